@@ -1,0 +1,98 @@
+#include "jww/archive.hpp"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "jww/jwwunit.hpp"
+#include "sys/Files.hpp"
+#include "text/Func_.hpp"
+
+namespace zorvik::jww {
+
+void FileSink::Write(const char* data, std::size_t size) { file_.Write(data, size); }
+
+void FailingSink::Write(const char* data, std::size_t size) {
+  const std::uint64_t room = limit_ - written_;
+  if (size > room) {
+    next_.Write(data, static_cast<std::size_t>(room));
+    written_ = limit_;
+    throw JwwError("the disk is full");
+  }
+  next_.Write(data, size);
+  written_ += size;
+}
+
+void Archive::Put(const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  if (size > kBufferSize - used_) {
+    Flush();
+    if (size >= kBufferSize) {
+      sink_.Write(p, size);
+      flushed_ += size;
+      return;
+    }
+  }
+  std::memcpy(buffer_ + used_, p, size);
+  used_ += size;
+}
+
+void Archive::Flush() {
+  if (used_ == 0) return;
+  const std::size_t n = used_;
+  used_ = 0;
+  sink_.Write(buffer_, n);
+  flushed_ += n;
+}
+
+void Archive::WriteU16(std::uint16_t v) {
+  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  Put(b, 2);
+}
+
+void Archive::WriteU32(std::uint32_t v) {
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  Put(b, 4);
+}
+
+void Archive::WriteF64(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  WriteU32(static_cast<std::uint32_t>(bits));
+  WriteU32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+void Archive::WriteCString(std::string_view text) {
+  const std::size_t length = text.size();
+  if (length < 0xFF) {
+    WriteU8(static_cast<std::uint8_t>(length));
+  } else if (length < 0xFFFE) {
+    WriteU8(0xFF);
+    WriteU16(static_cast<std::uint16_t>(length));
+  } else if (length < 0xFFFFFFFFu) {
+    WriteU8(0xFF);
+    WriteU16(0xFFFF);
+    WriteU32(static_cast<std::uint32_t>(length));
+  } else {
+    throw JwwError("a text of " + std::to_string(length) + " bytes is too long for a JWW file");
+  }
+  Put(text.data(), length);
+}
+
+void Archive::WriteFixed(std::string_view text, std::size_t n) {
+  std::array<char, 256> field{};
+  text::CopyToField(field, text, static_cast<std::int32_t>(n));
+  Put(field.data(), n);
+}
+
+void Archive::WriteZeros(std::size_t n) {
+  std::array<char, 256> field;
+  while (n > 0) {
+    const std::size_t piece = n < field.size() ? n : field.size();
+    text::FillField(field, 0, static_cast<std::int32_t>(piece));
+    Put(field.data(), piece);
+    n -= piece;
+  }
+}
+
+}  // namespace zorvik::jww

@@ -1,0 +1,92 @@
+// The archive layer: the only code that turns values into bytes.
+//
+// A JWW file is the byte stream of an MFC object archive: values one after
+// another, little-endian, with no alignment or padding, texts with MFC's
+// length prefix. Archive collects the bytes in a buffer and hands them to a
+// ByteSink, whose every failure raises; nothing else writes raw bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zorvik::sys {
+class OutputFile;
+}
+
+namespace zorvik::jww {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Takes all size bytes or raises.
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+// Collects the bytes in memory.
+class MemorySink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
+  std::string bytes;
+};
+
+// Writes to an open output file.
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(sys::OutputFile& file) : file_(file) {}
+  void Write(const char* data, std::size_t size) override;
+
+ private:
+  sys::OutputFile& file_;
+};
+
+// Passes the first limit bytes on to another sink, then raises as a full disk
+// would: the seam through which tests make a write fail at any byte.
+class FailingSink : public ByteSink {
+ public:
+  FailingSink(ByteSink& next, std::uint64_t limit) : next_(next), limit_(limit) {}
+  void Write(const char* data, std::size_t size) override;
+
+ private:
+  ByteSink& next_;
+  std::uint64_t limit_;
+  std::uint64_t written_ = 0;
+};
+
+class Archive {
+ public:
+  explicit Archive(ByteSink& sink) : sink_(sink) {}
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  void WriteU8(std::uint8_t v) { Put(&v, 1); }
+  void WriteU16(std::uint16_t v);
+  void WriteU32(std::uint32_t v);
+  void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
+  void WriteF64(double v);
+  // A text with MFC's length prefix: one byte below 255 bytes; FF and a u16
+  // below 65534 (FFFE and FFFF are markers there); FF FF FF and a u32 beyond.
+  void WriteCString(std::string_view text);
+  // Exactly the first n bytes of text, zero bytes where the text is shorter.
+  void WriteFixed(std::string_view text, std::size_t n);
+  void WriteZeros(std::size_t n);
+  void WriteBytes(const void* data, std::size_t size) { Put(data, size); }
+
+  // Hands the buffered bytes to the sink.
+  void Flush();
+  // Bytes written so far, buffered ones included.
+  std::uint64_t Position() const { return flushed_ + used_; }
+
+ private:
+  void Put(const void* data, std::size_t size);
+
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  ByteSink& sink_;
+  std::size_t used_ = 0;
+  std::uint64_t flushed_ = 0;
+  char buffer_[kBufferSize];
+};
+
+}  // namespace zorvik::jww

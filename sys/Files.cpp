@@ -1,0 +1,104 @@
+#include "sys/Files.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "text/Encoding.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace zorvik::sys {
+namespace {
+
+std::FILE* Open(std::string_view path, bool write) {
+#ifdef _WIN32
+  return _wfopen(text::SjisToWide(path).c_str(), write ? L"wb" : L"rb");
+#else
+  return std::fopen(NativePath(path).c_str(), write ? "wb" : "rb");
+#endif
+}
+
+std::string Quoted(std::string_view path) { return text::SjisToUtf8(path); }
+
+}  // namespace
+
+std::filesystem::path NativePath(std::string_view sjisPath) {
+#ifdef _WIN32
+  return std::filesystem::path(text::SjisToWide(sjisPath));
+#else
+  return std::filesystem::path(text::SjisToUtf8(sjisPath));
+#endif
+}
+
+std::string LastErrorText() { return std::strerror(errno); }
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(NativePath(path), ec);
+}
+
+bool DeleteFile(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::remove(NativePath(path), ec);
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+#ifdef _WIN32
+  return MoveFileExW(text::SjisToWide(from).c_str(), text::SjisToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  std::error_code ec;
+  std::filesystem::rename(NativePath(from), NativePath(to), ec);
+  return !ec;
+#endif
+}
+
+OutputFile::OutputFile(std::string_view path, std::string_view shownAs)
+    : path_(path), shownAs_(shownAs.empty() ? path : shownAs) {
+  file_ = Open(path, true);
+  if (!file_) throw FileError("cannot create " + Quoted(shownAs_) + ": " + LastErrorText());
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+}
+
+OutputFile::~OutputFile() {
+  if (file_) std::fclose(file_);
+}
+
+void OutputFile::Write(const void* data, std::size_t size) {
+  if (!file_) throw FileError("cannot write " + Quoted(shownAs_) + ": the file is closed");
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size)
+    throw FileError("cannot write " + Quoted(shownAs_) + ": " + LastErrorText());
+}
+
+void OutputFile::Close() {
+  if (!file_) return;
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) throw FileError("cannot write " + Quoted(shownAs_) + ": " + LastErrorText());
+}
+
+InputFile::InputFile(std::string_view path) : path_(path) {
+  file_ = Open(path, false);
+  if (!file_) throw FileError("cannot open " + Quoted(path) + ": " + LastErrorText());
+}
+
+InputFile::~InputFile() {
+  if (file_) std::fclose(file_);
+}
+
+std::uint64_t InputFile::Size() {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(NativePath(path_), ec);
+  if (ec) throw FileError("cannot read " + Quoted(path_) + ": " + ec.message());
+  return size;
+}
+
+std::size_t InputFile::Read(void* data, std::size_t size) {
+  const std::size_t n = std::fread(data, 1, size, file_);
+  if (n != size && std::ferror(file_)) throw FileError("cannot read " + Quoted(path_) + ": " + LastErrorText());
+  return n;
+}
+
+}  // namespace zorvik::sys

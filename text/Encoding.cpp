@@ -1,0 +1,114 @@
+#include "text/Encoding.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#include <cerrno>
+#endif
+
+namespace zorvik::text {
+
+#ifdef _WIN32
+
+namespace {
+constexpr UINT kShiftJis = 932;
+
+std::wstring ToWide(UINT codePage, std::string_view text, DWORD flags) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+}  // namespace
+
+std::wstring SjisToWide(std::string_view sjis) { return ToWide(kShiftJis, sjis, 0); }
+
+std::optional<std::string> WideToSjis(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> Utf8ToSjis(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  const std::wstring wide = ToWide(CP_UTF8, utf8, MB_ERR_INVALID_CHARS);
+  if (wide.empty()) return std::nullopt;
+  return WideToSjis(wide);
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+  const std::wstring wide = SjisToWide(sjis);
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+#else
+
+namespace {
+
+// Runs iconv over the whole input. With strict, any input it cannot convert
+// fails the conversion; otherwise such a byte becomes replacement.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view in, bool strict,
+                                   std::string_view replacement) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  char buffer[256];
+  char* src = const_cast<char*>(in.data());
+  std::size_t left = in.size();
+  std::optional<std::string> result;
+  for (;;) {
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t r = left ? iconv(cd, &src, &left, &dst, &room) : iconv(cd, nullptr, nullptr, &dst, &room);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (r != static_cast<std::size_t>(-1)) {
+      if (left == 0) {
+        result = std::move(out);
+        break;
+      }
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    if (strict) break;
+    // An invalid or incomplete sequence: replace one byte and go on.
+    out.append(replacement);
+    ++src;
+    --left;
+    if (left == 0) {
+      result = std::move(out);
+      break;
+    }
+  }
+  iconv_close(cd);
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToSjis(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  return Convert("CP932", "UTF-8", utf8, true, "");
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+  if (sjis.empty()) return {};
+  return Convert("UTF-8", "CP932", sjis, false, "\xEF\xBF\xBD").value_or(std::string());
+}
+
+#endif
+
+}  // namespace zorvik::text
