@@ -126,7 +126,7 @@ bool WriteJwwFileWith(TDocument& doc, std::string_view path, std::int32_t versio
     } catch (const std::exception&) {
       // The write has failed already; the temporary file goes either way.
     }
-    sys::DeleteFile(temporary);
+    sys::RemoveFile(temporary);
     return fail(e);
   }
 }

@@ -40,7 +40,7 @@ bool FileExists(std::string_view path) {
   return std::filesystem::is_regular_file(NativePath(path), ec);
 }
 
-bool DeleteFile(std::string_view path) {
+bool RemoveFile(std::string_view path) {
   std::error_code ec;
   return std::filesystem::remove(NativePath(path), ec);
 }

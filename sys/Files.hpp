@@ -27,7 +27,7 @@ std::filesystem::path NativePath(std::string_view sjisPath);
 std::string LastErrorText();
 
 bool FileExists(std::string_view path);
-bool DeleteFile(std::string_view path);
+bool RemoveFile(std::string_view path);
 // Renames from over to, replacing a file at to.
 bool RenameFile(std::string_view from, std::string_view to);
 

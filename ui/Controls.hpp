@@ -1,0 +1,187 @@
+// The widget and platform layer under the main window.
+//
+// TForm1 sees only these interfaces: controls that hold Shift-JIS texts,
+// item indexes and small option records, and a Platform that creates them
+// and carries every effect outside the window (question box, error box,
+// beep, shell open, file system). Two back ends implement it: win32/ with
+// real Windows controls, memory/ with state in memory and hooks for tests
+// and for the command-line tool. Positions and sizes are pixels.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvik::ui {
+
+struct Bounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// What every control has: a name for messages and tests ("Edit1"), its place,
+// and the keyboard focus.
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual const std::string& Name() const = 0;
+  virtual void SetFocus() = 0;
+};
+
+class Label : public Control {};
+
+struct EditOptions {
+  bool ReadOnly = false;
+  int MaxLength = 0;    // characters the user may type; 0: no limit
+  bool ImeOff = false;  // input method switched off
+};
+
+class Edit : public Control {
+ public:
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+};
+
+// A list with extended multiple selection (Shift and Ctrl ranges) and a focused
+// item kept apart from the selection. In sorted mode every added text goes to
+// its place in ascending order (text::CompareText); switching the mode on
+// sorts the items, clears the selection and keeps the focus and the first
+// visible position at the same position numbers.
+class ListBox : public Control {
+ public:
+  virtual int Count() const = 0;
+  virtual std::string Item(int index) const = 0;
+  // Replaces the text at index; the position loses its selection mark.
+  virtual void SetItem(int index, std::string_view text) = 0;
+  // Adds at the end, or at the sorted place in sorted mode; returns the index.
+  virtual int Add(std::string_view text) = 0;
+  virtual void Delete(int index) = 0;
+  virtual void Clear() = 0;
+  virtual bool Selected(int index) const = 0;
+  virtual void SetSelected(int index, bool selected) = 0;
+  // The focused item, -1 when the list is empty.
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
+  virtual int TopIndex() const = 0;
+  virtual bool Sorted() const = 0;
+  virtual void SetSorted(bool sorted) = 0;
+};
+
+// A drop-down list of the list-only kind: the user picks one of its items.
+class ComboBox : public Control {
+ public:
+  virtual int Count() const = 0;
+  virtual std::string Item(int index) const = 0;
+  virtual int ItemIndex() const = 0;  // -1: nothing chosen
+  virtual void SetItemIndex(int index) = 0;
+};
+
+class RadioGroup : public Control {
+ public:
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
+};
+
+class Button : public Control {
+ public:
+  std::function<void()> OnClick;
+  // Presses the button as the user would: runs OnClick through the
+  // platform's dispatch, which shows an escaping error in an error box.
+  virtual void Click() = 0;
+};
+
+struct OpenDialogOptions {
+  std::string Title;
+  std::string Filter;  // "Description|pattern|Description|pattern"
+  int FilterIndex = 1;
+  std::string InitialDir;
+  std::string FileName;
+  bool AllowMultiSelect = false;
+  bool PathMustExist = false;
+  bool FileMustExist = false;
+  bool HideReadOnly = false;
+  bool EnableSizing = false;
+};
+
+class OpenDialog {
+ public:
+  virtual ~OpenDialog() = default;
+  OpenDialogOptions Options;
+  // Shows the dialog modally; false when the user cancels.
+  virtual bool Execute() = 0;
+  // Full paths of the chosen files, in the order the dialog gives them.
+  virtual std::vector<std::string> Files() const = 0;
+};
+
+struct FontSpec {
+  std::string Name;  // Shift-JIS
+  int Height = 13;   // character height in pixels
+};
+
+// The one main window. OnShow runs when it is first shown, OnClose when it
+// closes by any means; nothing cancels a close.
+class Window {
+ public:
+  virtual ~Window() = default;
+  std::function<void()> OnShow;
+  std::function<void()> OnClose;
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual void SetPosition(int left, int top) = 0;
+  // Asks the window to close, the same path as its close box.
+  virtual void Close() = 0;
+};
+
+struct WindowSpec {
+  std::string Caption;
+  int ClientWidth = 0, ClientHeight = 0;
+  int Left = 0, Top = 0;
+  FontSpec Font;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) = 0;
+  virtual std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, Bounds bounds, std::string_view caption,
+                                             int fontHeight) = 0;
+  virtual std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, Bounds bounds,
+                                           const EditOptions& options) = 0;
+  virtual std::unique_ptr<ListBox> CreateListBox(Window& parent, std::string name, Bounds bounds,
+                                                 int itemHeight) = 0;
+  virtual std::unique_ptr<ComboBox> CreateComboBox(Window& parent, std::string name, Bounds bounds,
+                                                   const std::vector<std::string>& items, int itemHeight) = 0;
+  // caption: the frame's caption; items laid out in the given number of columns.
+  virtual std::unique_ptr<RadioGroup> CreateRadioGroup(Window& parent, std::string name, Bounds bounds,
+                                                       std::string_view caption,
+                                                       const std::vector<std::string>& items, int columns) = 0;
+  virtual std::unique_ptr<Button> CreateButton(Window& parent, std::string name, Bounds bounds,
+                                               std::string_view caption) = 0;
+  virtual std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) = 0;
+
+  // The system beep of a refused input (MessageBeep 0xFFFF on Windows).
+  virtual void Beep() = 0;
+  // The modal Yes/No question box; true only for Yes.
+  virtual bool AskYesNo(std::string_view question) = 0;
+  // A modal error box; message is UTF-8.
+  virtual void ShowError(std::string_view message) = 0;
+  // Opens the file with the program associated with its type (verb "OPEN").
+  virtual void ShellOpen(std::string_view path) = 0;
+  // Full path of the program file, Shift-JIS.
+  virtual std::string ProgramPath() = 0;
+
+  virtual bool FileExists(std::string_view path) = 0;
+  virtual bool RemoveFile(std::string_view path) = 0;
+  virtual bool RenameFile(std::string_view from, std::string_view to) = 0;
+
+  // Runs an event handler; an error that escapes it is shown in an error box
+  // and the window stays usable.
+  void Dispatch(const std::function<void()>& handler);
+};
+
+// Position at which text goes into items kept in ascending order.
+int SortedPosition(const std::vector<std::string>& items, std::string_view text);
+
+}  // namespace zorvik::ui
