@@ -1,0 +1,82 @@
+#include "cli/Drawings.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "cli/Options.hpp"
+#include "sys/Files.hpp"
+
+namespace zorvik::cli {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path FromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string ToUtf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
+
+// The folder as the system itself resolves it. On POSIX systems ".." follows
+// symbolic links, so only the resolved path names the same folder; on Windows
+// ".." is resolved on the text.
+std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
+  std::error_code ec;
+#ifdef _WIN32
+  fs::path resolved = fs::absolute(folder, ec).lexically_normal();
+#else
+  fs::path resolved = fs::canonical(folder, ec);
+#endif
+  if (ec) return std::nullopt;
+  return resolved;
+}
+
+}  // namespace
+
+DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
+  DrawingSet set;
+  std::optional<fs::path> firstFolder;
+  std::string firstArg;
+  for (const std::string& arg : args) {
+    if (!IsJwwName(arg)) {
+      set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
+      continue;
+    }
+    std::error_code ec;
+    const fs::path path = fs::absolute(FromUtf8(arg), ec);
+    const fs::file_status status = ec ? fs::file_status{} : fs::status(path, ec);
+    if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
+    if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
+
+    const fs::path folder = path.parent_path();
+    if (!firstFolder) {
+      const auto resolved = ResolvedFolder(folder);
+      if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
+      std::string folderText = ToUtf8(*resolved);
+      const auto sjis = ToShiftJis(folderText);
+      if (!sjis) throw UsageError("the folder of " + Quoted(arg) + " cannot be written in Shift-JIS: " + folderText);
+      set.Folder = *sjis;
+      const char separator = static_cast<char>(fs::path::preferred_separator);
+      if (set.Folder.empty() || set.Folder.back() != separator) set.Folder += separator;
+      firstFolder = folder;
+      firstArg = arg;
+    } else if (!fs::equivalent(*firstFolder, folder, ec) || ec) {
+      throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
+                       "; all drawings must lie in one folder");
+    }
+
+    const auto name = ToShiftJis(ToUtf8(path.filename()));
+    if (!name) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
+    if (!sys::FileExists(set.Folder + *name)) throw UsageError("cannot reach drawing " + Quoted(arg));
+    set.Names.push_back(*name);
+  }
+  if (set.Names.empty()) throw UsageError("no drawing given");
+  return set;
+}
+
+}  // namespace zorvik::cli

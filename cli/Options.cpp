@@ -1,0 +1,242 @@
+#include "cli/Options.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "text/Encoding.hpp"
+
+namespace zorvik::cli {
+namespace {
+
+// The Japanese item texts below are written as UTF-8, the encoding of the
+// command line; this build must keep them so.
+static_assert(std::string_view("横") == "\xE6\xA8\xAA", "the source must be compiled with a UTF-8 execution charset");
+
+constexpr std::array<std::string_view, 13> kSheets = {"A0", "A1", "A2", "A3", "A4", "A5", "B0",
+                                                      "B1", "B2", "B3", "B4", "B5", "B6"};
+constexpr std::array<std::string_view, 9> kFormats = {"2.20", "2.23", "2.25", "2.30", "3.00",
+                                                      "3.51", "4.20", "6.00", "7.00"};
+constexpr std::array<std::string_view, 10> kFullWidthDigits = {"０", "１", "２", "３", "４",
+                                                               "５", "６", "７", "８", "９"};
+
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A whole number from ASCII digits only, within [low, high].
+std::optional<int> ParseNumber(std::string_view text, int low, int high) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > high) return std::nullopt;
+  }
+  if (value < low) return std::nullopt;
+  return value;
+}
+
+template <std::size_t N>
+std::optional<int> IndexOf(const std::array<std::string_view, N>& items, std::string_view value) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (items[i] == value) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+enum class Takes { Flag, Value };
+
+struct OptionSpec {
+  std::string_view name;
+  Takes takes;
+};
+
+constexpr std::array<OptionSpec, 12> kOptionSpecs = {{
+    {"--name", Takes::Value},
+    {"--paper", Takes::Value},
+    {"--grid", Takes::Value},
+    {"--label", Takes::Value},
+    {"--text-type", Takes::Value},
+    {"--format", Takes::Value},
+    {"--background", Takes::Value},
+    {"--yes", Takes::Flag},
+    {"--open", Takes::Flag},
+    {"--help", Takes::Flag},
+    {"--version", Takes::Flag},
+    {"-h", Takes::Flag},
+}};
+
+[[noreturn]] void BadValue(std::string_view option, std::string_view value, std::string_view expected) {
+  throw UsageError(std::string(option) + ": '" + std::string(value) + "' is not " + std::string(expected));
+}
+
+void Apply(Options& options, std::string_view option, std::string_view value) {
+  if (option == "--name") {
+    options.Name = value;
+  } else if (option == "--paper") {
+    const auto paper = ParsePaper(value);
+    if (!paper) BadValue(option, value, "a paper such as A4L, A4P, A4横 or A4縦 (A0 to A5, B0 to B6)");
+    options.Paper = *paper;
+  } else if (option == "--grid") {
+    const auto grid = ParseGrid(value);
+    if (!grid) BadValue(option, value, "columns x rows such as 3x2, 1 to 20 each");
+    options.Columns = grid->first;
+    options.Rows = grid->second;
+  } else if (option == "--label") {
+    const auto label = ParseLabel(value);
+    if (!label) BadValue(option, value, "above or below");
+    options.Label = *label;
+  } else if (option == "--text-type") {
+    const auto type = ParseTextType(value);
+    if (!type) BadValue(option, value, "a text type from 1 to 10");
+    options.TextType = *type;
+  } else if (option == "--format") {
+    const auto format = ParseFormat(value);
+    if (!format) BadValue(option, value, "one of 2.20 2.23 2.25 2.30 3.00 3.51 4.20 6.00 7.00");
+    options.Format = *format;
+  } else if (option == "--background") {
+    const auto scheme = ParseBackground(value);
+    if (!scheme) BadValue(option, value, "white, black or green");
+    options.Background = *scheme;
+  } else if (option == "--yes") {
+    options.Yes = true;
+  } else if (option == "--open") {
+    options.Open = true;
+  } else if (option == "--help" || option == "-h") {
+    options.Help = true;
+  } else if (option == "--version") {
+    options.Version = true;
+  }
+}
+
+}  // namespace
+
+std::optional<int> ParsePaper(std::string_view value) {
+  const std::string upper = AsciiUpper(value);
+  for (std::size_t sheet = 0; sheet < kSheets.size(); ++sheet) {
+    if (!StartsWith(upper, kSheets[sheet])) continue;
+    const std::string_view rest = std::string_view(upper).substr(kSheets[sheet].size());
+    const int landscape = static_cast<int>(sheet * 2);
+    if (rest == "L" || rest == "横") return landscape;
+    if (rest == "P" || rest == "縦") return landscape + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> ParseGrid(std::string_view value) {
+  const std::size_t x = value.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto columns = ParseNumber(value.substr(0, x), 1, 20);
+  const auto rows = ParseNumber(value.substr(x + 1), 1, 20);
+  if (!columns || !rows) return std::nullopt;
+  return std::pair{*columns, *rows};
+}
+
+std::optional<int> ParseLabel(std::string_view value) {
+  const std::string upper = AsciiUpper(value);
+  if (upper == "ABOVE" || value == "上") return 0;
+  if (upper == "BELOW" || value == "下") return 1;
+  return std::nullopt;
+}
+
+std::optional<int> ParseTextType(std::string_view value) {
+  constexpr std::string_view kPrefix = "文字種";
+  if (StartsWith(value, kPrefix)) {
+    value.remove_prefix(kPrefix.size());
+    // The window writes 1 to 9 as full-width digits.
+    if (const auto digit = IndexOf(kFullWidthDigits, value); digit && *digit >= 1) return *digit - 1;
+  }
+  const auto number = ParseNumber(value, 1, 10);
+  if (!number) return std::nullopt;
+  return *number - 1;
+}
+
+std::optional<int> ParseFormat(std::string_view value) { return IndexOf(kFormats, value); }
+
+std::optional<int> ParseBackground(std::string_view value) {
+  const std::string upper = AsciiUpper(value);
+  if (upper == "WHITE" || value == "白色") return 0;
+  if (upper == "BLACK" || value == "黒色") return 1;
+  if (upper == "GREEN" || value == "深緑") return 2;
+  return std::nullopt;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      options.Drawings.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view option = arg.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const auto& candidate : kOptionSpecs)
+      if (candidate.name == option) spec = &candidate;
+    if (!spec) throw UsageError("unknown option '" + std::string(option) + "'");
+    if (spec->takes == Takes::Flag) {
+      if (equals != std::string_view::npos) throw UsageError(std::string(option) + " takes no value");
+      Apply(options, option, {});
+    } else if (equals != std::string_view::npos) {
+      Apply(options, option, arg.substr(equals + 1));
+    } else {
+      if (i + 1 >= args.size()) throw UsageError(std::string(option) + " needs a value");
+      Apply(options, option, args[++i]);
+    }
+  }
+  return options;
+}
+
+std::optional<std::string> ToShiftJis(std::string_view utf8) {
+  auto sjis = text::Utf8ToSjis(utf8);
+  if (!sjis || text::SjisToUtf8(*sjis) != utf8) return std::nullopt;
+  return sjis;
+}
+
+bool IsJwwName(std::string_view path) {
+  return path.size() >= 4 && AsciiUpper(path.substr(path.size() - 4)) == ".JWW";
+}
+
+std::string UsageText() {
+  return "Usage: zorvik-cli [options] DRAWING...\n"
+         "Makes an index drawing: a JWW drawing that shows every DRAWING in a cell of\n"
+         "its own, labelled with its file name. All drawings must lie in one folder;\n"
+         "the index drawing is written there as NAME.JWW.\n"
+         "\n"
+         "Options:\n"
+         "  --name NAME          index drawing name without extension (default INDEX)\n"
+         "  --paper PAPER        A0L, A0P ... B6L, B6P (L landscape, P portrait), or the\n"
+         "                       window's items A0横 ... B6縦 (default A0L)\n"
+         "  --grid CxR           columns x rows, 1 to 20 each (default 1x1)\n"
+         "  --label above|below  file-name label above (上) or below (下) its cell\n"
+         "                       (default above)\n"
+         "  --text-type N        text type of the labels, 1 to 10 (文字種N) (default 1)\n"
+         "  --format VERSION     JWW format: 2.20 2.23 2.25 2.30 3.00 3.51 4.20 6.00 7.00\n"
+         "                       (default 7.00)\n"
+         "  --background SCHEME  colour scheme: white, black or green (白色, 黒色, 深緑)\n"
+         "                       (default white)\n"
+         "  --yes                replace an existing index drawing without asking; the\n"
+         "                       old one is kept as NAME.BAK\n"
+         "  --open               open the written drawing with the program associated\n"
+         "                       with .jww files\n"
+         "  --help               show this help and exit\n"
+         "  --version            show the version and exit\n"
+         "\n"
+         "Arguments not ending in .jww are skipped with a warning. Drawings beyond the\n"
+         "grid's cells are left out with a warning.\n"
+         "Exit status: 0 written, 1 failure, 2 usage error.\n";
+}
+
+std::string VersionText() { return "zorvik-cli 1.01\n"; }
+
+}  // namespace zorvik::cli

@@ -1,0 +1,70 @@
+// The command line of zorvik-cli.
+//
+// Arguments arrive as UTF-8 on every system (on Windows the program converts
+// its UTF-16 command line first). Each option is turned straight into the
+// item index of the window's control that holds the same choice, so the tool
+// sets the window's controls and nothing else: paper 0 = "A0横" ... 25 =
+// "B6縦", label 0 = "上", 1 = "下", text type 0 = "文字種１" ... 9 = "文字種10",
+// format 0 = "2.20" ... 8 = "7.00", background 0 = "白色", 1 = "黒色", 2 = "深緑".
+// Option values are accepted in English and as the window's Japanese items.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvik::cli {
+
+// A command line the tool cannot act on; exit status 2. The message is UTF-8.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string Name = "INDEX";  // UTF-8, as given
+  int Paper = 0;
+  int Columns = 1;
+  int Rows = 1;
+  int Label = 0;
+  int TextType = 0;
+  int Format = 8;
+  int Background = 0;
+  bool Yes = false;
+  bool Open = false;
+  bool Help = false;
+  bool Version = false;
+  std::vector<std::string> Drawings;  // UTF-8, in the order given
+};
+
+// Reads the arguments after the program name. Options and drawings may be
+// mixed; "--" ends the options. Values follow as the next argument or after
+// "=" ("--grid 2x3", "--grid=2x3"); a repeated option takes its last value.
+// Raises UsageError naming the option at fault.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// The value parsers behind the options; nothing for a value they refuse.
+std::optional<int> ParsePaper(std::string_view value);       // "A4L", "a4p", "A4横", "A4縦"
+std::optional<std::pair<int, int>> ParseGrid(std::string_view value);  // "3x2": {3, 2}
+std::optional<int> ParseLabel(std::string_view value);       // above, below, 上, 下
+std::optional<int> ParseTextType(std::string_view value);    // "1" ... "10", "文字種１" ... "文字種10"
+std::optional<int> ParseFormat(std::string_view value);      // "2.20" ... "7.00"
+std::optional<int> ParseBackground(std::string_view value);  // white, black, green, 白色, 黒色, 深緑
+
+// UTF-8 to Shift-JIS, only when the Shift-JIS text names exactly the same
+// characters: converting it back must give the input again. A name that
+// would come back different (a wave dash that returns as a full-width tilde)
+// would point at another file, so it is refused like one with no Shift-JIS
+// form at all.
+std::optional<std::string> ToShiftJis(std::string_view utf8);
+
+// True for an argument that names a JWW drawing: it ends in ".jww", in any
+// letter case.
+bool IsJwwName(std::string_view path);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace zorvik::cli

@@ -1,0 +1,90 @@
+#include "cli/Drawings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "cli/Options.hpp"
+#include "support/TempDir.hpp"
+#include "sys/Files.hpp"
+
+namespace zorvik::cli {
+namespace {
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+fs::path FromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+class Drawings : public testing::Test {
+ protected:
+  // Creates a small file at the folder-relative UTF-8 path and returns its
+  // full path as an argument would give it.
+  std::string Make(const std::string& relative) {
+    const fs::path path = dir.path() / FromUtf8(relative);
+    fs::create_directories(path.parent_path());
+    test::WriteFileBytes(path, "x");
+    return Utf8(path);
+  }
+  std::string Arg(const std::string& relative) { return Utf8(dir.path() / FromUtf8(relative)); }
+
+  test::TempDir dir;
+};
+
+TEST_F(Drawings, NamesInOrderInShiftJisWithTheirFolder) {
+  const std::vector<std::string> args = {Make("c.jww"), Make("A.JWW"), Make("平面図.jww"), Make("c.jww")};
+  const DrawingSet set = ResolveDrawings(args);
+  EXPECT_EQ(set.Names, (std::vector<std::string>{"c.jww", "A.JWW", "\x95\xBD\x96\xCA\x90\x7D.jww", "c.jww"}));
+  ASSERT_FALSE(set.Folder.empty());
+  EXPECT_EQ(set.Folder.back(), static_cast<char>(fs::path::preferred_separator));
+  EXPECT_TRUE(sys::FileExists(set.Folder + "\x95\xBD\x96\xCA\x90\x7D.jww"));
+  EXPECT_TRUE(set.Warnings.empty());
+}
+
+TEST_F(Drawings, SkipsWhatIsNotADrawingWithAWarning) {
+  const DrawingSet set = ResolveDrawings({Make("notes.txt"), Make("a.jww"), Arg("x.jww.bak")});
+  EXPECT_EQ(set.Names, std::vector<std::string>{"a.jww"});
+  ASSERT_EQ(set.Warnings.size(), 2u);
+  EXPECT_NE(set.Warnings[0].find("notes.txt"), std::string::npos);
+  EXPECT_NE(set.Warnings[1].find("x.jww.bak"), std::string::npos);
+}
+
+TEST_F(Drawings, OneFolderSpelledTwoWays) {
+  Make("sub/keep.txt");
+  Make("b.jww");
+  const DrawingSet set = ResolveDrawings({Make("a.jww"), Utf8(dir.path() / "sub" / ".." / "b.jww")});
+  EXPECT_EQ(set.Names.size(), 2u);
+}
+
+TEST_F(Drawings, RefusesNamingTheArgumentAtFault) {
+  fs::create_directories(dir.path() / "folder.jww");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"missing", {Make("a.jww"), Arg("gone.jww")}, "cannot find drawing '" + Arg("gone.jww") + "'"},
+      {"two folders", {Make("a.jww"), Make("other/b.jww")},
+       "'" + Arg("other/b.jww") + "' is not in the folder of '" + Arg("a.jww") + "'"},
+      {"a folder", {Arg("folder.jww")}, "'" + Arg("folder.jww") + "' is not a drawing file"},
+      {"no Shift-JIS form", {Make("a.jww"), Make("caf\xC3\xA9.jww")},
+       "the name of '" + Arg("caf\xC3\xA9.jww") + "' cannot be written in Shift-JIS"},
+      {"nothing but other files", {Make("a.txt")}, "no drawing given"},
+      {"nothing at all", {}, "no drawing given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ResolveDrawings(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvik::cli

@@ -1,0 +1,162 @@
+#include "cli/Options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zorvik::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct ParseCase {
+  const char* name;
+  Args args;
+  Options expected;
+};
+
+Options With(void (*change)(Options&)) {
+  Options o;
+  change(o);
+  return o;
+}
+
+TEST(Options, ParsesToTheWindowsItemIndexes) {
+  const ParseCase cases[] = {
+      {"defaults", {"a.jww"}, With([](Options& o) { o.Drawings = {"a.jww"}; })},
+      {"every option, separate values",
+       {"--name", "PLAN", "--paper", "B3P", "--grid", "4x3", "--label", "below", "--text-type", "10", "--format",
+        "2.20", "--background", "green", "--yes", "--open", "a.jww"},
+       With([](Options& o) {
+         o.Name = "PLAN";
+         o.Paper = 19;
+         o.Columns = 4;
+         o.Rows = 3;
+         o.Label = 1;
+         o.TextType = 9;
+         o.Format = 0;
+         o.Background = 2;
+         o.Yes = o.Open = true;
+         o.Drawings = {"a.jww"};
+       })},
+      {"values after =, options after drawings",
+       {"a.jww", "--grid=20X20", "b.jww", "--format=6.00", "--paper=a4l"}, With([](Options& o) {
+         o.Columns = o.Rows = 20;
+         o.Format = 7;
+         o.Paper = 8;
+         o.Drawings = {"a.jww", "b.jww"};
+       })},
+      {"Japanese items",
+       {"--paper", "B6縦", "--label", "下", "--text-type", "文字種３", "--background", "黒色", "x.jww"},
+       With([](Options& o) {
+         o.Paper = 25;
+         o.Label = 1;
+         o.TextType = 2;
+         o.Background = 1;
+         o.Drawings = {"x.jww"};
+       })},
+      {"the last of a repeated option wins", {"--grid", "2x2", "--grid", "3x1"}, With([](Options& o) {
+         o.Columns = 3;
+         o.Rows = 1;
+       })},
+      {"-- ends the options", {"--", "--yes", "-a.jww"}, With([](Options& o) { o.Drawings = {"--yes", "-a.jww"}; })},
+      {"a lone dash and an empty name", {"-", "--name="}, With([](Options& o) {
+         o.Name = "";
+         o.Drawings = {"-"};
+       })},
+      {"help and version", {"--help", "--version"}, With([](Options& o) { o.Help = o.Version = true; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Options o = ParseOptions(c.args);
+    const Options& e = c.expected;
+    EXPECT_EQ(o.Name, e.Name);
+    EXPECT_EQ(o.Paper, e.Paper);
+    EXPECT_EQ(o.Columns, e.Columns);
+    EXPECT_EQ(o.Rows, e.Rows);
+    EXPECT_EQ(o.Label, e.Label);
+    EXPECT_EQ(o.TextType, e.TextType);
+    EXPECT_EQ(o.Format, e.Format);
+    EXPECT_EQ(o.Background, e.Background);
+    EXPECT_EQ(o.Yes, e.Yes);
+    EXPECT_EQ(o.Open, e.Open);
+    EXPECT_EQ(o.Help, e.Help);
+    EXPECT_EQ(o.Version, e.Version);
+    EXPECT_EQ(o.Drawings, e.Drawings);
+  }
+}
+
+TEST(Options, RefusesWhatItCannotUseNamingTheOption) {
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"--grid", "0x1"}, "--grid: '0x1'"},
+      {{"--grid", "21x1"}, "--grid: '21x1'"},
+      {{"--grid", "2x"}, "--grid: '2x'"},
+      {{"--grid", "2x3x4"}, "--grid: '2x3x4'"},
+      {{"--grid", "+2x3"}, "--grid: '+2x3'"},
+      {{"--grid", "99999999999x1"}, "--grid"},
+      {{"--paper", "A6L"}, "--paper: 'A6L'"},
+      {{"--paper", "A4"}, "--paper: 'A4'"},
+      {{"--paper", "A4LL"}, "--paper: 'A4LL'"},
+      {{"--format", "7"}, "--format: '7'"},
+      {{"--format", "7.0"}, "--format: '7.0'"},
+      {{"--background", "red"}, "--background: 'red'"},
+      {{"--text-type", "0"}, "--text-type: '0'"},
+      {{"--text-type", "11"}, "--text-type: '11'"},
+      {{"--text-type", "文字種０"}, "--text-type"},
+      {{"--label", "left"}, "--label: 'left'"},
+      {{"--name"}, "--name needs a value"},
+      {{"--yes=no"}, "--yes takes no value"},
+      {{"--colour", "red"}, "unknown option '--colour'"},
+      {{"-x"}, "unknown option '-x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      ParseOptions(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Options, EveryPaperInBothSpellings) {
+  const char* sheets[] = {"A0", "A1", "A2", "A3", "A4", "A5", "B0", "B1", "B2", "B3", "B4", "B5", "B6"};
+  for (int i = 0; i < 13; ++i) {
+    const std::string sheet = sheets[i];
+    EXPECT_EQ(ParsePaper(sheet + "L"), 2 * i) << sheet;
+    EXPECT_EQ(ParsePaper(sheet + "横"), 2 * i) << sheet;
+    EXPECT_EQ(ParsePaper(sheet + "P"), 2 * i + 1) << sheet;
+    EXPECT_EQ(ParsePaper(sheet + "縦"), 2 * i + 1) << sheet;
+  }
+}
+
+TEST(Options, TextTypesInBothSpellings) {
+  const char* items[] = {"文字種１", "文字種２", "文字種３", "文字種４", "文字種５",
+                         "文字種６", "文字種７", "文字種８", "文字種９", "文字種10"};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(ParseTextType(items[i]), i) << items[i];
+    EXPECT_EQ(ParseTextType(std::to_string(i + 1)), i);
+  }
+}
+
+TEST(Options, ShiftJisOnlyWhenItNamesTheSameCharacters) {
+  EXPECT_EQ(ToShiftJis("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.jww"), "\x95\xBD\x96\xCA\x90\x7D.jww");  // 平面図.jww
+  EXPECT_EQ(ToShiftJis("\xE8\xA1\xA8"), "\x95\x5C");                                                // 表
+  EXPECT_FALSE(ToShiftJis("\xE3\x80\x9C"));      // wave dash: comes back as a full-width tilde
+  EXPECT_FALSE(ToShiftJis("\xF0\x9F\x98\x80"));  // an emoji
+  EXPECT_FALSE(ToShiftJis("caf\xC3\xA9"));       // é
+  EXPECT_FALSE(ToShiftJis("\xFF"));              // not UTF-8
+}
+
+TEST(Options, JwwNamesInAnyLetterCase) {
+  EXPECT_TRUE(IsJwwName("a.jww"));
+  EXPECT_TRUE(IsJwwName("dir/B.JwW"));
+  EXPECT_FALSE(IsJwwName("a.jww.bak"));
+  EXPECT_FALSE(IsJwwName("jww"));
+  EXPECT_FALSE(IsJwwName("a.jw"));
+}
+
+}  // namespace
+}  // namespace zorvik::cli
