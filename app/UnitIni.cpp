@@ -1,0 +1,168 @@
+#include "app/UnitIni.hpp"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "sys/Files.hpp"
+#include "text/Func_.hpp"
+
+namespace zorvik::app {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) { return text::UpperCase(a) == text::UpperCase(b); }
+
+// Position of the first byte c that is a character of its own, or npos.
+std::size_t FindChar(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+    if (text::IsLeadByte(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  return std::string_view::npos;
+}
+
+// One line of the file: where its text starts, its length without the line
+// end, and where the next line starts.
+struct Line {
+  std::size_t start, length, next;
+  std::string_view Text(std::string_view content) const { return content.substr(start, length); }
+};
+
+std::vector<Line> SplitLines(std::string_view content) {
+  std::vector<Line> lines;
+  for (std::size_t start = 0; start < content.size();) {
+    const std::size_t lf = content.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? content.size() : lf;
+    const bool crlf = lf != std::string_view::npos && end > start && content[end - 1] == '\r';
+    const std::size_t length = end - start - (crlf ? 1 : 0);
+    const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
+    lines.push_back({start, length, next});
+    start = next;
+  }
+  return lines;
+}
+
+// The name of a "[name]" line, nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const std::size_t close = FindChar(line, ']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(line.substr(1, close - 1));
+}
+
+// Key and value of an entry line; a line without "=" is a key without value.
+struct Entry {
+  std::string_view key, value;
+};
+
+Entry ParseEntry(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {Trim(line), {}};
+  return {Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+}
+
+// Where a key stands in the file: the line of its section, the last
+// non-blank line of that section, and its own line (each -1 when missing).
+struct Place {
+  int section = -1, sectionEnd = -1, key = -1;
+};
+
+Place Locate(std::string_view content, const std::vector<Line>& lines, std::string_view section,
+             std::string_view key) {
+  Place place;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const std::string_view text = lines[static_cast<std::size_t>(i)].Text(content);
+    const auto name = SectionName(text);
+    if (place.section < 0) {
+      if (name && SameName(*name, section)) place.section = place.sectionEnd = i;
+      continue;
+    }
+    if (name) break;  // the next section
+    if (Trim(text).empty()) continue;
+    place.sectionEnd = i;
+    if (place.key < 0 && SameName(ParseEntry(text).key, key)) place.key = i;
+  }
+  return place;
+}
+
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(std::string_view fileName) {
+  try {
+    sys::InputFile file(fileName);
+    std::string content;
+    char block[4096];
+    for (std::size_t n; (n = file.Read(block, sizeof block)) > 0;) content.append(block, n);
+    return content;
+  } catch (const sys::FileError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool IniReadString(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
+                   std::int32_t size) {
+  if (size < 0) throw std::out_of_range("settings buffer of " + std::to_string(size) + " bytes");
+  value.clear();
+  if (!sys::FileExists(fileName)) return false;
+  const auto content = ReadWholeFile(fileName);
+  if (!content) return false;
+  const auto lines = SplitLines(*content);
+  const Place place = Locate(*content, lines, section, key);
+  if (place.key < 0) return false;
+
+  std::string_view v = ParseEntry(lines[static_cast<std::size_t>(place.key)].Text(*content)).value;
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  // A buffer of size bytes holds size - 1 bytes and the terminating zero.
+  const std::size_t room = size > 0 ? static_cast<std::size_t>(size) - 1 : 0;
+  value = v.substr(0, room);
+  return !value.empty();
+}
+
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view fileName) {
+  std::string content;
+  if (sys::FileExists(fileName)) {
+    auto old = ReadWholeFile(fileName);
+    if (!old) return false;  // never replace a file that could not be read
+    content = std::move(*old);
+  }
+  const auto lines = SplitLines(content);
+  const Place place = Locate(content, lines, section, key);
+
+  if (place.key >= 0) {
+    const Line& line = lines[static_cast<std::size_t>(place.key)];
+    const std::string entry = std::string(ParseEntry(line.Text(content)).key) + "=" + std::string(value);
+    content.replace(line.start, line.length, entry);
+  } else if (place.section >= 0) {
+    const Line& last = lines[static_cast<std::size_t>(place.sectionEnd)];
+    std::string entry = std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+    if (last.next == last.start + last.length) entry.insert(0, kLineEnd);  // the last line had no line end
+    content.insert(last.next, entry);
+  } else {
+    if (!content.empty() && content.back() != '\n') content += kLineEnd;
+    content += "[" + std::string(section) + "]" + std::string(kLineEnd);
+    content += std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+  }
+
+  try {
+    sys::OutputFile file(fileName);
+    file.Write(content.data(), content.size());
+    file.Close();
+    return true;
+  } catch (const sys::FileError&) {
+    return false;
+  }
+}
+
+}  // namespace zorvik::app

@@ -1,0 +1,32 @@
+// The settings file: one key of a profile (INI) file read or written at a time.
+//
+// The file is Shift-JIS text with CRLF line ends, the format Windows' profile
+// functions read and write: "[Section]" lines open sections, "Key=Value"
+// lines hold the entries. Section and key names match whatever their letter
+// case and the blanks around them. Where a name is there twice, the first one
+// counts. Lines that are neither are kept as they stand (comments, blank
+// lines); a write changes only the line of its key, or adds one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorvik::app {
+
+// Reads the value of key in section of fileName into value, with blanks
+// around it and one pair of enclosing quotes (" or ') dropped, cut to its first
+// size - 1 bytes as a buffer of size bytes would hold it. value is empty when
+// the file, the section or the key is missing. True when at least one byte
+// came back. A negative size raises std::out_of_range before anything is read.
+bool IniReadString(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
+                   std::int32_t size);
+
+// Sets key in section of fileName to value. A missing file is created, a
+// missing section appended at the end of the file and a missing key at the
+// end of its section; an existing value is replaced. False when the file
+// cannot be read or written.
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view fileName);
+
+}  // namespace zorvik::app

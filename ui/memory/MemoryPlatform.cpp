@@ -1,0 +1,257 @@
+#include "ui/memory/MemoryPlatform.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "sys/Files.hpp"
+#include "text/Func_.hpp"
+
+namespace zorvik::ui::memory {
+
+// --- window ---
+
+MemoryWindow::MemoryWindow(MemoryPlatform& platform, const WindowSpec& spec)
+    : platform_(platform), spec_(spec), left_(spec.Left), top_(spec.Top) {}
+
+MemoryWindow::~MemoryWindow() {
+  if (platform_.window_ == this) platform_.window_ = nullptr;
+}
+
+void MemoryWindow::SetPosition(int left, int top) {
+  left_ = left;
+  top_ = top;
+}
+
+void MemoryWindow::Show() {
+  if (shown_) return;
+  shown_ = true;
+  platform_.Dispatch(OnShow);
+}
+
+void MemoryWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
+  platform_.Dispatch(OnClose);
+}
+
+// --- controls ---
+
+template <class Base>
+MemoryControl<Base>::MemoryControl(MemoryPlatform& platform, std::string name, ui::Bounds bounds)
+    : platform_(platform), name_(std::move(name)), bounds_(bounds) {
+  platform_.controls_.push_back(this);
+}
+
+template <class Base>
+MemoryControl<Base>::~MemoryControl() {
+  auto& all = platform_.controls_;
+  all.erase(std::remove(all.begin(), all.end(), static_cast<Control*>(this)), all.end());
+}
+
+template <class Base>
+void MemoryControl<Base>::SetFocus() {
+  platform_.focused_ = name_;
+}
+
+template class MemoryControl<Label>;
+template class MemoryControl<Edit>;
+template class MemoryControl<ListBox>;
+template class MemoryControl<ComboBox>;
+template class MemoryControl<RadioGroup>;
+template class MemoryControl<Button>;
+
+MemoryLabel::MemoryLabel(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption,
+                         int fontHeight)
+    : MemoryControl(platform, std::move(name), bounds), caption_(caption), fontHeight_(fontHeight) {}
+
+MemoryEdit::MemoryEdit(MemoryPlatform& platform, std::string name, ui::Bounds bounds, const EditOptions& options)
+    : MemoryControl(platform, std::move(name), bounds), options_(options) {}
+
+// --- list box ---
+
+MemoryListBox::MemoryListBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, int itemHeight)
+    : MemoryControl(platform, std::move(name), bounds), itemHeight_(itemHeight) {}
+
+std::size_t MemoryListBox::At(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range(Name() + ": item " + std::to_string(index) + " out of range (" +
+                            std::to_string(Count()) + " items)");
+  return static_cast<std::size_t>(index);
+}
+
+int MemoryListBox::Count() const { return static_cast<int>(items_.size()); }
+
+std::string MemoryListBox::Item(int index) const { return items_[At(index)]; }
+
+void MemoryListBox::SetItem(int index, std::string_view text) {
+  const std::size_t i = At(index);
+  items_[i] = text;
+  selected_[i] = false;
+}
+
+int MemoryListBox::Add(std::string_view text) {
+  const int at = sorted_ ? SortedPosition(items_, text) : Count();
+  items_.insert(items_.begin() + at, std::string(text));
+  selected_.insert(selected_.begin() + at, false);
+  // The focus stays on its item; the first item of an empty list takes it.
+  if (focus_ < 0)
+    focus_ = 0;
+  else if (at <= focus_)
+    ++focus_;
+  return at;
+}
+
+void MemoryListBox::Delete(int index) {
+  const std::size_t i = At(index);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+  selected_.erase(selected_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (items_.empty()) {
+    focus_ = -1;
+  } else if (index < focus_ || focus_ >= Count()) {
+    --focus_;
+  }
+  top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+}
+
+void MemoryListBox::Clear() {
+  items_.clear();
+  selected_.clear();
+  focus_ = -1;
+  top_ = 0;
+}
+
+bool MemoryListBox::Selected(int index) const { return selected_[At(index)]; }
+
+void MemoryListBox::SetSelected(int index, bool selected) { selected_[At(index)] = selected; }
+
+void MemoryListBox::SetItemIndex(int index) {
+  focus_ = static_cast<int>(At(index));
+  ScrollIntoView();
+}
+
+void MemoryListBox::SetSorted(bool sorted) {
+  if (sorted == sorted_) return;
+  sorted_ = sorted;
+  if (!sorted_) return;
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const std::string& a, const std::string& b) { return text::CompareText(a, b) < 0; });
+  std::fill(selected_.begin(), selected_.end(), false);
+}
+
+std::vector<int> MemoryListBox::SelectedIndexes() const {
+  std::vector<int> out;
+  for (int i = 0; i < Count(); ++i)
+    if (selected_[static_cast<std::size_t>(i)]) out.push_back(i);
+  return out;
+}
+
+int MemoryListBox::VisibleRows() const { return itemHeight_ > 0 ? std::max(1, Place().Height / itemHeight_) : 1; }
+
+void MemoryListBox::ScrollIntoView() {
+  if (focus_ < top_) top_ = focus_;
+  if (focus_ >= top_ + VisibleRows()) top_ = focus_ - VisibleRows() + 1;
+}
+
+// --- drop-down list, radio group, button, dialog ---
+
+MemoryComboBox::MemoryComboBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds,
+                               std::vector<std::string> items, int itemHeight)
+    : MemoryControl(platform, std::move(name), bounds), items_(std::move(items)), itemHeight_(itemHeight) {}
+
+std::string MemoryComboBox::Item(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range(Name() + ": item " + std::to_string(index) + " out of range");
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void MemoryComboBox::SetItemIndex(int index) { index_ = index >= 0 && index < Count() ? index : -1; }
+
+MemoryRadioGroup::MemoryRadioGroup(MemoryPlatform& platform, std::string name, ui::Bounds bounds,
+                                   std::string_view caption, std::vector<std::string> items, int columns)
+    : MemoryControl(platform, std::move(name), bounds), caption_(caption), items_(std::move(items)),
+      columns_(columns) {}
+
+void MemoryRadioGroup::SetItemIndex(int index) {
+  index_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+}
+
+MemoryButton::MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption)
+    : MemoryControl(platform, std::move(name), bounds), caption_(caption) {}
+
+void MemoryButton::Click() { platform_.Dispatch(OnClick); }
+
+bool MemoryOpenDialog::Execute() {
+  auto chosen = platform_.NextDialog(Options);
+  files_ = chosen ? std::move(*chosen) : std::vector<std::string>{};
+  return chosen.has_value();
+}
+
+// --- platform ---
+
+MemoryPlatform::MemoryPlatform() = default;
+MemoryPlatform::~MemoryPlatform() = default;
+
+std::unique_ptr<Window> MemoryPlatform::CreateMainWindow(const WindowSpec& spec) {
+  auto window = std::make_unique<MemoryWindow>(*this, spec);
+  window_ = window.get();
+  return window;
+}
+
+std::unique_ptr<Label> MemoryPlatform::CreateLabel(Window&, std::string name, ui::Bounds bounds,
+                                                   std::string_view caption, int fontHeight) {
+  return std::make_unique<MemoryLabel>(*this, std::move(name), bounds, caption, fontHeight);
+}
+
+std::unique_ptr<Edit> MemoryPlatform::CreateEdit(Window&, std::string name, ui::Bounds bounds,
+                                                 const EditOptions& options) {
+  return std::make_unique<MemoryEdit>(*this, std::move(name), bounds, options);
+}
+
+std::unique_ptr<ListBox> MemoryPlatform::CreateListBox(Window&, std::string name, ui::Bounds bounds,
+                                                       int itemHeight) {
+  return std::make_unique<MemoryListBox>(*this, std::move(name), bounds, itemHeight);
+}
+
+std::unique_ptr<ComboBox> MemoryPlatform::CreateComboBox(Window&, std::string name, ui::Bounds bounds,
+                                                         const std::vector<std::string>& items, int itemHeight) {
+  return std::make_unique<MemoryComboBox>(*this, std::move(name), bounds, items, itemHeight);
+}
+
+std::unique_ptr<RadioGroup> MemoryPlatform::CreateRadioGroup(Window&, std::string name, ui::Bounds bounds,
+                                                             std::string_view caption,
+                                                             const std::vector<std::string>& items, int columns) {
+  return std::make_unique<MemoryRadioGroup>(*this, std::move(name), bounds, caption, items, columns);
+}
+
+std::unique_ptr<Button> MemoryPlatform::CreateButton(Window&, std::string name, ui::Bounds bounds,
+                                                     std::string_view caption) {
+  return std::make_unique<MemoryButton>(*this, std::move(name), bounds, caption);
+}
+
+std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {
+  return std::make_unique<MemoryOpenDialog>(*this);
+}
+
+bool MemoryPlatform::AskYesNo(std::string_view question) {
+  questions_.emplace_back(question);
+  if (answers_.empty()) return false;
+  const Answer answer = answers_.front();
+  answers_.pop_front();
+  if (answer == Answer::Fail) throw std::runtime_error("the question box could not be shown");
+  return answer == Answer::Yes;
+}
+
+std::optional<std::vector<std::string>> MemoryPlatform::NextDialog(const OpenDialogOptions& options) {
+  dialogsShown_.push_back(options);
+  if (dialogAnswers_.empty()) return std::nullopt;
+  std::vector<std::string> files = std::move(dialogAnswers_.front());
+  dialogAnswers_.pop_front();
+  if (files.empty()) return std::nullopt;
+  return files;
+}
+
+bool MemoryPlatform::FileExists(std::string_view path) { return sys::FileExists(path); }
+bool MemoryPlatform::RemoveFile(std::string_view path) { return sys::RemoveFile(path); }
+bool MemoryPlatform::RenameFile(std::string_view from, std::string_view to) { return sys::RenameFile(from, to); }
+
+}  // namespace zorvik::ui::memory

@@ -1,0 +1,260 @@
+// The platform layer kept in memory: controls that only hold their state, and
+// a platform whose effects are recorded instead of shown.
+//
+// It runs the main window without a screen: the unit tests drive TForm1
+// through it, and the command-line tool uses it to run the generation command.
+// The caller plays the user: it queues the answers of the next questions and
+// the files of the next file dialogs, shows and closes the window, and clicks
+// the buttons. What the program did comes back as records: questions asked,
+// dialogs shown with their options, beeps, the focused control, shell opens
+// and error boxes. An unanswered question counts as No, an unanswered file
+// dialog as cancelled. The file system is the real one.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Controls.hpp"
+
+namespace zorvik::ui::memory {
+
+class MemoryPlatform;
+
+class MemoryWindow : public Window {
+ public:
+  MemoryWindow(MemoryPlatform& platform, const WindowSpec& spec);
+  ~MemoryWindow() override;
+  const WindowSpec& Spec() const { return spec_; }
+  int Left() const override { return left_; }
+  int Top() const override { return top_; }
+  void SetPosition(int left, int top) override;
+  void Close() override;
+  // Shows the window for the first time: runs OnShow.
+  void Show();
+  bool Shown() const { return shown_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  MemoryPlatform& platform_;
+  WindowSpec spec_;
+  int left_, top_;
+  bool shown_ = false, closed_ = false;
+};
+
+// What every memory control shares: its name, place and registration with the
+// platform, so tests can find it by name and see where the focus is.
+template <class Base>
+class MemoryControl : public Base {
+ public:
+  MemoryControl(MemoryPlatform& platform, std::string name, ui::Bounds bounds);
+  ~MemoryControl() override;
+  const std::string& Name() const override { return name_; }
+  void SetFocus() override;
+  const ui::Bounds& Place() const { return bounds_; }
+
+ protected:
+  MemoryPlatform& platform_;
+
+ private:
+  std::string name_;
+  ui::Bounds bounds_;
+};
+
+class MemoryLabel : public MemoryControl<Label> {
+ public:
+  MemoryLabel(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption,
+              int fontHeight);
+  const std::string& Caption() const { return caption_; }
+  int FontHeight() const { return fontHeight_; }
+
+ private:
+  std::string caption_;
+  int fontHeight_;
+};
+
+class MemoryEdit : public MemoryControl<Edit> {
+ public:
+  MemoryEdit(MemoryPlatform& platform, std::string name, ui::Bounds bounds, const EditOptions& options);
+  std::string Text() const override { return text_; }
+  void SetText(std::string_view text) override { text_ = text; }
+  const EditOptions& Options() const { return options_; }
+
+ private:
+  EditOptions options_;
+  std::string text_;
+};
+
+class MemoryListBox : public MemoryControl<ListBox> {
+ public:
+  MemoryListBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, int itemHeight);
+  int Count() const override;
+  std::string Item(int index) const override;
+  void SetItem(int index, std::string_view text) override;
+  int Add(std::string_view text) override;
+  void Delete(int index) override;
+  void Clear() override;
+  bool Selected(int index) const override;
+  void SetSelected(int index, bool selected) override;
+  int ItemIndex() const override { return focus_; }
+  // Moves the focus, scrolling it into view.
+  void SetItemIndex(int index) override;
+  int TopIndex() const override { return top_; }
+  bool Sorted() const override { return sorted_; }
+  void SetSorted(bool sorted) override;
+
+  int ItemHeight() const { return itemHeight_; }
+  std::vector<std::string> Items() const { return items_; }
+  // Indexes of the selected items, ascending.
+  std::vector<int> SelectedIndexes() const;
+
+ private:
+  std::size_t At(int index) const;  // raises std::out_of_range
+  int VisibleRows() const;
+  void ScrollIntoView();
+
+  int itemHeight_;
+  std::vector<std::string> items_;
+  std::vector<bool> selected_;
+  int focus_ = -1;
+  int top_ = 0;
+  bool sorted_ = false;
+};
+
+class MemoryComboBox : public MemoryControl<ComboBox> {
+ public:
+  MemoryComboBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::vector<std::string> items,
+                 int itemHeight);
+  int Count() const override { return static_cast<int>(items_.size()); }
+  std::string Item(int index) const override;
+  int ItemIndex() const override { return index_; }
+  // An index outside the items chooses nothing, as a Windows drop-down list does.
+  void SetItemIndex(int index) override;
+  const std::vector<std::string>& Items() const { return items_; }
+  int ItemHeight() const { return itemHeight_; }
+
+ private:
+  std::vector<std::string> items_;
+  int itemHeight_;
+  int index_ = -1;
+};
+
+class MemoryRadioGroup : public MemoryControl<RadioGroup> {
+ public:
+  MemoryRadioGroup(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption,
+                   std::vector<std::string> items, int columns);
+  int ItemIndex() const override { return index_; }
+  void SetItemIndex(int index) override;
+  const std::string& Caption() const { return caption_; }
+  const std::vector<std::string>& Items() const { return items_; }
+  int Columns() const { return columns_; }
+
+ private:
+  std::string caption_;
+  std::vector<std::string> items_;
+  int columns_;
+  int index_ = -1;
+};
+
+class MemoryButton : public MemoryControl<Button> {
+ public:
+  MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption);
+  void Click() override;
+  const std::string& Caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+};
+
+class MemoryOpenDialog : public OpenDialog {
+ public:
+  explicit MemoryOpenDialog(MemoryPlatform& platform) : platform_(platform) {}
+  bool Execute() override;
+  std::vector<std::string> Files() const override { return files_; }
+
+ private:
+  MemoryPlatform& platform_;
+  std::vector<std::string> files_;
+};
+
+class MemoryPlatform : public Platform {
+ public:
+  enum class Answer { Yes, No, Fail };  // Fail: the question box raises an error
+
+  MemoryPlatform();
+  ~MemoryPlatform() override;
+
+  std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, ui::Bounds bounds, std::string_view caption,
+                                     int fontHeight) override;
+  std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, ui::Bounds bounds,
+                                   const EditOptions& options) override;
+  std::unique_ptr<ListBox> CreateListBox(Window& parent, std::string name, ui::Bounds bounds,
+                                         int itemHeight) override;
+  std::unique_ptr<ComboBox> CreateComboBox(Window& parent, std::string name, ui::Bounds bounds,
+                                           const std::vector<std::string>& items, int itemHeight) override;
+  std::unique_ptr<RadioGroup> CreateRadioGroup(Window& parent, std::string name, ui::Bounds bounds,
+                                               std::string_view caption, const std::vector<std::string>& items,
+                                               int columns) override;
+  std::unique_ptr<Button> CreateButton(Window& parent, std::string name, ui::Bounds bounds,
+                                       std::string_view caption) override;
+  std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
+
+  void Beep() override { ++beeps_; }
+  bool AskYesNo(std::string_view question) override;
+  void ShowError(std::string_view message) override { errors_.emplace_back(message); }
+  void ShellOpen(std::string_view path) override { shellOpens_.emplace_back(path); }
+  std::string ProgramPath() override { return programPath_; }
+  bool FileExists(std::string_view path) override;
+  bool RemoveFile(std::string_view path) override;
+  bool RenameFile(std::string_view from, std::string_view to) override;
+
+  // Playing the user.
+  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  void AnswerNextQuestion(Answer answer) { answers_.push_back(answer); }
+  // The next file dialog returns these full paths; an empty list cancels it.
+  void ChooseFiles(std::vector<std::string> paths) { dialogAnswers_.push_back(std::move(paths)); }
+  void CancelNextDialog() { dialogAnswers_.push_back({}); }
+
+  // What the program did.
+  int Beeps() const { return beeps_; }
+  const std::vector<std::string>& Questions() const { return questions_; }
+  const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
+  const std::vector<std::string>& ShellOpens() const { return shellOpens_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+  // Name of the control with the focus; empty before any control had it.
+  const std::string& FocusedControl() const { return focused_; }
+  MemoryWindow* MainWindow() const { return window_; }
+  // A control by its name, nullptr when there is none of that name and kind.
+  template <class T>
+  T* Find(std::string_view name) const {
+    for (Control* c : controls_)
+      if (c->Name() == name) return dynamic_cast<T*>(c);
+    return nullptr;
+  }
+
+ private:
+  template <class>
+  friend class MemoryControl;
+  friend class MemoryWindow;
+  friend class MemoryOpenDialog;
+
+  std::optional<std::vector<std::string>> NextDialog(const OpenDialogOptions& options);
+
+  std::string programPath_;
+  std::deque<Answer> answers_;
+  std::deque<std::vector<std::string>> dialogAnswers_;
+  int beeps_ = 0;
+  std::vector<std::string> questions_;
+  std::vector<OpenDialogOptions> dialogsShown_;
+  std::vector<std::string> shellOpens_;
+  std::vector<std::string> errors_;
+  std::string focused_;
+  MemoryWindow* window_ = nullptr;
+  std::vector<Control*> controls_;
+};
+
+}  // namespace zorvik::ui::memory
