@@ -18,9 +18,11 @@ void CheckTable(std::size_t length, std::size_t needed, const char* name) {
            std::to_string(needed));
 }
 
-void CheckCount(std::int32_t count, std::size_t length, const std::string& name, const std::string& array) {
+// where names the block definition, or is empty for the drawing's own lists.
+void CheckCount(std::int32_t count, std::size_t length, const std::string& where, const char* name,
+                const char* array) {
   if (count < 0 || static_cast<std::size_t>(count) > length)
-    Refuse(name + " is " + std::to_string(count) + " but " + array + " holds " + std::to_string(length));
+    Refuse(where + name + " is " + std::to_string(count) + " but " + array + " holds " + std::to_string(length));
 }
 
 std::size_t ArrayLength(const TEntityArrays& a, std::int32_t kind) {
@@ -39,7 +41,7 @@ std::size_t ArrayLength(const TEntityArrays& a, std::int32_t kind) {
 constexpr const char* kArrayNames[] = {"", "Lines", "Arcs", "Points", "Texts", "Dimensions", "Solids", "Blocks"};
 
 void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::string& where) {
-  CheckCount(count, a.EntityList.size(), where + "entity count", where + "EntityList");
+  CheckCount(count, a.EntityList.size(), where, "entity count", "EntityList");
   for (std::int32_t i = 0; i < count; ++i) {
     const TEntRef& ref = a.EntityList[static_cast<std::size_t>(i)];
     const std::string entry = where + "EntityList entry " + std::to_string(i);
@@ -50,7 +52,7 @@ void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::stri
       Refuse(entry + ": " + kArrayNames[ref.Kind] + " index " + std::to_string(ref.Index) + " out of range (" +
              std::to_string(length) + " in the array)");
   }
-  CheckCount(a.TextCount, a.Texts.size(), where + "TextCount", where + "Texts");
+  CheckCount(a.TextCount, a.Texts.size(), where, "TextCount", "Texts");
 }
 
 }  // namespace
@@ -71,8 +73,8 @@ void ValidateDocument(const TDocument& doc, std::int32_t version) {
   }
 
   CheckEntityList(doc, doc.Header.EntityCount, "");
-  CheckCount(doc.Header.BlockDefCount, doc.BlockDefs.size(), "BlockDefCount", "BlockDefs");
-  CheckCount(doc.BlockDefArrayCount, doc.BlockDefs.size(), "BlockDefArrayCount", "BlockDefs");
+  CheckCount(doc.Header.BlockDefCount, doc.BlockDefs.size(), "", "BlockDefCount", "BlockDefs");
+  CheckCount(doc.BlockDefArrayCount, doc.BlockDefs.size(), "", "BlockDefArrayCount", "BlockDefs");
   const std::int32_t defs = std::max(doc.Header.BlockDefCount, doc.BlockDefArrayCount);
   for (std::int32_t j = 0; j < defs; ++j) {
     const TEntBlockDef& def = doc.BlockDefs[static_cast<std::size_t>(j)];
@@ -80,10 +82,10 @@ void ValidateDocument(const TDocument& doc, std::int32_t version) {
     if (j < doc.Header.BlockDefCount) {
       CheckEntityList(def, def.EntityCount, where);
     } else {
-      CheckCount(def.TextCount, def.Texts.size(), where + "TextCount", where + "Texts");
+      CheckCount(def.TextCount, def.Texts.size(), where, "TextCount", "Texts");
     }
   }
-  CheckCount(doc.BindImageCount, doc.BindImages.size(), "BindImageCount", "BindImages");
+  CheckCount(doc.BindImageCount, doc.BindImages.size(), "", "BindImageCount", "BindImages");
 }
 
 void WriteJwwStream(TDocument& doc, ByteSink& sink, std::int32_t version) {
