@@ -1,9 +1,12 @@
 // Small documents for writer tests.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <type_traits>
 
 #include "jww/jwwunit.hpp"
+#include "jww/writer.hpp"
 
 namespace zorvik::test {
 
@@ -19,6 +22,66 @@ inline jww::TDocument SizedDocument() {
   return doc;
 }
 
+// Appends a record to the array of its kind and an entry for it to the entity
+// list; the caller keeps the list's count (EntityCount) in step.
+template <typename Record>
+Record& AddRecord(jww::TEntityArrays& arrays, const Record& record) {
+  const auto add = [&](auto& array, std::int32_t& count, std::int32_t kind) -> Record& {
+    array.push_back(record);
+    count = static_cast<std::int32_t>(array.size());
+    arrays.EntityList.push_back({kind, count - 1});
+    return array.back();
+  };
+  if constexpr (std::is_same_v<Record, jww::TEntSen>) return add(arrays.Lines, arrays.LineCount, jww::entLine);
+  if constexpr (std::is_same_v<Record, jww::TEntEnko>) return add(arrays.Arcs, arrays.ArcCount, jww::entArc);
+  if constexpr (std::is_same_v<Record, jww::TEntTen>) return add(arrays.Points, arrays.PointCount, jww::entPoint);
+  if constexpr (std::is_same_v<Record, jww::TEntMoji>) return add(arrays.Texts, arrays.TextCount, jww::entText);
+  if constexpr (std::is_same_v<Record, jww::TEntSunpo>)
+    return add(arrays.Dimensions, arrays.DimensionCount, jww::entDimension);
+  if constexpr (std::is_same_v<Record, jww::TEntSolid>) return add(arrays.Solids, arrays.SolidCount, jww::entSolid);
+  if constexpr (std::is_same_v<Record, jww::TEntBlock>) return add(arrays.Blocks, arrays.BlockCount, jww::entBlock);
+}
+
+// Appends an entity to the drawing.
+template <typename Record>
+Record& AddEntity(jww::TDocument& doc, const Record& record) {
+  Record& added = AddRecord(doc, record);
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  return added;
+}
+
+// Appends a member to a block definition.
+template <typename Record>
+Record& AddMember(jww::TEntBlockDef& def, const Record& record) {
+  Record& added = AddRecord(def, record);
+  def.EntityCount = static_cast<std::int32_t>(def.EntityList.size());
+  return added;
+}
+
+// Appends a block definition that the body writer writes and scans.
+inline jww::TEntBlockDef& AddBlockDef(jww::TDocument& doc, const std::string& name) {
+  doc.BlockDefs.emplace_back();
+  doc.BlockDefs.back().Name = name;
+  doc.BlockDefArrayCount = doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+  return doc.BlockDefs.back();
+}
+
+// The bytes that write puts through an archive.
+inline std::string Written(const std::function<void(jww::Archive&)>& write) {
+  jww::MemorySink sink;
+  jww::Archive ar(sink);
+  write(ar);
+  ar.Flush();
+  return sink.bytes;
+}
+
+// A whole file written into memory.
+inline std::string FileBytes(jww::TDocument& doc, std::int32_t version) {
+  jww::MemorySink sink;
+  jww::WriteJwwStream(doc, sink, version);
+  return sink.bytes;
+}
+
 // Appends a text entity with ordinary attributes.
 inline jww::TEntMoji& AddText(jww::TDocument& doc, const std::string& text) {
   jww::TEntMoji t;
@@ -27,11 +90,7 @@ inline jww::TEntMoji& AddText(jww::TDocument& doc, const std::string& text) {
   t.SizeX = t.SizeY = 2.0;
   t.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
   t.Text = text;
-  doc.Texts.push_back(t);
-  doc.TextCount = static_cast<std::int32_t>(doc.Texts.size());
-  doc.EntityList.push_back({jww::entText, doc.TextCount - 1});
-  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
-  return doc.Texts.back();
+  return AddEntity(doc, t);
 }
 
 // Appends a line entity.
@@ -43,11 +102,7 @@ inline jww::TEntSen& AddLine(jww::TDocument& doc, double x1, double y1, double x
   l.StartY = y1;
   l.EndX = x2;
   l.EndY = y2;
-  doc.Lines.push_back(l);
-  doc.LineCount = static_cast<std::int32_t>(doc.Lines.size());
-  doc.EntityList.push_back({jww::entLine, doc.LineCount - 1});
-  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
-  return doc.Lines.back();
+  return AddEntity(doc, l);
 }
 
 // Hex dump "01 80" of bytes, for readable failures.

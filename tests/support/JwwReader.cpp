@@ -309,6 +309,7 @@ class TagReader {
 
   ReadObject Entity() {
     ReadObject obj = Object();
+    const std::size_t start = in_.Position();
     const std::int32_t v = d_.version;
     const std::string& c = obj.className;
     if (c == "CDataSen") {
@@ -355,6 +356,7 @@ class TagReader {
     } else {
       throw ReadError("unknown entity class " + c);
     }
+    obj.size = in_.Position() - start;
     return obj;
   }
 
@@ -363,12 +365,14 @@ class TagReader {
     if (obj.className != "CDataList") throw ReadError("block definition of class " + obj.className);
     ReadBlockDef def;
     def.number = obj.number;
+    const std::size_t start = in_.Position();
     def.Attr = ReadAttr(in_, d_.version);
     def.Number = in_.I32();
     def.Referenced = in_.I32();
     def.Time = in_.I32();
     def.Name = in_.CString();
     const std::uint32_t members = Count();
+    def.size = in_.Position() - start;
     for (std::uint32_t i = 0; i < members; ++i) def.members.push_back(Entity());
     return def;
   }

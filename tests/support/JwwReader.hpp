@@ -50,11 +50,13 @@ struct ReadObject {
   std::string className;
   std::int32_t number = 0;  // its place in the archive's running sequence
   std::uint16_t tag = 0;    // first tag word as written: FFFF or 8000 + class number
+  std::size_t size = 0;     // bytes of the record after the tag
   JwwRecord record;
 };
 
 struct ReadBlockDef {
   std::int32_t number = 0;  // archive sequence number of the definition
+  std::size_t size = 0;     // bytes from after the tag to the member count, included
   jww::TEntAttr Attr;
   std::int32_t Number = 0, Referenced = 0, Time = 0;
   std::string Name;
