@@ -22,6 +22,10 @@ struct TPaper {
 // chosen, or past the end) gives 841 x 594 with code 1.
 TPaper PaperForIndex(std::int32_t index);
 
+// The JWW paper code of a sheet of height H: the smallest standard sheet
+// whose height is at least H (4 for A4 and below, 14 beyond the largest).
+std::int32_t PaperCodeForHeight(double height);
+
 // Format version for the index of the version list: 0 "2.20" ... 8 "7.00";
 // any other index gives 700.
 std::int32_t VersionForIndex(std::int32_t index);

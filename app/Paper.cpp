@@ -1,0 +1,74 @@
+// The paper list and the format version list of the window.
+#include <array>
+
+#include "app/Generation.hpp"
+
+namespace zorvik::app {
+namespace {
+
+// Rows of the paper list in list order. The A rows carry their own code; the
+// B rows take theirs from the height ladder (Code -1 here).
+constexpr std::array<TPaper, 26> kPapers = {{
+    {1189.0, 841.0, 0},    // A0横
+    {841.0, 1189.0, 8},    // A0縦
+    {841.0, 594.0, 1},     // A1横
+    {594.0, 841.0, 0},     // A1縦
+    {594.0, 420.0, 2},     // A2横
+    {420.0, 594.0, 1},     // A2縦
+    {420.0, 297.0, 3},     // A3横
+    {297.0, 420.0, 2},     // A3縦
+    {297.0, 210.0, 4},     // A4横
+    {210.0, 297.0, 3},     // A4縦
+    {210.0, 148.0, 4},     // A5横
+    {148.0, 210.0, 4},     // A5縦
+    {1456.0, 1028.0, -1},  // B0横
+    {1028.0, 1456.0, -1},  // B0縦
+    {1028.0, 728.0, -1},   // B1横
+    {728.0, 1028.0, -1},   // B1縦
+    {728.0, 514.0, -1},    // B2横
+    {514.0, 728.0, -1},    // B2縦
+    {514.0, 364.0, -1},    // B3横
+    {364.0, 514.0, -1},    // B3縦
+    {364.0, 257.0, -1},    // B4横
+    {257.0, 364.0, -1},    // B4縦
+    {257.0, 182.0, -1},    // B5横
+    {182.0, 257.0, -1},    // B5縦
+    {182.0, 128.0, -1},    // B6横
+    {128.0, 182.0, -1},    // B6縦
+}};
+constexpr std::int32_t kFirstLadderRow = 12;
+
+// Height limits of the standard sheets, smallest first, with their codes:
+// A4 to A0, then the larger sheets 2A0 and up.
+struct HeightLimit {
+  double height;
+  std::int32_t code;
+};
+constexpr std::array<HeightLimit, 11> kHeightLadder = {{
+    {210, 4}, {297, 3}, {420, 2}, {594, 1}, {841, 0},
+    {1189, 8}, {1682, 9}, {2378, 10}, {3364, 11}, {7073, 12}, {35366, 13},
+}};
+constexpr std::int32_t kBeyondLadderCode = 14;
+
+}  // namespace
+
+std::int32_t PaperCodeForHeight(double height) {
+  for (const HeightLimit& limit : kHeightLadder)
+    if (height <= limit.height) return limit.code;
+  return kBeyondLadderCode;
+}
+
+TPaper PaperForIndex(std::int32_t index) {
+  if (index < 0) return {841.0, 594.0, 1};
+  TPaper paper = index < static_cast<std::int32_t>(kPapers.size()) ? kPapers[index] : TPaper{841.0, 594.0, 1};
+  if (index >= kFirstLadderRow) paper.Code = PaperCodeForHeight(paper.Height);
+  return paper;
+}
+
+std::int32_t VersionForIndex(std::int32_t index) {
+  // The version list shows the versions in ascending order.
+  if (index < 0 || index >= static_cast<std::int32_t>(jww::kVersions.size())) return jww::kVersion700;
+  return jww::kVersions[index];
+}
+
+}  // namespace zorvik::app

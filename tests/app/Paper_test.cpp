@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/Generation.hpp"
+
+namespace zorvik::app {
+namespace {
+
+TEST(PaperForIndex, EveryRowOfThePaperList) {
+  struct Row {
+    const char* item;
+    double width, height;
+    std::int32_t code;
+  };
+  const Row rows[] = {
+      {"A0 landscape", 1189, 841, 0}, {"A0 portrait", 841, 1189, 8},  {"A1 landscape", 841, 594, 1},
+      {"A1 portrait", 594, 841, 0},   {"A2 landscape", 594, 420, 2},  {"A2 portrait", 420, 594, 1},
+      {"A3 landscape", 420, 297, 3},  {"A3 portrait", 297, 420, 2},   {"A4 landscape", 297, 210, 4},
+      {"A4 portrait", 210, 297, 3},   {"A5 landscape", 210, 148, 4},  {"A5 portrait", 148, 210, 4},
+      {"B0 landscape", 1456, 1028, 8}, {"B0 portrait", 1028, 1456, 9}, {"B1 landscape", 1028, 728, 0},
+      {"B1 portrait", 728, 1028, 8},  {"B2 landscape", 728, 514, 1},  {"B2 portrait", 514, 728, 0},
+      {"B3 landscape", 514, 364, 2},  {"B3 portrait", 364, 514, 1},   {"B4 landscape", 364, 257, 3},
+      {"B4 portrait", 257, 364, 2},   {"B5 landscape", 257, 182, 4},  {"B5 portrait", 182, 257, 3},
+      {"B6 landscape", 182, 128, 4},  {"B6 portrait", 128, 182, 4},
+  };
+  ASSERT_EQ(std::size(rows), 26u);
+  for (std::int32_t i = 0; i < 26; ++i) {
+    const TPaper paper = PaperForIndex(i);
+    EXPECT_EQ(paper.Width, rows[i].width) << i << " " << rows[i].item;
+    EXPECT_EQ(paper.Height, rows[i].height) << i << " " << rows[i].item;
+    EXPECT_EQ(paper.Code, rows[i].code) << i << " " << rows[i].item;
+  }
+}
+
+TEST(PaperForIndex, NoSelectionOrPastTheEndGivesA1Landscape) {
+  for (std::int32_t index : {-1, std::numeric_limits<std::int32_t>::min(), 26, 1000}) {
+    const TPaper paper = PaperForIndex(index);
+    EXPECT_EQ(paper.Width, 841.0) << index;
+    EXPECT_EQ(paper.Height, 594.0) << index;
+    EXPECT_EQ(paper.Code, 1) << index;
+  }
+}
+
+// A height equal to a limit takes that limit's code; the next double above
+// it takes the next sheet's.
+TEST(PaperCodeForHeight, LimitsAreInclusive) {
+  struct Step {
+    double limit;
+    std::int32_t atLimit, above;
+  };
+  const Step ladder[] = {{210, 4, 3},  {297, 3, 2},   {420, 2, 1},    {594, 1, 0},
+                         {841, 0, 8},  {1189, 8, 9},  {1682, 9, 10},  {2378, 10, 11},
+                         {3364, 11, 12}, {7073, 12, 13}, {35366, 13, 14}};
+  for (const Step& s : ladder) {
+    EXPECT_EQ(PaperCodeForHeight(s.limit), s.atLimit) << s.limit;
+    EXPECT_EQ(PaperCodeForHeight(std::nextafter(s.limit, 1e9)), s.above) << s.limit;
+  }
+  EXPECT_EQ(PaperCodeForHeight(0.0), 4);
+  EXPECT_EQ(PaperCodeForHeight(1e300), 14);
+}
+
+TEST(VersionForIndex, ListOrderAndFallback) {
+  const std::int32_t expected[] = {220, 223, 225, 230, 300, 351, 420, 600, 700};
+  for (std::int32_t i = 0; i < 9; ++i) EXPECT_EQ(VersionForIndex(i), expected[i]) << i;
+  EXPECT_EQ(VersionForIndex(-1), 700);
+  EXPECT_EQ(VersionForIndex(9), 700);
+}
+
+}  // namespace
+}  // namespace zorvik::app
