@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <tuple>
+
+#include "app/Generation.hpp"
+#include "jww/writer.hpp"
+
+namespace zorvik::app {
+namespace {
+
+constexpr std::int32_t kWhite = 0, kBlack = 1, kDarkGreen = 2;
+
+jww::TDocument SizedDocument() {
+  jww::TDocument doc;
+  jww::SizeDocumentTables(doc);
+  return doc;
+}
+
+void RunDefaultSteps(jww::TDocument& doc, std::int32_t scheme) {
+  SetDefaultLayers(doc);
+  SetDefaultColors(doc, scheme);
+  SetDefaultLineTypes(doc);
+  SetDefaultTextTypes(doc);
+  SetDefaultHeaderValues(doc);
+}
+
+auto Fields(const jww::TColorNo& c) {
+  return std::tuple(c.ScreenColor, c.ScreenWidth, c.PrinterColor, c.PrinterWidth, c.PointRadius);
+}
+
+std::string HeaderBytes(const jww::TDocument& doc) {
+  jww::MemorySink sink;
+  jww::Archive ar(sink);
+  jww::WriteHeader(ar, doc, jww::kVersion700);
+  return sink.bytes;
+}
+
+TEST(SetDefaultLayers, WriteTargetsAndEditableLayers) {
+  jww::TDocument doc = SizedDocument();
+  SetDefaultLayers(doc);
+  for (int g = 0; g < 16; ++g) {
+    const jww::TLayerGroup& group = doc.LayerGroups[g];
+    EXPECT_EQ(group.State, g == 0 ? 3 : 2) << "group " << g;
+    EXPECT_EQ(std::tuple(group.WriteLayer, group.Scale, group.Protect, group.Name), std::tuple(0, 1.0, 0, ""))
+        << "group " << g;
+    for (int l = 0; l < 16; ++l) {
+      const jww::TLayer& layer = doc.Layers[g * 16 + l];
+      EXPECT_EQ(layer.State, l == 0 ? 3 : 2) << "group " << g << " layer " << l;
+      EXPECT_EQ(std::tuple(layer.Protect, layer.Name), std::tuple(0, "")) << "group " << g << " layer " << l;
+    }
+  }
+}
+
+TEST(SetDefaultColors, Schemes) {
+  jww::TDocument white = SizedDocument(), black = SizedDocument(), green = SizedDocument();
+  SetDefaultColors(white, kWhite);
+  SetDefaultColors(black, kBlack);
+  SetDefaultColors(green, kDarkGreen);
+
+  // COLORREF: red in the low byte.
+  EXPECT_EQ(white.Colors[0].ScreenColor, 0xFFFFFF);
+  EXPECT_EQ(white.Colors[0].PrinterColor, 0xFFFFFF);
+  EXPECT_EQ(white.Colors[1].ScreenColor, 0xC0C000);  // (0, 192, 192)
+  EXPECT_EQ(white.Colors[8].ScreenColor, 0x8000FF);  // (255, 0, 128)
+  EXPECT_EQ(black.Colors[0].ScreenColor, 0x000000);
+  EXPECT_EQ(black.Colors[6].ScreenColor, 0xFF2020);  // (32, 32, 255)
+  EXPECT_EQ(black.Colors[8].ScreenColor, 0x0000A0);  // (160, 0, 0)
+  EXPECT_EQ(green.Colors[0].ScreenColor, 0x002000);  // (0, 32, 0)
+
+  for (int i = 0; i < 10; ++i) {
+    if (i != 0) {
+      EXPECT_EQ(Fields(green.Colors[i]), Fields(black.Colors[i])) << "entry " << i;
+    }
+    EXPECT_EQ(white.Colors[i].PrinterColor, black.Colors[i].PrinterColor) << "entry " << i;
+    EXPECT_EQ(white.Colors[i].PrinterColor, green.Colors[i].PrinterColor) << "entry " << i;
+  }
+  EXPECT_EQ(std::tuple(green.Colors[0].ScreenWidth, green.Colors[0].PrinterColor, green.Colors[0].PrinterWidth,
+                       green.Colors[0].PointRadius),
+            std::tuple(1, 0xFFFFFF, 1, 1.0));
+
+  const std::tuple<std::int32_t, std::int32_t, double> widths[] = {
+      {1, 1, 1.0}, {1, 1, 0.2}, {1, 2, 0.3}, {1, 3, 0.4}, {1, 4, 0.5},
+      {1, 5, 0.5}, {2, 6, 0.5}, {3, 7, 0.5}, {5, 8, 0.5}, {1, 1, 1.0}};
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(std::tuple(white.Colors[i].ScreenWidth, white.Colors[i].PrinterWidth, white.Colors[i].PointRadius),
+              widths[i])
+        << "entry " << i;
+
+  // Any item but black and dark green is white, including no selection.
+  for (std::int32_t other : {-1, 3}) {
+    jww::TDocument doc = SizedDocument();
+    SetDefaultColors(doc, other);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Fields(doc.Colors[i]), Fields(white.Colors[i])) << other << " " << i;
+  }
+}
+
+TEST(SetDefaultColors, SecondRunLeavesOnlyItsScheme) {
+  jww::TDocument doc = SizedDocument(), fresh = SizedDocument();
+  SetDefaultColors(doc, kDarkGreen);
+  SetDefaultColors(doc, kWhite);
+  SetDefaultColors(fresh, kWhite);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Fields(doc.Colors[i]), Fields(fresh.Colors[i])) << "entry " << i;
+}
+
+TEST(SetDefaultLineTypes, PatternsAsSigned32BitValues) {
+  jww::TDocument doc = SizedDocument();
+  SetDefaultLineTypes(doc);
+  const std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::int32_t> lineTypes[] = {
+      {0x99999999, 4, 1, 10},  {0xC3C3C3C3, 8, 1, 10},  {0xE7E7E7E7, 8, 1, 10},  {0xF99FF99F, 16, 1, 10},
+      {0xFFF99FFF, 32, 1, 10}, {0xF24FF24F, 16, 1, 10}, {0xFFF24FFF, 32, 1, 10}, {0x22222222, 4, 1, 10}};
+  for (int i = 0; i < 8; ++i) {
+    const jww::TLineTypeNo& t = doc.LineTypes[i];
+    EXPECT_EQ(std::tuple(static_cast<std::uint32_t>(t.Pattern), t.UnitDots, t.Pitch, t.PrinterPitch), lineTypes[i])
+        << "line type " << i + 2;
+  }
+  EXPECT_EQ(doc.LineTypes[0].Pattern, -1717986919);  // 0x99999999 with its sign bit
+
+  const std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> randomLines[] = {
+      {1, 3, 1, 5}, {1, 4, 1, 10}, {2, 5, 2, 15}, {2, 6, 2, 20}, {2, 7, 2, 25}};
+  for (int i = 0; i < 5; ++i) {
+    const jww::TRandomLineNo& r = doc.RandomLines[i];
+    EXPECT_EQ(static_cast<std::uint32_t>(r.Pattern), 0xCCB2B32Au) << "random line " << i + 1;
+    EXPECT_EQ(std::tuple(r.Amplitude, r.Pitch, r.PrinterAmplitude, r.PrinterPitch), randomLines[i])
+        << "random line " << i + 1;
+  }
+
+  const std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::int32_t> doubleTypes[] = {
+      {0xFFF99FFF, 32, 2, 20}, {0xFFF24FFF, 32, 2, 20}, {0xFFFE7FFF, 32, 2, 20}, {0xFFFE7FFF, 32, 4, 40}};
+  for (int i = 0; i < 4; ++i) {
+    const jww::TDoubleLineTypeNo& t = doc.DoubleLineTypes[i];
+    EXPECT_EQ(std::tuple(static_cast<std::uint32_t>(t.Pattern), t.UnitDots, t.Pitch, t.PrinterPitch),
+              doubleTypes[i])
+        << "double line type " << i + 6;
+  }
+}
+
+TEST(SetDefaultTextTypes, SquareSizesSpacingAndColour) {
+  jww::TDocument doc = SizedDocument();
+  SetDefaultTextTypes(doc);
+  const std::tuple<double, double, std::int32_t> rows[] = {
+      {2.0, 0.0, 1}, {2.5, 0.0, 1}, {3.0, 0.5, 2}, {4.0, 0.5, 2}, {5.0, 0.5, 3},
+      {6.0, 1.0, 3}, {7.0, 1.0, 4}, {8.0, 1.0, 4}, {9.0, 1.0, 5}, {10.0, 1.0, 5}};
+  for (int i = 0; i < 10; ++i) {
+    const jww::TTextTypeNo& t = doc.TextTypes[i];
+    EXPECT_EQ(t.Width, t.Height) << "text type " << i + 1;
+    EXPECT_EQ(std::tuple(t.Width, t.Spacing, t.Color), rows[i]) << "text type " << i + 1;
+  }
+}
+
+TEST(SetDefaultHeaderValues, DimensionSettingsAndDrawWidth) {
+  jww::TDocument doc = SizedDocument();
+  SetDefaultHeaderValues(doc);
+  const jww::THeader& h = doc.Header;
+  EXPECT_EQ(std::tuple(h.DimensionSetting1, h.DimensionSetting2, h.DimensionSetting3, h.DimensionSetting4,
+                       h.DimensionSetting5, h.MaxDrawWidth),
+            std::tuple(2001112, 5, 50150030, 10000000, 4100, 100));
+}
+
+// Every field the steps own is assigned, so whatever a document held before
+// is gone: the written header equals that of a fresh document.
+TEST(DefaultSteps, OverwriteEverythingTheyOwn) {
+  jww::TDocument fresh = SizedDocument();
+  RunDefaultSteps(fresh, kBlack);
+
+  jww::TDocument used = SizedDocument();
+  for (auto& g : used.LayerGroups) g = {1, 7, 3.5, 1, "old"};
+  for (auto& l : used.Layers) l = {1, 1, "old"};
+  for (auto& c : used.Colors) c = {-1, 9, -1, 9, 9.5};
+  for (auto& t : used.LineTypes) t = {-1, 9, 9, 9};
+  for (auto& r : used.RandomLines) r = {-1, 9, 9, 9, 9};
+  for (auto& t : used.DoubleLineTypes) t = {-1, 9, 9, 9};
+  for (auto& t : used.TextTypes) t = {9.5, 9.5, 9.5, 9};
+  RunDefaultSteps(used, kBlack);
+
+  EXPECT_EQ(HeaderBytes(used), HeaderBytes(fresh));
+}
+
+TEST(DefaultSteps, ShortTablesRaise) {
+  jww::TDocument doc;  // tables not sized
+  EXPECT_THROW(SetDefaultLayers(doc), std::out_of_range);
+  EXPECT_THROW(SetDefaultColors(doc, kWhite), std::out_of_range);
+  EXPECT_THROW(SetDefaultLineTypes(doc), std::out_of_range);
+  EXPECT_THROW(SetDefaultTextTypes(doc), std::out_of_range);
+  doc.Layers.resize(255);  // one short
+  doc.LayerGroups.resize(16);
+  EXPECT_THROW(SetDefaultLayers(doc), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace zorvik::app
