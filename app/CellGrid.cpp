@@ -1,0 +1,157 @@
+// The cells of the index drawing: one cell per drawing, row by row from the
+// top left, each with a label (the file name) and an image reference
+// ("^@BM" + file name + "," + width) that shows the drawing in the cell.
+//
+// Every formula is evaluated in extended precision (64-bit significand) and
+// rounded to a double only where its value is stored: a cell size, the
+// cursor, a field of a text. The image width and the last bit of some
+// coordinates depend on it: five columns on A4 give 55.3999, where double
+// arithmetic would give 55.4. The cursor moves by adding and subtracting the
+// stored cell sizes, never by multiplying a column or row number.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "app/Generation.hpp"
+
+namespace zorvik::app {
+namespace {
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the cell grid needs an extended type with a 64-bit significand");
+
+constexpr Extended X(double value) { return static_cast<Extended>(value); }
+
+// From the cell's left edge to the start of both texts; the image is the cell
+// width less two of these.
+constexpr Extended kHorizontalInset = 2.0L;
+// From the top edge to the top of a label above, and from the bottom edge to
+// the base line of the lower text.
+constexpr Extended kVerticalInset = 2.0L;
+// Between the top of a label below and the base line of the image reference.
+constexpr Extended kGap = 2.0L;
+
+// The image width is written with at most four decimals.
+constexpr std::int64_t kWidthScale = 10000;
+
+// "ＭＳ ゴシック" in Shift-JIS.
+const char* const kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+const char* const kImagePrefix = "^@BM";
+
+constexpr std::uint8_t kTextPenStyle = 1;
+constexpr std::uint16_t kImageColor = 1;
+
+std::uint16_t ColorNumber(std::int32_t color) {
+  if (color < 0 || color > std::numeric_limits<std::uint16_t>::max())
+    throw std::out_of_range("text colour " + std::to_string(color) + " out of range");
+  return static_cast<std::uint16_t>(color);
+}
+
+// Base line end of a text: half a size step per byte of its Shift-JIS text.
+double EndXOf(const jww::TEntMoji& text) {
+  const Extended bytes = static_cast<Extended>(text.Text.size());
+  return static_cast<double>(bytes * 0.5L * X(text.SizeX) + X(text.StartX));
+}
+
+}  // namespace
+
+std::string ImageWidthText(double cellWidth) {
+  const Extended scaled = (X(cellWidth) - 2.0L * kHorizontalInset) * static_cast<Extended>(kWidthScale);
+  if (!(std::fabs(scaled) < 1e18L)) throw std::out_of_range("image width out of range");
+  const std::int64_t q = static_cast<std::int64_t>(scaled);  // toward zero
+  const std::uint64_t magnitude = q < 0 ? static_cast<std::uint64_t>(-q) : static_cast<std::uint64_t>(q);
+  std::string text = q < 0 ? "-" : "";
+  text += std::to_string(magnitude / kWidthScale);
+  std::uint64_t fraction = magnitude % kWidthScale;
+  if (fraction != 0) {
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, 4 - digits.size(), '0');
+    digits.erase(digits.find_last_not_of('0') + 1);
+    text += '.';
+    text += digits;
+  }
+  return text;
+}
+
+void LayOutCells(jww::TDocument& doc, double width, double height, std::int32_t columns, std::int32_t rows,
+                 std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names) {
+  if (columns < 1 || rows < 1)
+    throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                                " cells has no cell");
+  const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cells);
+  if (drawings > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 2))
+    throw std::out_of_range("too many drawings for one index drawing");
+  const std::int32_t textCount = static_cast<std::int32_t>(2 * drawings);
+
+  doc.Header.EntityCount = textCount;
+  doc.EntityList.resize(textCount);
+  doc.TextCount = textCount;
+  doc.Texts.resize(textCount);
+
+  jww::TTextTypeNo& first = doc.TextTypes.at(0);
+  first.Width = 2.0;
+  first.Height = 2.0;
+  first.Spacing = 0.0;
+  first.Color = 1;
+  const jww::TTextTypeNo& label = doc.TextTypes.at(textType);
+  const std::uint16_t labelColor = ColorNumber(label.Color);
+  const bool labelAbove = labelPosition == 0;
+
+  const double cellWidth = static_cast<double>(X(width) / static_cast<Extended>(columns));
+  const double cellHeight = static_cast<double>(X(height) / static_cast<Extended>(rows));
+  const double leftEdge = static_cast<double>(-X(width) / 2.0L);
+  const double topEdge = static_cast<double>(X(height) / 2.0L);
+  const std::string widthText = ImageWidthText(cellWidth);
+
+  double x = leftEdge;
+  double y = topEdge;
+  std::int32_t column = 0;
+  for (std::int32_t i = 0; i < textCount; ++i) {
+    const std::string& name = names.at(static_cast<std::size_t>(i / 2));
+    doc.EntityList.at(i) = {jww::entText, i};
+    jww::TEntMoji& text = doc.Texts.at(i);
+    text.Attr = jww::TEntAttr{};
+    text.Attr.PenStyle = kTextPenStyle;
+    text.Attr.PenColor = labelColor;
+    text.Angle = 0.0;
+    text.FontName = kFontName;
+    if (i % 2 == 0) {
+      text.TextType = textType + 1;
+      text.SizeX = label.Width;
+      text.SizeY = label.Height;
+      text.Spacing = label.Spacing;
+      text.Text = name;
+      text.StartY = labelAbove ? static_cast<double>((X(y) - kVerticalInset) - X(text.SizeY))
+                               : static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset);
+    } else {
+      text.Attr.PenColor = kImageColor;
+      text.TextType = 0;
+      text.SizeX = 2.0;
+      text.SizeY = 2.0;
+      text.Spacing = 0.0;
+      text.Text = kImagePrefix + name + "," + widthText;
+      text.StartY = labelAbove
+                        ? static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset)
+                        : static_cast<double>((((X(y) - X(cellHeight)) + kVerticalInset) + X(label.Height)) + kGap);
+    }
+    text.EndY = text.StartY;
+    text.StartX = static_cast<double>(X(x) + kHorizontalInset);
+    text.EndX = EndXOf(text);
+
+    if (i % 2 == 1) {
+      x = static_cast<double>(X(x) + X(cellWidth));
+      if (++column >= columns) {
+        x = leftEdge;
+        y = static_cast<double>(X(y) - X(cellHeight));
+        column = 0;
+      }
+    }
+  }
+}
+
+}  // namespace zorvik::app
