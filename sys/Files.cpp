@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// <windows.h> maps DeleteFile to DeleteFileW; the DeleteFile here is our own.
+#undef DeleteFile
 #endif
 
 namespace zorvik::sys {
@@ -22,6 +24,33 @@ std::FILE* Open(std::string_view path, bool write) {
 }
 
 std::string Quoted(std::string_view path) { return text::SjisToUtf8(path); }
+
+#ifdef _WIN32
+// Windows calls report through GetLastError, while LastErrorText reads errno
+// as the C library's file functions set it; carry the reason over.
+void SetErrnoFromLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      errno = EACCES;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_NOT_SAME_DEVICE:
+      errno = EXDEV;
+      break;
+    default:
+      errno = EIO;
+  }
+}
+#endif
 
 }  // namespace
 
@@ -47,7 +76,9 @@ bool RemoveFile(std::string_view path) {
 
 bool RenameFile(std::string_view from, std::string_view to) {
 #ifdef _WIN32
-  return MoveFileExW(text::SjisToWide(from).c_str(), text::SjisToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExW(text::SjisToWide(from).c_str(), text::SjisToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  SetErrnoFromLastError();
+  return false;
 #else
   std::error_code ec;
   std::filesystem::rename(NativePath(from), NativePath(to), ec);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "jww/writer.hpp"
@@ -106,6 +107,19 @@ TEST(WriteJwwFile, RefusedDocumentCreatesNothing) {
   EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", 700, &error));
   EXPECT_NE(error.find("Texts index 7 out of range"), std::string::npos) << error;
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "X.JWW"), "previous");
+  EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
+}
+
+TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "X.JWW");
+  TDocument doc = test::SizedDocument();
+  std::string error;
+  EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", 700, &error));
+  const std::string prefix = "cannot write " + dir.folder() + "X.JWW: cannot replace the file: ";
+  ASSERT_EQ(error.substr(0, prefix.size()), prefix);
+  EXPECT_NE(error.substr(prefix.size()), std::strerror(0)) << "the reason is the system's, not a stale one";
+  EXPECT_TRUE(fs::is_directory(dir.path() / "X.JWW"));
   EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
 }
 
