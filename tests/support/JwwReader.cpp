@@ -18,19 +18,21 @@ std::uint8_t ByteReader::U8() {
   return static_cast<std::uint8_t>(bytes_[pos_++]);
 }
 
-std::uint16_t ByteReader::U16() {
-  const std::uint16_t lo = U8();
-  return static_cast<std::uint16_t>(lo | (U8() << 8));
+// Little-endian value of n bytes.
+std::uint64_t ByteReader::Bits(std::size_t n) {
+  Need(n);
+  std::uint64_t v = 0;
+  for (std::size_t i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes_[pos_ + i]);
+  pos_ += n;
+  return v;
 }
 
-std::uint32_t ByteReader::U32() {
-  const std::uint32_t lo = U16();
-  return lo | (static_cast<std::uint32_t>(U16()) << 16);
-}
+std::uint16_t ByteReader::U16() { return static_cast<std::uint16_t>(Bits(2)); }
+
+std::uint32_t ByteReader::U32() { return static_cast<std::uint32_t>(Bits(4)); }
 
 double ByteReader::F64() {
-  const std::uint64_t lo = U32();
-  const std::uint64_t bits = lo | (static_cast<std::uint64_t>(U32()) << 32);
+  const std::uint64_t bits = Bits(8);
   double v;
   std::memcpy(&v, &bits, 8);
   return v;

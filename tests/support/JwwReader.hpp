@@ -39,6 +39,7 @@ class ByteReader {
 
  private:
   void Need(std::size_t n) const;
+  std::uint64_t Bits(std::size_t n);
   std::string_view bytes_;
   std::size_t pos_ = 0;
 };
