@@ -1,0 +1,233 @@
+// The generation command as the user runs it from the window: checks, the
+// question before a file is replaced, the backup, the written drawing and
+// the shell's open.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "FormFixture.hpp"
+#include "support/JwwReader.hpp"
+#include "sys/Files.hpp"
+
+namespace zorvik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = ui::memory::MemoryPlatform::Answer;
+
+class GenerateTest : public FormTest {
+ protected:
+  GenerateTest() { Show(); }
+
+  // The typical run: three drawings of the temporary folder on A4 landscape,
+  // 2 x 2 cells, labels above in text type 1, version 7.00, white.
+  void ChooseTypicalRun() {
+    platform->ChooseFiles({dir.folder() + "a.jww", dir.folder() + "bb.jww", dir.folder() + "c.jww"});
+    form->Button2->Click();
+    form->ComboBox2->SetItemIndex(8);
+    ASSERT_EQ(form->ComboBox2->Item(8), Sjis("A4横"));
+    form->ComboBox3->SetItemIndex(1);
+    form->ComboBox4->SetItemIndex(1);
+    form->ComboBox5->SetItemIndex(0);
+    form->ComboBox6->SetItemIndex(0);
+    form->ComboBox1->SetItemIndex(8);
+    form->RadioGroup2->SetItemIndex(0);
+  }
+
+  std::string Output() const { return dir.folder() + "INDEX.JWW"; }
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
+  ChooseTypicalRun();
+  form->Button4->Click();
+
+  EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_EQ(platform->Beeps(), 0);
+  EXPECT_EQ(platform->ShellOpens(), std::vector<std::string>{Output()});
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"INDEX.JWW"});  // no backup, no settings file
+
+  const std::string bytes = ReadFileBytes(InDir("INDEX.JWW"));
+  const ReadDrawing d = ReadJww(bytes);
+  EXPECT_EQ(d.version, 700);
+  EXPECT_EQ(d.headerSize, 14095u);
+  EXPECT_EQ(d.header.Header.Signature, "JwwData.");
+  EXPECT_EQ(d.header.Header.PaperSize, 4);
+
+  struct Text {
+    const char* text;
+    double x1, y1, x2, y2;
+    int textType;
+  };
+  const Text expected[] = {
+      {"a.jww", -146.5, 101.0, -141.5, 101.0, 1},         {"^@BMa.jww,144.5", -146.5, 2.0, -131.5, 2.0, 0},
+      {"bb.jww", 2.0, 101.0, 8.0, 101.0, 1},              {"^@BMbb.jww,144.5", 2.0, 2.0, 18.0, 2.0, 0},
+      {"c.jww", -146.5, -4.0, -141.5, -4.0, 1},           {"^@BMc.jww,144.5", -146.5, -103.0, -131.5, -103.0, 0},
+  };
+  ASSERT_EQ(d.entities.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(expected[i].text);
+    EXPECT_EQ(d.entities[i].className, "CDataMoji");
+    const auto& t = std::get<jww::TEntMoji>(d.entities[i].record);
+    EXPECT_EQ(t.Text, expected[i].text);
+    EXPECT_EQ(t.StartX, expected[i].x1);
+    EXPECT_EQ(t.StartY, expected[i].y1);
+    EXPECT_EQ(t.EndX, expected[i].x2);
+    EXPECT_EQ(t.EndY, expected[i].y2);
+    EXPECT_EQ(t.TextType, expected[i].textType);
+    EXPECT_EQ(t.Attr.PenColor, 1);
+  }
+  EXPECT_TRUE(d.blockDefs.empty());
+  EXPECT_TRUE(d.hasImageSection && d.images.empty());
+  // The document keeps what was written.
+  EXPECT_EQ(jww::TheDocument().TextCount, 6);
+}
+
+TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
+  ChooseTypicalRun();
+  form->Button4->Click();
+  const std::string first = ReadFileBytes(InDir("INDEX.JWW"));
+  WriteFileBytes(InDir("INDEX.BAK"), "an older backup");
+
+  platform->AnswerNextQuestion(Answer::Yes);
+  form->Button4->Click();
+
+  EXPECT_EQ(platform->Questions(),
+            std::vector<std::string>{Sjis("指定したファイルが既に存在します。上書きしてもよろしいですか？")});
+  EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), first);
+  EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), first);
+  EXPECT_EQ(platform->ShellOpens().size(), 2u);
+  EXPECT_TRUE(platform->Errors().empty());
+}
+
+TEST_F(GenerateTest, AnswerNoOrAFailingQuestionChangesNothing) {
+  WriteFileBytes(InDir("INDEX.JWW"), "old drawing");
+  WriteFileBytes(InDir("INDEX.BAK"), "old backup");
+
+  struct Case {
+    Answer answer;
+    int beeps;
+  };
+  for (const Case& c : {Case{Answer::No, 0}, Case{Answer::Fail, 1}}) {
+    SCOPED_TRACE(c.beeps ? "failing question" : "No");
+    Restart();
+    ChooseTypicalRun();
+    form->Edit2->SetFocus();
+    platform->AnswerNextQuestion(c.answer);
+    form->Button4->Click();
+    EXPECT_EQ(platform->Questions().size(), 1u);
+    EXPECT_EQ(platform->Beeps(), c.beeps);
+    EXPECT_EQ(platform->FocusedControl(), "Edit1");
+    EXPECT_TRUE(platform->ShellOpens().empty());
+    EXPECT_TRUE(platform->Errors().empty());
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW"}));
+    EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), "old drawing");
+    EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), "old backup");
+  }
+}
+
+TEST_F(GenerateTest, ABlankNameOrFolderIsRefusedWithABeep) {
+  struct Case {
+    const char* name;
+    std::string edit1, edit2;  // "<dir>": the temporary folder
+    const char* focus;
+  };
+  const Case cases[] = {
+      {"full-width blank name", Sjis("　"), "<dir>", "Edit1"},
+      {"blanks and a tab", " \t ", "<dir>", "Edit1"},
+      {"empty name", "", "<dir>", "Edit1"},
+      {"empty folder", "INDEX", "", "Edit2"},
+      {"folder of blanks", "INDEX", Sjis(" 　"), "Edit2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ChooseTypicalRun();
+    form->Edit1->SetText(c.edit1);
+    form->Edit2->SetText(c.edit2 == "<dir>" ? dir.folder() : c.edit2);
+    form->Button4->Click();
+    EXPECT_EQ(platform->Beeps(), 1);
+    EXPECT_EQ(platform->FocusedControl(), c.focus);
+    EXPECT_TRUE(platform->Questions().empty());
+    EXPECT_TRUE(platform->ShellOpens().empty());
+    EXPECT_TRUE(FilesInDir().empty());
+  }
+}
+
+TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
+  struct Case {
+    std::string name, file;
+  };
+  const Case cases[] = {
+      {" INDEX", " INDEX.JWW"},
+      {"plan.JWW", "plan.JWW.JWW"},
+      {Sjis("図面一覧"), Sjis("図面一覧.JWW")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ChooseTypicalRun();
+    form->Edit1->SetText(c.name);
+    form->Button4->Click();
+    EXPECT_TRUE(sys::FileExists(dir.folder() + c.file));
+    EXPECT_EQ(platform->ShellOpens(), std::vector<std::string>{dir.folder() + c.file});
+  }
+}
+
+TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
+  struct Case {
+    int index, version;
+  };
+  for (const Case& c : {Case{0, 220}, Case{7, 600}, Case{-1, 700}}) {
+    SCOPED_TRACE(c.index);
+    Restart();
+    ChooseTypicalRun();
+    form->ComboBox1->SetItemIndex(c.index);
+    fs::remove(InDir("INDEX.JWW"));
+    form->Button4->Click();
+    EXPECT_EQ(ReadJww(ReadFileBytes(InDir("INDEX.JWW"))).version, c.version);
+  }
+}
+
+TEST_F(GenerateTest, AnEmptyListGivesADrawingWithoutEntities) {
+  form->Edit2->SetText(dir.folder());
+  form->Button4->Click();
+  const ReadDrawing d = ReadJww(ReadFileBytes(InDir("INDEX.JWW")));
+  EXPECT_TRUE(d.entities.empty());
+  EXPECT_EQ(platform->ShellOpens().size(), 1u);
+}
+
+TEST_F(GenerateTest, AFileThatCannotBeCreatedIsReportedAndNotOpened) {
+  ChooseTypicalRun();
+  form->Edit2->SetText(dir.folder() + "missing/");
+  form->Button4->Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_NE(platform->Errors()[0].find("cannot create"), std::string::npos) << platform->Errors()[0];
+  EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
+  EXPECT_TRUE(platform->ShellOpens().empty());
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+TEST_F(GenerateTest, AWriteThatFailsIsReportedAndNotOpened) {
+  // A folder where the drawing should go: the file is written beside it and
+  // cannot take its place.
+  ChooseTypicalRun();
+  fs::create_directory(InDir("INDEX.JWW"));
+  form->Button4->Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
+  EXPECT_TRUE(platform->ShellOpens().empty());
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"INDEX.JWW"});
+  EXPECT_TRUE(fs::is_directory(InDir("INDEX.JWW")));
+}
+
+}  // namespace
+}  // namespace zorvik::test

@@ -1,0 +1,166 @@
+// The drawing list: adding from the file dialog, deleting, moving, sorting.
+#include <string>
+#include <vector>
+
+#include "FormFixture.hpp"
+
+namespace zorvik::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class ListTest : public FormTest {
+ protected:
+  ListTest() { Show(); }
+
+  void Add(const Names& paths) {
+    platform->ChooseFiles(paths);
+    form->Button2->Click();
+  }
+  // Items, selection and focus in one go.
+  void Fill(const Names& names, const std::vector<int>& selected, int focus) {
+    for (const auto& n : names) List().Add(n);
+    for (int i : selected) List().SetSelected(i, true);
+    List().SetItemIndex(focus);
+  }
+};
+
+struct AddCase {
+  const char* name;
+  Names chosen;
+  Names listed;
+};
+
+TEST_F(ListTest, AddKeepsOnlyJwwDrawingsByTheirExtension) {
+  const std::string table = Sjis("表.jww");  // its first character ends in the byte 0x5C
+  const AddCase cases[] = {
+      {"letter case of the extension", {"C:\\dw\\a.jww", "C:\\dw\\B.JWW", "C:\\dw\\c.txt"}, {"a.jww", "B.JWW"}},
+      {"not the last extension", {"C:\\dw\\x.jww.bak"}, {}},
+      {"no extension", {"C:\\dw\\jww"}, {}},
+      {"0x5C as a second byte", {"C:\\dw\\" + table}, {table}},
+      {"the same drawing twice", {"C:\\dw\\a.jww", "C:\\dw\\a.jww"}, {"a.jww", "a.jww"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    List().Clear();
+    Add(c.chosen);
+    EXPECT_EQ(Items(), c.listed);
+    EXPECT_EQ(form->Edit2->Text(), "C:\\dw\\");
+  }
+}
+
+TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
+  form->Edit2->SetText("C:\\dw\\");
+  platform->CancelNextDialog();
+  form->Button2->Click();
+
+  ASSERT_EQ(platform->DialogsShown().size(), 1u);
+  const ui::OpenDialogOptions& shown = platform->DialogsShown()[0];
+  EXPECT_EQ(shown.Title, Sjis("JWW形式ファイルを選択して下さい"));
+  EXPECT_EQ(shown.InitialDir, "C:\\dw\\");
+  EXPECT_EQ(shown.FileName, Sjis("　"));
+  EXPECT_EQ(shown.Filter, "Jw_cad(*.jww)|*.jww|All Files(*.*)|*.*");
+  EXPECT_EQ(shown.FilterIndex, 1);
+  EXPECT_TRUE(shown.AllowMultiSelect && shown.PathMustExist && shown.FileMustExist && shown.HideReadOnly &&
+              shown.EnableSizing);
+  // Cancelled: nothing changed.
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(form->Edit2->Text(), "C:\\dw\\");
+}
+
+TEST_F(ListTest, ASecondFolderReplacesTheShownFolderAndKeepsTheNames) {
+  Add({"C:\\one\\a.jww"});
+  Add({"D:\\two\\b.jww"});
+  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
+  EXPECT_EQ(form->Edit2->Text(), "D:\\two\\");
+
+  Add({"E:\\three\\readme.txt"});  // nothing to add, the folder still changes
+  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
+  EXPECT_EQ(form->Edit2->Text(), "E:\\three\\");
+}
+
+TEST_F(ListTest, DeleteRemovesTheSelectedItems) {
+  Fill({"a", "b", "c", "d"}, {}, 0);
+  form->Button3->Click();
+  EXPECT_EQ(Items(), (Names{"a", "b", "c", "d"}));
+
+  List().SetSelected(1, true);
+  List().SetSelected(3, true);
+  form->Button3->Click();
+  EXPECT_EQ(Items(), (Names{"a", "c"}));
+
+  List().SetSelected(0, true);
+  List().SetSelected(1, true);
+  form->Button3->Click();
+  EXPECT_TRUE(Items().empty());
+  form->Button3->Click();  // on an empty list
+  EXPECT_TRUE(Items().empty());
+}
+
+TEST_F(ListTest, UpExchangesWithTheItemAboveAndSelectsIt) {
+  Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 3);
+  form->Button1->Click();
+  EXPECT_EQ(Items(), (Names{"p0", "p1", "p3", "p2", "p4"}));
+  EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(List().ItemIndex(), 2);
+}
+
+TEST_F(ListTest, DownExchangesWithTheItemBelowAndSelectsIt) {
+  Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 1);
+  form->Button6->Click();
+  EXPECT_EQ(Items(), (Names{"p0", "p2", "p1", "p3", "p4"}));
+  EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(List().ItemIndex(), 2);
+}
+
+TEST_F(ListTest, MovesStopAtTheEnds) {
+  struct Case {
+    const char* name;
+    Names items;
+    int focus;
+    bool up;
+  };
+  const Case cases[] = {
+      {"up on the first", {"a", "b", "c"}, 0, true},
+      {"down on the last", {"a", "b", "c"}, 2, false},
+      {"up on a single item", {"a"}, 0, true},
+      {"down on a single item", {"a"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    List().Clear();
+    Fill(c.items, {}, c.focus);
+    (c.up ? form->Button1 : form->Button6)->Click();
+    EXPECT_EQ(Items(), c.items);
+    EXPECT_TRUE(List().SelectedIndexes().empty());
+    EXPECT_EQ(List().ItemIndex(), c.focus);
+  }
+}
+
+TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
+  Fill({"c.JWW", "b.jww", "A.jww", "a.jww"}, {0, 2}, 1);
+  form->Button7->Click();
+  EXPECT_EQ(Items(), (Names{"A.jww", "a.jww", "b.jww", "c.JWW"}));
+  EXPECT_TRUE(List().SelectedIndexes().empty());
+  EXPECT_EQ(List().ItemIndex(), 1);
+  EXPECT_TRUE(List().Sorted());
+}
+
+TEST_F(ListTest, AfterASortAddsGoToTheirPlaceAndMovedItemsStay) {
+  Add({"C:\\dw\\c.jww", "C:\\dw\\b.jww"});
+  form->Button7->Click();
+  Add({"C:\\dw\\a.jww"});
+  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww"}));
+
+  List().SetItemIndex(0);
+  form->Button6->Click();
+  EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww"}));
+  Add({"C:\\dw\\d.jww"});
+  EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww", "d.jww"}));
+
+  form->Button7->Click();  // every press sorts again
+  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww", "d.jww"}));
+}
+
+}  // namespace
+}  // namespace zorvik::test

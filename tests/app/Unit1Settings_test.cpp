@@ -1,0 +1,138 @@
+// The settings of the main window: restored when shown, stored when closed.
+#include <string>
+
+#include "FormFixture.hpp"
+
+namespace zorvik::test {
+namespace {
+
+struct Shown {
+  int left, top;
+  std::string edit1, edit2;  // "<folder>" stands for the program's folder
+  int version, paper, columns, rows, labelPlace, textType;
+};
+
+struct RestoreCase {
+  const char* name;
+  const char* file;  // nullptr: no settings file
+  Shown shown;
+};
+
+class SettingsTest : public FormTest {};
+
+TEST_F(SettingsTest, WhatTheWindowShowsForAStoredFile) {
+  const std::string longFolder(300, 'f');
+  const std::string longFile = "[Sets]\r\nNFLD=" + longFolder + "\r\n";
+  const RestoreCase cases[] = {
+      {"no file", nullptr, {192, 109, "INDEX", "<folder>", 8, 0, 0, 0, 0, 0}},
+      {"every key",
+       "[Form]\r\nF1_X=10\r\nF1_Y=20\r\n[Sets]\r\nNEWF=PLAN\r\nNFLD=C:\\dw\\\r\nJVER=3\r\nPAPE=25\r\nYOKO=19\r\n"
+       "TATE=4\r\nUPDN=1\r\nMOJI=9\r\n",
+       {10, 20, "PLAN", "C:\\dw\\", 3, 25, 19, 4, 1, 9}},
+      {"empty values keep the defaults",
+       "[Form]\r\nF1_X=\r\nF1_Y=\r\n[Sets]\r\nNEWF=\r\nNFLD=\r\nJVER=\r\nPAPE=\r\n",
+       {192, 109, "INDEX", "<folder>", 8, 0, 0, 0, 0, 0}},
+      {"not numbers count as 0", "[Form]\r\nF1_X=abc\r\n[Sets]\r\nUPDN=abc\r\nJVER=7.0\r\n",
+       {0, 109, "INDEX", "<folder>", 0, 0, 0, 0, 0, 0}},
+      {"indexes outside the lists are ignored", "[Sets]\r\nJVER=9\r\nPAPE=-1\r\nYOKO=20\r\nUPDN=2\r\nMOJI=10\r\n",
+       {192, 109, "INDEX", "<folder>", 8, 0, 0, 0, 0, 0}},
+      {"negative position applied as it is", "[Form]\r\nF1_X=-300\r\nF1_Y=-5\r\n",
+       {-300, -5, "INDEX", "<folder>", 8, 0, 0, 0, 0, 0}},
+      {"names in any case, blanks and quotes", "[form]\r\n f1_x = 7 \r\n[SETS]\r\nnewf = \" My Plan \"\r\n",
+       {7, 109, " My Plan ", "<folder>", 8, 0, 0, 0, 0, 0}},
+      {"a 300-byte folder comes back as 254 bytes", longFile.c_str(),
+       {192, 109, "INDEX", longFolder.substr(0, 254), 8, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(IniPath());
+    if (c.file) WriteFileBytes(IniPath(), c.file);
+    Restart();
+    const Shown& s = c.shown;
+    EXPECT_EQ(form->Window->Left(), s.left);
+    EXPECT_EQ(form->Window->Top(), s.top);
+    EXPECT_EQ(form->Edit1->Text(), s.edit1);
+    EXPECT_EQ(form->Edit2->Text(), s.edit2 == "<folder>" ? dir.folder() : s.edit2);
+    EXPECT_EQ(form->ComboBox1->ItemIndex(), s.version);
+    EXPECT_EQ(form->ComboBox2->ItemIndex(), s.paper);
+    EXPECT_EQ(form->ComboBox3->ItemIndex(), s.columns);
+    EXPECT_EQ(form->ComboBox4->ItemIndex(), s.rows);
+    EXPECT_EQ(form->ComboBox5->ItemIndex(), s.labelPlace);
+    EXPECT_EQ(form->ComboBox6->ItemIndex(), s.textType);
+  }
+}
+
+TEST_F(SettingsTest, AFileWrittenFromScratch) {
+  Show();
+  form->Window->SetPosition(-12, 345);
+  form->ComboBox2->SetItemIndex(8);
+  form->ComboBox3->SetItemIndex(1);
+  form->ComboBox6->SetItemIndex(9);
+  platform->MainWindow()->Close();
+
+  const std::string expected = "[Form]\r\nF1_X=-12\r\nF1_Y=345\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=" + dir.folder() +
+                               "\r\nJVER=8\r\nPAPE=8\r\nYOKO=1\r\nTATE=0\r\nUPDN=0\r\nMOJI=9\r\n";
+  EXPECT_EQ(ReadFileBytes(IniPath()), expected);
+}
+
+TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
+  WriteFileBytes(IniPath(),
+                 "; Zorvik\r\n[Other]\r\nA = 1\r\n\r\n[form]\r\nf1_x = 5\r\n; keep\r\n\r\n[Tail]\r\nB=2");
+  Show();
+  platform->MainWindow()->Close();
+  const std::string expected = "; Zorvik\r\n[Other]\r\nA = 1\r\n\r\n[form]\r\nf1_x=5\r\n; keep\r\nF1_Y=109\r\n\r\n"
+                               "[Tail]\r\nB=2\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=" +
+                               dir.folder() + "\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nUPDN=0\r\nMOJI=0\r\n";
+  EXPECT_EQ(ReadFileBytes(IniPath()), expected);
+}
+
+TEST_F(SettingsTest, ChoicesSurviveARestartButNotTheBackground) {
+  Show();
+  form->Window->SetPosition(50, 60);
+  form->Edit1->SetText(Sjis("図面一覧"));
+  form->Edit2->SetText(Sjis("C:\\表\\"));
+  form->ComboBox1->SetItemIndex(0);
+  form->ComboBox2->SetItemIndex(25);
+  form->ComboBox3->SetItemIndex(19);
+  form->ComboBox4->SetItemIndex(2);
+  form->ComboBox5->SetItemIndex(1);
+  form->ComboBox6->SetItemIndex(3);
+  form->RadioGroup2->SetItemIndex(1);
+  form->ListBox1->Add("a.jww");
+  form->Button5->Click();
+
+  Restart();
+  EXPECT_EQ(form->Window->Left(), 50);
+  EXPECT_EQ(form->Window->Top(), 60);
+  EXPECT_EQ(form->Edit1->Text(), Sjis("図面一覧"));
+  EXPECT_EQ(form->Edit2->Text(), Sjis("C:\\表\\"));
+  EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(form->ComboBox2->ItemIndex(), 25);
+  EXPECT_EQ(form->ComboBox3->ItemIndex(), 19);
+  EXPECT_EQ(form->ComboBox4->ItemIndex(), 2);
+  EXPECT_EQ(form->ComboBox5->ItemIndex(), 1);
+  EXPECT_EQ(form->ComboBox6->ItemIndex(), 3);
+  EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
+  EXPECT_EQ(form->ListBox1->Count(), 0);
+}
+
+TEST_F(SettingsTest, AnEmptiedNameIsStoredEmptyAndShowsTheDefaultAgain) {
+  Show();
+  form->Edit1->SetText("");
+  form->Button5->Click();
+  EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nNEWF=\r\n"), std::string::npos);
+  Restart();
+  EXPECT_EQ(form->Edit1->Text(), "INDEX");
+}
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsSilent) {
+  std::filesystem::create_directory(IniPath());
+  Show();
+  form->Button5->Click();
+  EXPECT_TRUE(platform->MainWindow()->Closed());
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+}
+
+}  // namespace
+}  // namespace zorvik::test

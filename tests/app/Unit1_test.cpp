@@ -1,0 +1,170 @@
+// The main window: its controls, what showing and closing it do.
+#include <string>
+#include <vector>
+
+#include "FormFixture.hpp"
+#include "jww/jwwunit.hpp"
+
+namespace zorvik::test {
+namespace {
+
+using namespace ui::memory;
+using Names = std::vector<std::string>;
+
+bool operator==(const ui::Bounds& a, const ui::Bounds& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
+}
+
+TEST_F(FormTest, TheWindowAndItsTexts) {
+  const ui::WindowSpec& spec = platform->MainWindow()->Spec();
+  EXPECT_EQ(spec.Caption, "Zorvik Ver.1.01");
+  EXPECT_EQ(spec.ClientWidth, 499);
+  EXPECT_EQ(spec.ClientHeight, 297);
+  EXPECT_EQ(spec.Left, 192);
+  EXPECT_EQ(spec.Top, 109);
+  EXPECT_EQ(spec.Font.Name, Sjis("ＭＳ ゴシック"));
+  EXPECT_EQ(spec.Font.Height, 13);
+
+  struct Row {
+    const char* name;
+    ui::Bounds bounds;
+    const char* caption;  // UTF-8
+  };
+  const Row labels[] = {
+      {"Label6", {6, 6, 104, 13}, "ファイル名一覧："},
+      {"Label3", {8, 208, 480, 12}, "※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい"},
+      {"Label1", {312, 8, 156, 13}, "インデックスファイル名："},
+      {"Label2", {456, 32, 28, 13}, ".JWW"},
+      {"Label5", {312, 56, 99, 13}, "JWWバージョン："},
+      {"Label4", {312, 104, 78, 13}, "用紙サイズ："},
+      {"Label7", {8, 236, 26, 13}, "横："},
+      {"Label8", {104, 236, 52, 13}, "×　縦："},
+      {"Label9", {240, 236, 104, 13}, "図面ファイル名："},
+  };
+  for (const auto& r : labels) {
+    SCOPED_TRACE(r.name);
+    auto* label = platform->Find<MemoryLabel>(r.name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->Place() == r.bounds);
+    EXPECT_EQ(label->Caption(), Sjis(r.caption));
+    EXPECT_EQ(label->FontHeight(), std::string(r.name) == "Label3" ? 12 : 13);
+  }
+  const Row buttons[] = {
+      {"Button2", {232, 48, 65, 25}, "追加"},          {"Button3", {232, 80, 65, 25}, "削除"},
+      {"Button1", {232, 112, 65, 25}, "↑"},           {"Button6", {232, 144, 65, 25}, "↓"},
+      {"Button7", {232, 176, 65, 25}, "ソート"},       {"Button4", {8, 264, 177, 25}, "設定保存してJWW起動"},
+      {"Button5", {312, 264, 177, 25}, "終　　　了"},
+  };
+  for (const auto& r : buttons) {
+    SCOPED_TRACE(r.name);
+    auto* button = platform->Find<MemoryButton>(r.name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->Place() == r.bounds);
+    EXPECT_EQ(button->Caption(), Sjis(r.caption));
+  }
+
+  auto* edit1 = platform->Find<MemoryEdit>("Edit1");
+  auto* edit2 = platform->Find<MemoryEdit>("Edit2");
+  EXPECT_TRUE(edit1->Place() == (ui::Bounds{336, 28, 113, 21}));
+  EXPECT_TRUE(!edit1->Options().ReadOnly && edit1->Options().MaxLength == 255 && !edit1->Options().ImeOff);
+  EXPECT_TRUE(edit2->Place() == (ui::Bounds{8, 24, 289, 21}));
+  EXPECT_TRUE(edit2->Options().ReadOnly && edit2->Options().MaxLength == 255 && edit2->Options().ImeOff);
+  EXPECT_TRUE(List().Place() == (ui::Bounds{8, 48, 217, 153}));
+  EXPECT_EQ(List().ItemHeight(), 13);
+  EXPECT_FALSE(List().Sorted());
+
+  auto* group = platform->Find<MemoryRadioGroup>("RadioGroup2");
+  EXPECT_TRUE(group->Place() == (ui::Bounds{312, 152, 177, 49}));
+  EXPECT_EQ(group->Caption(), Sjis("背景色"));
+  EXPECT_EQ(group->Items(), (Names{Sjis("白色"), Sjis("黒色"), Sjis("深緑")}));
+  EXPECT_EQ(group->Columns(), 3);
+}
+
+TEST_F(FormTest, TheDropDownLists) {
+  Names papers;
+  for (const char* p : {"A0", "A1", "A2", "A3", "A4", "A5", "B0", "B1", "B2", "B3", "B4", "B5", "B6"})
+    for (const char* o : {"横", "縦"}) papers.push_back(Sjis(std::string(p) + o));
+  Names counts;
+  for (const char* d : {"１", "２", "３", "４", "５", "６", "７", "８", "９"}) counts.push_back(Sjis(d));
+  for (int n = 10; n <= 20; ++n) counts.push_back(std::to_string(n));
+  Names textTypes;
+  for (int n = 0; n < 9; ++n) textTypes.push_back(Sjis("文字種") + counts[static_cast<std::size_t>(n)]);
+  textTypes.push_back(Sjis("文字種10"));
+
+  struct Row {
+    const char* name;
+    ui::Bounds bounds;
+    Names items;
+    int chosen;  // before the window is shown
+  };
+  const Row rows[] = {
+      {"ComboBox1", {336, 76, 113, 21}, {"2.20", "2.23", "2.25", "2.30", "3.00", "3.51", "4.20", "6.00", "7.00"}, -1},
+      {"ComboBox2", {336, 124, 113, 21}, papers, -1},
+      {"ComboBox3", {40, 232, 57, 21}, counts, 0},
+      {"ComboBox4", {168, 232, 57, 21}, counts, 0},
+      {"ComboBox5", {344, 232, 57, 21}, {Sjis("上"), Sjis("下")}, 0},
+      {"ComboBox6", {408, 232, 81, 21}, textTypes, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto* box = platform->Find<MemoryComboBox>(r.name);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->Place() == r.bounds);
+    EXPECT_EQ(box->Items(), r.items);
+    EXPECT_EQ(box->ItemHeight(), 13);
+    EXPECT_EQ(box->ItemIndex(), r.chosen);
+  }
+}
+
+TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
+  jww::TDocument& doc = jww::TheDocument();
+  doc.Texts.resize(3);
+  doc.BindImages.resize(2);
+  doc.BindImageCount = 2;
+  doc.EmbedBindImages = true;
+  // A program file whose name ends in 0x5C as the second byte of 表.
+  platform->SetProgramPath(dir.folder() + Sjis("表.exe"));
+  Show();
+
+  EXPECT_EQ(form->ExeFolder, dir.folder());
+  EXPECT_EQ(form->SettingsPath, dir.folder() + "zorvik.ini");
+  EXPECT_EQ(form->Window->Left(), 192);
+  EXPECT_EQ(form->Window->Top(), 109);
+  EXPECT_EQ(form->Edit1->Text(), "INDEX");
+  EXPECT_EQ(form->Edit2->Text(), dir.folder());
+  EXPECT_EQ(form->ComboBox1->Item(form->ComboBox1->ItemIndex()), "7.00");
+  EXPECT_EQ(form->ComboBox2->Item(form->ComboBox2->ItemIndex()), Sjis("A0横"));
+  for (auto* box : {form->ComboBox3.get(), form->ComboBox4.get(), form->ComboBox5.get(), form->ComboBox6.get()})
+    EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
+  EXPECT_EQ(form->ListBox1->Count(), 0);
+
+  EXPECT_TRUE(doc.Texts.empty());
+  EXPECT_TRUE(doc.BindImages.empty());
+  EXPECT_EQ(doc.BindImageCount, 0);
+  EXPECT_EQ(doc.BindImageFolder, dir.folder());
+  EXPECT_FALSE(doc.EmbedBindImages);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));  // showing writes nothing
+}
+
+TEST_F(FormTest, ClosingReleasesTheDocumentByEitherWay) {
+  Show();
+  form->Edit1->SetText("BYBUTTON");
+  jww::TheDocument().Texts.resize(2);
+  jww::TheDocument().BindImages.resize(1);
+  form->Button5->Click();
+  EXPECT_TRUE(platform->MainWindow()->Closed());
+  EXPECT_TRUE(jww::TheDocument().Texts.empty());
+  EXPECT_TRUE(jww::TheDocument().BindImages.empty());
+  const std::string byButton = ReadFileBytes(IniPath());
+  std::filesystem::remove(IniPath());
+
+  Restart();
+  form->Edit1->SetText("BYBUTTON");
+  platform->MainWindow()->Close();  // the close box
+  EXPECT_EQ(ReadFileBytes(IniPath()), byButton);
+  EXPECT_NE(byButton.find("NEWF=BYBUTTON\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvik::test

@@ -1,0 +1,123 @@
+// Reading and writing one key of a profile file.
+#include "app/UnitIni.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "support/TempDir.hpp"
+
+namespace zorvik::test {
+namespace {
+
+using app::IniReadString;
+using app::IniWriteString;
+
+class IniTest : public ::testing::Test {
+ protected:
+  std::string File() const { return dir.folder() + "t.ini"; }
+  std::filesystem::path Path() const { return dir.path() / "t.ini"; }
+  TempDir dir;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  int size;
+  std::string value;
+};
+
+TEST_F(IniTest, ReadFindsTheValueAsABufferWouldHoldIt) {
+  const std::string plain = "[Sets]\r\nNEWF=INDEX\r\n";
+  const ReadCase cases[] = {
+      {"plain", plain, "Sets", "NEWF", 255, "INDEX"},
+      {"names in any case", plain, "sETS", "newf", 255, "INDEX"},
+      {"blanks around names and value", "[ Sets ]\r\n\tNEWF  =  a b \t\r\n", "Sets", "NEWF", 255, "a b"},
+      {"double quotes dropped, inner blanks kept", "[S]\r\nK= \" x \" \r\n", "S", "K", 255, " x "},
+      {"single quotes dropped", "[S]\r\nK='x'\r\n", "S", "K", 255, "x"},
+      {"only one pair of quotes", "[S]\r\nK=\"\"x\"\"\r\n", "S", "K", 255, "\"x\""},
+      {"an unmatched quote stays", "[S]\r\nK=\"x\r\n", "S", "K", 255, "\"x"},
+      {"empty quotes", "[S]\r\nK=\"\"\r\n", "S", "K", 255, ""},
+      {"empty value", "[S]\r\nK=\r\n", "S", "K", 255, ""},
+      {"a key without =", "[S]\r\nK\r\n", "S", "K", 255, ""},
+      {"the first of two keys", "[S]\r\nK=1\r\nk=2\r\n", "S", "K", 255, "1"},
+      {"only the first of two sections", "[S]\r\nA=1\r\n[s]\r\nK=2\r\n", "S", "K", 255, ""},
+      {"a key before any section", "K=1\r\n[S]\r\n", "S", "K", 255, ""},
+      {"a key of another section", "[S]\r\n[T]\r\nK=1\r\n", "S", "K", 255, ""},
+      {"a comment is no key", "[S]\r\n;K=1\r\n", "S", "K", 255, ""},
+      {"line feeds only", "[S]\nA=1\nK=2", "S", "K", 255, "2"},
+      {"a section name ending in a second byte 0x5D", "[\x83\x5D]\r\nK=1\r\n", "\x83\x5D", "K", 255, "1"},
+      {"22 bytes hold 21", "[S]\r\nK=" + std::string(30, '9') + "\r\n", "S", "K", 22, std::string(21, '9')},
+      {"cut after the quotes are dropped", "[S]\r\nK=\"abcdef\"\r\n", "S", "K", 4, "abc"},
+      {"a buffer of one byte holds nothing", plain, "Sets", "NEWF", 1, ""},
+      {"a buffer of no byte", plain, "Sets", "NEWF", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(Path(), c.file);
+    std::string value = "stale";
+    EXPECT_EQ(IniReadString(c.section, c.key, value, File(), c.size), !c.value.empty());
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(IniTest, ReadOfAMissingFileGivesNothing) {
+  std::string value = "stale";
+  EXPECT_FALSE(IniReadString("Sets", "NEWF", value, File(), 255));
+  EXPECT_EQ(value, "");
+}
+
+TEST_F(IniTest, ANegativeBufferSizeIsRefused) {
+  WriteFileBytes(Path(), "[S]\r\nK=1\r\n");
+  std::string value;
+  EXPECT_THROW(IniReadString("S", "K", value, File(), -1), std::out_of_range);
+}
+
+struct WriteCase {
+  const char* name;
+  const char* before;  // nullptr: no file
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+TEST_F(IniTest, WriteChangesOnlyTheLineOfItsKey) {
+  const WriteCase cases[] = {
+      {"a new file", nullptr, "Form", "F1_X", "192", "[Form]\r\nF1_X=192\r\n"},
+      {"an empty value", nullptr, "Sets", "NEWF", "", "[Sets]\r\nNEWF=\r\n"},
+      {"a value replaced, the file's key name kept", "; c\r\n[form]\r\n f1_x = 5 \r\nB=2\r\n", "Form", "F1_X", "7",
+       "; c\r\n[form]\r\nf1_x=7\r\nB=2\r\n"},
+      {"a key added after the section's last entry", "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n", "S", "K", "v",
+       "[S]\r\nA=1\r\nK=v\r\n\r\n[T]\r\nB=2\r\n"},
+      {"a key added to an empty section", "[S]\r\n[T]\r\n", "S", "K", "v", "[S]\r\nK=v\r\n[T]\r\n"},
+      {"a section appended", "[S]\r\nA=1\r\n", "T", "K", "v", "[S]\r\nA=1\r\n[T]\r\nK=v\r\n"},
+      {"a last line without line end", "[S]\r\nA=1", "S", "K", "v", "[S]\r\nA=1\r\nK=v\r\n"},
+      {"a section appended after a last line without end", "[S]\r\nA=1", "T", "K", "v",
+       "[S]\r\nA=1\r\n[T]\r\nK=v\r\n"},
+      {"line feeds of other lines kept", "[S]\nA=1\n", "S", "K", "v", "[S]\nA=1\nK=v\r\n"},
+      {"Shift-JIS kept byte for byte", "[S]\r\nK=\x95\x5C\r\n", "S", "K", "\x83\x5D\x95\x5C",
+       "[S]\r\nK=\x83\x5D\x95\x5C\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path());
+    if (c.before) WriteFileBytes(Path(), c.before);
+    EXPECT_TRUE(IniWriteString(c.section, c.key, c.value, File()));
+    EXPECT_EQ(ReadFileBytes(Path()), c.after);
+  }
+}
+
+TEST_F(IniTest, WriteReportsAFileItCannotWrite) {
+  std::filesystem::create_directory(Path());
+  EXPECT_FALSE(IniWriteString("S", "K", "v", File()));
+  EXPECT_FALSE(IniWriteString("S", "K", "v", dir.folder() + "missing/t.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+}  // namespace
+}  // namespace zorvik::test
