@@ -150,6 +150,8 @@ bool IniWriteString(std::string_view section, std::string_view key, std::string_
     if (last.next == last.start + last.length) entry.insert(0, kLineEnd);  // the last line had no line end
     content.insert(last.next, entry);
   } else {
+    // Straight after the last line, with no blank line between sections, as
+    // the profile functions of Windows write a new file.
     if (!content.empty() && content.back() != '\n') content += kLineEnd;
     content += "[" + std::string(section) + "]" + std::string(kLineEnd);
     content += std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
