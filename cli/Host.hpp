@@ -1,0 +1,44 @@
+// What zorvik-cli uses of the system it runs on: its output streams, the
+// terminal for the one question it may ask, and the program associated with
+// .jww files. SystemHost is the real one; tests give their own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvik::cli {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Texts are UTF-8.
+  virtual void Out(std::string_view text) = 0;
+  virtual void Err(std::string_view text) = 0;
+  // True when a question can be put to a person: input comes from a terminal
+  // and messages go to one.
+  virtual bool Interactive() = 0;
+  // One line of input without its line end; nothing at the end of input.
+  virtual std::optional<std::string> ReadLine() = 0;
+  // Opens the file (a Shift-JIS path) with the program associated with its
+  // type, without waiting for it; the reason when that could not be started.
+  virtual std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) = 0;
+};
+
+// The terminal, the standard streams and the system's "open" of the process.
+class SystemHost : public Host {
+ public:
+  void Out(std::string_view text) override;
+  void Err(std::string_view text) override;
+  bool Interactive() override;
+  std::optional<std::string> ReadLine() override;
+  std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override;
+};
+
+// The arguments after the program name, in UTF-8. On Windows they are taken
+// from the UTF-16 command line, so names outside the system's code page
+// arrive whole.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+}  // namespace zorvik::cli

@@ -1,0 +1,112 @@
+#include "cli/Run.hpp"
+
+#include <exception>
+
+#include "app/Unit1.hpp"
+#include "cli/CliPlatform.hpp"
+#include "cli/Drawings.hpp"
+#include "cli/Options.hpp"
+#include "text/Encoding.hpp"
+#include "text/Func_.hpp"
+
+namespace zorvik::cli {
+namespace {
+
+constexpr std::string_view kProgram = "zorvik-cli: ";
+
+// The index drawing's name as the window would hold it in Edit1.
+std::string NameOf(const Options& options) {
+  const auto name = ToShiftJis(options.Name);
+  if (!name) throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS");
+  // The window refuses the same names: nothing left once blanks, full-width
+  // blanks and control characters are left out.
+  if (text::StripBlanks(*name).empty()) throw UsageError("the index drawing's name is blank");
+  // The index drawing goes into the drawings' folder, and nowhere else.
+  if (text::ExtractFileName(*name) != *name)
+    throw UsageError("--name: '" + options.Name + "' must be a name without folder");
+  return *name;
+}
+
+void WarnOfLeftOut(const Options& options, const DrawingSet& drawings, Host& host) {
+  const std::size_t cells = static_cast<std::size_t>(options.Columns) * static_cast<std::size_t>(options.Rows);
+  if (drawings.Names.size() <= cells) return;
+  const std::size_t leftOut = drawings.Names.size() - cells;
+  host.Err(std::string(kProgram) + "warning: " + std::to_string(drawings.Names.size()) + " drawings for the " +
+           std::to_string(options.Columns) + "x" + std::to_string(options.Rows) + " grid's " +
+           std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut) +
+           (leftOut == 1 ? " is" : " are") + " left out\n");
+}
+
+// Sets the window's controls to the options and runs its generation command.
+int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
+  const std::string base = drawings.Folder + name;
+  CliChoices choices;
+  choices.Replace = options.Yes;
+  choices.Open = options.Open;
+  choices.Target = text::SjisToUtf8(base + ".JWW");
+  choices.Backup = text::SjisToUtf8(name + ".BAK");
+  CliPlatform platform(host, choices);
+
+  app::TForm1 form(platform);
+  form.Edit1->SetText(name);
+  form.Edit2->SetText(drawings.Folder);
+  form.ComboBox1->SetItemIndex(options.Format);
+  form.ComboBox2->SetItemIndex(options.Paper);
+  form.ComboBox3->SetItemIndex(options.Columns - 1);
+  form.ComboBox4->SetItemIndex(options.Rows - 1);
+  form.ComboBox5->SetItemIndex(options.Label);
+  form.ComboBox6->SetItemIndex(options.TextType);
+  form.RadioGroup2->SetItemIndex(options.Background);
+  for (const std::string& drawing : drawings.Names) form.ListBox1->Add(drawing);
+  form.Button4Click();
+
+  if (!platform.Errors().empty()) {
+    for (const std::string& error : platform.Errors()) host.Err(std::string(kProgram) + "error: " + error + "\n");
+    return kFailed;
+  }
+  if (platform.Declined()) {
+    if (host.Interactive())
+      host.Err(std::string(kProgram) + "nothing written\n");
+    else
+      host.Err(std::string(kProgram) + "error: " + choices.Target + " already exists; use --yes to replace it (the old one is kept as " + choices.Backup + ")\n");
+    return kFailed;
+  }
+  // The command opens the drawing only once it is written.
+  if (platform.ShellOpens().empty()) {
+    host.Err(std::string(kProgram) + "error: " + choices.Target + " was not written\n");
+    return kFailed;
+  }
+  if (platform.OpenFailure())
+    host.Err(std::string(kProgram) + "warning: cannot open " + choices.Target + ": " + *platform.OpenFailure() + "\n");
+  host.Out(choices.Target + "\n");
+  return kWritten;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, Host& host) {
+  try {
+    const Options options = ParseOptions(args);
+    if (options.Help) {
+      host.Out(UsageText());
+      return kWritten;
+    }
+    if (options.Version) {
+      host.Out(VersionText());
+      return kWritten;
+    }
+    const std::string name = NameOf(options);
+    const DrawingSet drawings = ResolveDrawings(options.Drawings);
+    for (const std::string& warning : drawings.Warnings) host.Err(std::string(kProgram) + "warning: " + warning + "\n");
+    WarnOfLeftOut(options, drawings, host);
+    return Generate(options, name, drawings, host);
+  } catch (const UsageError& e) {
+    host.Err(std::string(kProgram) + e.what() + "\nTry 'zorvik-cli --help' for more information.\n");
+    return kUsage;
+  } catch (const std::exception& e) {
+    host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
+    return kFailed;
+  }
+}
+
+}  // namespace zorvik::cli

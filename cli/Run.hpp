@@ -1,0 +1,19 @@
+// One run of zorvik-cli: read the command line, check the drawings, set the
+// window's controls to the same choices and run the window's own generation
+// command, so the tool writes exactly the file the window would write.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Host.hpp"
+
+namespace zorvik::cli {
+
+enum ExitStatus { kWritten = 0, kFailed = 1, kUsage = 2 };
+
+// args: the arguments after the program name, UTF-8. Prints the written
+// path on success, messages on the host's error stream otherwise.
+int RunCli(const std::vector<std::string>& args, Host& host);
+
+}  // namespace zorvik::cli

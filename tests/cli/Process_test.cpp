@@ -1,0 +1,162 @@
+// The real executable, run as a separate process: its command line in the
+// system's own encoding, its exit status and its output streams.
+#include <gtest/gtest.h>
+
+#include "cli/Run.hpp"
+#include "support/TempDir.hpp"
+#include "text/Encoding.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace zorvik::cli {
+namespace {
+namespace fs = std::filesystem;
+
+fs::path FromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+// zorvik-cli, found from this test program's own place in the build tree.
+fs::path ToolPath() {
+#ifdef _WIN32
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path here = fs::path(self).parent_path();
+#else
+  const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+#endif
+  return (here / ZORVIK_CLI_FROM_TESTS).lexically_normal();
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the tool in folder with the UTF-8 arguments; input is empty (not a
+// terminal), the output streams go to files in scratch.
+Result RunTool(const fs::path& folder, const std::vector<std::string>& args, const fs::path& scratch) {
+  const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+  Result r;
+#ifdef _WIN32
+  std::wstring command = L"\"" + ToolPath().wstring() + L"\"";
+  for (const auto& arg : args) command += L" \"" + FromUtf8(arg).wstring() + L"\"";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const auto open = [&](const fs::path& p, DWORD access, DWORD disposition) {
+    return CreateFileW(p.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, 0, nullptr);
+  };
+  HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE o = open(out, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE e = open(err, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = o;
+  si.hStdError = e;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                     folder.c_str(), &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.status = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(in);
+  CloseHandle(o);
+  CloseHandle(e);
+#else
+  const std::string tool = ToolPath().string();
+  std::vector<std::string> owned = {tool};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+#endif
+  r.out = test::ReadFileBytes(out);
+  r.err = test::ReadFileBytes(err);
+  return r;
+}
+
+class Tool : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir.path() / "drawings");
+    fs::create_directory(dir.path() / "scratch");
+    for (const char* name : {"平面図.jww", "a.jww"})
+      test::WriteFileBytes(drawings() / FromUtf8(name), "drawing");
+  }
+  fs::path drawings() const { return dir.path() / "drawings"; }
+  Result Run(const std::vector<std::string>& args) { return RunTool(drawings(), args, dir.path() / "scratch"); }
+
+  test::TempDir dir;
+};
+
+TEST_F(Tool, WritesFromRelativeNamesAndPrintsWhereItWent) {
+  const Result r = Run({"--paper", "A4L", "--grid", "2x1", "平面図.jww", "a.jww"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const fs::path index = fs::canonical(drawings()) / "INDEX.JWW";
+  EXPECT_EQ(r.out, Utf8(index) + "\n");
+
+  // The same run in-process gives the same file.
+  struct Quiet : Host {
+    void Out(std::string_view) override {}
+    void Err(std::string_view) override {}
+    bool Interactive() override { return false; }
+    std::optional<std::string> ReadLine() override { return std::nullopt; }
+    std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+  } quiet;
+  ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x1", "--name", "SAME", Utf8(drawings() / FromUtf8("平面図.jww")),
+                    Utf8(drawings() / "a.jww")},
+                   quiet),
+            kWritten);
+  const std::string bytes = test::ReadFileBytes(index);
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_TRUE(bytes == test::ReadFileBytes(drawings() / "SAME.JWW"));
+}
+
+TEST_F(Tool, ExitStatusesOfRefusals) {
+  const Result usage = Run({"--grid", "0x0", "a.jww"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("--grid: '0x0'"), std::string::npos) << usage.err;
+  EXPECT_EQ(usage.out, "");
+
+  test::WriteFileBytes(drawings() / "INDEX.JWW", "old");
+  const Result refused = Run({"a.jww"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("already exists; use --yes"), std::string::npos) << refused.err;
+  EXPECT_EQ(test::ReadFileBytes(drawings() / "INDEX.JWW"), "old");
+  EXPECT_FALSE(fs::exists(drawings() / "INDEX.BAK"));
+}
+
+}  // namespace
+}  // namespace zorvik::cli

@@ -1,0 +1,353 @@
+// Whole runs of the tool in-process, each compared with what the window
+// writes when a user makes the same choices in it.
+#include "cli/Run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "app/Unit1.hpp"
+#include "support/JwwReader.hpp"
+#include "support/TempDir.hpp"
+#include "text/Encoding.hpp"
+#include "ui/memory/MemoryPlatform.hpp"
+
+namespace zorvik::cli {
+namespace {
+namespace fs = std::filesystem;
+
+using Args = std::vector<std::string>;
+
+class FakeHost : public Host {
+ public:
+  void Out(std::string_view text) override { out += text; }
+  void Err(std::string_view text) override { err += text; }
+  bool Interactive() override { return interactive; }
+  std::optional<std::string> ReadLine() override {
+    if (lines.empty()) return std::nullopt;
+    std::string line = lines.front();
+    lines.pop_front();
+    return line;
+  }
+  std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override {
+    opened.emplace_back(path);
+    return openFailure;
+  }
+
+  std::string out, err;
+  bool interactive = false;
+  std::deque<std::string> lines;
+  std::vector<std::string> opened;
+  std::optional<std::string> openFailure;
+};
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+fs::path FromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// Small stand-ins for drawings: the index drawing names them, never reads them.
+void MakeDrawings(const fs::path& folder, const std::vector<std::string>& names) {
+  for (const auto& name : names) test::WriteFileBytes(folder / FromUtf8(name), "drawing " + name);
+}
+
+std::vector<std::string> Files(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(Utf8(entry.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The window's choices, as the user sees them: item texts (UTF-8) of the
+// drop-down lists and the background buttons.
+struct WindowChoices {
+  std::string version = "7.00", paper = "A0横", columns = "１", rows = "１", label = "上", textType = "文字種１",
+              background = "白色";
+};
+
+void Choose(ui::ComboBox& box, const std::string& utf8) {
+  const std::string item = text::Utf8ToSjis(utf8).value();
+  for (int i = 0; i < box.Count(); ++i)
+    if (box.Item(i) == item) return box.SetItemIndex(i);
+  FAIL() << box.Name() << " has no item " << utf8;
+}
+
+// What the window writes when a user, starting it afresh, adds the drawings
+// through the file dialog, makes the choices and presses the button.
+std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, const std::vector<std::string>& drawings,
+                             const WindowChoices& c) {
+  ui::memory::MemoryPlatform platform;
+  platform.SetProgramPath(dir.folder() + "zorvik.exe");
+  app::TForm1 form(platform);
+  form.FormShow();
+  std::vector<std::string> paths;
+  for (const auto& d : drawings) paths.push_back(dir.folder() + text::Utf8ToSjis(d).value());
+  platform.ChooseFiles(paths);
+  form.Button2->Click();
+  form.Edit1->SetText(text::Utf8ToSjis(name).value());
+  Choose(*form.ComboBox1, c.version);
+  Choose(*form.ComboBox2, c.paper);
+  Choose(*form.ComboBox3, c.columns);
+  Choose(*form.ComboBox4, c.rows);
+  Choose(*form.ComboBox5, c.label);
+  Choose(*form.ComboBox6, c.textType);
+  const auto* radio = platform.Find<ui::memory::MemoryRadioGroup>("RadioGroup2");
+  const auto& items = radio->Items();
+  const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
+  form.RadioGroup2->SetItemIndex(static_cast<int>(at - items.begin()));
+  form.Button4->Click();
+  EXPECT_TRUE(platform.Errors().empty());
+  EXPECT_EQ(platform.ShellOpens().size(), 1u);
+  return test::ReadFileBytes(dir.path() / FromUtf8(name + ".JWW"));
+}
+
+TEST(RunCli, WritesWhatTheWindowWritesForTheSameChoices) {
+  const struct {
+    const char* name;
+    Args options;
+    std::vector<std::string> drawings;
+    std::string indexName;
+    WindowChoices window;
+  } cases[] = {
+      {"defaults", {}, {"a.jww"}, "INDEX", {}},
+      {"the typical run",
+       {"--paper", "A4L", "--grid", "2x2", "--label", "above", "--text-type", "1", "--format", "7.00",
+        "--background", "white"},
+       {"a.jww", "bb.jww", "c.jww"},
+       "INDEX",
+       {"7.00", "A4横", "２", "２", "上", "文字種１", "白色"}},
+      {"every choice changed, Japanese names",
+       {"--name", "一覧", "--paper", "B3P", "--grid", "3x2", "--label", "below", "--text-type", "10", "--format",
+        "2.20", "--background", "black"},
+       {"平面図.jww", "表.JWW", "detail.jww"},
+       "一覧",
+       {"2.20", "B3縦", "３", "２", "下", "文字種10", "黒色"}},
+      {"Japanese option values",
+       {"--paper", "A1縦", "--label", "下", "--text-type", "文字種５", "--background", "深緑", "--format", "4.20",
+        "--grid", "20x1"},
+       {"a.jww", "b.jww"},
+       "INDEX",
+       {"4.20", "A1縦", "20", "１", "下", "文字種５", "深緑"}},
+      {"more drawings than cells", {"--grid", "1x2", "--format", "6.00"}, {"a.jww", "b.jww", "c.jww"}, "INDEX",
+       {"6.00", "A0横", "１", "２"}},
+      {"format 3.51", {"--format", "3.51", "--paper", "b6l"}, {"a.jww"}, "INDEX", {"3.51", "B6横"}},
+      {"format 3.00", {"--format", "3.00", "--paper", "A5P"}, {"a.jww"}, "INDEX", {"3.00", "A5縦"}},
+      {"format 2.30", {"--format=2.30"}, {"a.jww"}, "INDEX", {"2.30"}},
+      {"format 2.25", {"--format=2.25"}, {"a.jww"}, "INDEX", {"2.25"}},
+      {"format 2.23", {"--format=2.23", "--text-type=7"}, {"a.jww"}, "INDEX", {"2.23", "A0横", "１", "１", "上", "文字種７"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir cliDir, windowDir;
+    MakeDrawings(cliDir.path(), c.drawings);
+    MakeDrawings(windowDir.path(), c.drawings);
+    Args args = c.options;
+    for (const auto& d : c.drawings) args.push_back(Utf8(cliDir.path() / FromUtf8(d)));
+    FakeHost host;
+    ASSERT_EQ(RunCli(args, host), kWritten) << host.err;
+    const fs::path written = cliDir.path() / FromUtf8(c.indexName + ".JWW");
+    EXPECT_EQ(host.out, text::SjisToUtf8(cliDir.folder()) + c.indexName + ".JWW\n");
+    EXPECT_TRUE(host.opened.empty());
+    const std::string bytes = test::ReadFileBytes(written);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == ThroughTheWindow(windowDir, c.indexName, c.drawings, c.window)) << "files differ";
+  }
+}
+
+TEST(RunCli, TheTypicalRunHoldsTheDrawingsByName) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"平面図.jww", "b.jww"});
+  FakeHost host;
+  ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x2", Utf8(dir.path() / FromUtf8("平面図.jww")),
+                    Utf8(dir.path() / "b.jww")},
+                   host),
+            kWritten)
+      << host.err;
+  const test::ReadDrawing drawing = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
+  ASSERT_EQ(drawing.entities.size(), 4u);
+  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[0].record).Text, "\x95\xBD\x96\xCA\x90\x7D.jww");
+  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[1].record).Text, "^@BM\x95\xBD\x96\xCA\x90\x7D.jww,144.5");
+  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[3].record).Text, "^@BMb.jww,144.5");
+}
+
+// Runs the tool on drawings a.jww and b.jww in a fresh folder, after
+// prepare; extra arguments go first.
+struct Outcome {
+  int status;
+  std::string out, err;
+  std::vector<std::string> files;  // the folder afterwards
+  std::string index, backup;       // contents of INDEX.JWW and INDEX.BAK
+  std::vector<std::string> opened;
+};
+
+Outcome RunIn(Args extra, const std::function<void(const fs::path&, FakeHost&)>& prepare = {},
+            std::vector<std::string> drawings = {"a.jww", "b.jww"}) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  FakeHost host;
+  if (prepare) prepare(dir.path(), host);
+  for (const auto& d : drawings) extra.push_back(Utf8(dir.path() / FromUtf8(d)));
+  Outcome o;
+  o.status = RunCli(extra, host);
+  o.out = host.out;
+  o.err = host.err;
+  o.files = Files(dir.path());
+  if (fs::is_regular_file(dir.path() / "INDEX.JWW")) o.index = test::ReadFileBytes(dir.path() / "INDEX.JWW");
+  if (fs::is_regular_file(dir.path() / "INDEX.BAK")) o.backup = test::ReadFileBytes(dir.path() / "INDEX.BAK");
+  o.opened = host.opened;
+  return o;
+}
+
+const std::vector<std::string> kUntouched = {"a.jww", "b.jww"};
+
+TEST(RunCli, UsageErrorsWriteNothing) {
+  const struct {
+    const char* name;
+    Args args;
+    std::vector<std::string> drawings;
+    std::string message;
+  } cases[] = {
+      {"missing drawing", {}, {"a.jww", "gone.jww"}, "cannot find drawing '"},
+      {"two folders", {}, {"a.jww", "sub/c.jww"}, "is not in the folder of '"},
+      {"no drawing", {}, {}, "no drawing given"},
+      {"nothing but other files", {}, {"notes.txt"}, "no drawing given"},
+      {"blank name", {"--name", "\xE3\x80\x80"}, {"a.jww"}, "name is blank"},
+      {"name of blanks and a tab", {"--name", " \t "}, {"a.jww"}, "name is blank"},
+      {"empty name", {"--name="}, {"a.jww"}, "name is blank"},
+      {"name with a folder", {"--name", "../INDEX"}, {"a.jww"}, "must be a name without folder"},
+      {"name without Shift-JIS form", {"--name", "caf\xC3\xA9"}, {"a.jww"}, "cannot be written in Shift-JIS"},
+      {"drawing without Shift-JIS form", {}, {"a.jww", "caf\xC3\xA9.jww"}, "cannot be written in Shift-JIS"},
+      {"bad grid", {"--grid", "21x1"}, {"a.jww"}, "--grid: '21x1'"},
+      {"bad paper", {"--paper", "C4L"}, {"a.jww"}, "--paper: 'C4L'"},
+      {"bad format", {"--format", "5.00"}, {"a.jww"}, "--format: '5.00'"},
+      {"bad background", {"--background", "blue"}, {"a.jww"}, "--background: 'blue'"},
+      {"bad text type", {"--text-type", "11"}, {"a.jww"}, "--text-type: '11'"},
+      {"bad label", {"--label", "middle"}, {"a.jww"}, "--label: 'middle'"},
+      {"unknown option", {"--force"}, {"a.jww"}, "unknown option '--force'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = RunIn(c.args,
+                          [](const fs::path& dir, FakeHost&) {
+                            MakeDrawings(dir, {"notes.txt", "caf\xC3\xA9.jww"});
+                            fs::create_directory(dir / "sub");
+                            MakeDrawings(dir / "sub", {"c.jww"});
+                          },
+                          c.drawings);
+    EXPECT_EQ(o.status, kUsage);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.files, (std::vector<std::string>{"a.jww", "b.jww", "caf\xC3\xA9.jww", "notes.txt", "sub"}));
+  }
+}
+
+TEST(RunCli, HelpAndVersion) {
+  FakeHost help, version;
+  EXPECT_EQ(RunCli({"--help"}, help), kWritten);
+  EXPECT_EQ(help.out.rfind("Usage: zorvik-cli [options] DRAWING...\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--background SCHEME"), std::string::npos);
+  EXPECT_EQ(RunCli({"--version"}, version), kWritten);
+  EXPECT_EQ(version.out, "zorvik-cli 1.01\n");
+  EXPECT_EQ(help.err + version.err, "");
+}
+
+TEST(RunCli, WarnsOfWhatItLeavesOut) {
+  const Outcome skipped = RunIn({}, [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"notes.txt"}); },
+                              {"notes.txt", "a.jww"});
+  EXPECT_EQ(skipped.status, kWritten);
+  EXPECT_NE(skipped.err.find("warning: skipped '"), std::string::npos) << skipped.err;
+  EXPECT_NE(skipped.err.find("notes.txt': not a .jww drawing"), std::string::npos) << skipped.err;
+
+  const Outcome tooMany = RunIn({"--grid", "1x1"});
+  EXPECT_EQ(tooMany.status, kWritten);
+  EXPECT_EQ(tooMany.err, "zorvik-cli: warning: 2 drawings for the 1x1 grid's 1 cell: the last 1 is left out\n");
+  EXPECT_EQ(test::ReadJww(tooMany.index).entities.size(), 2u);
+}
+
+TEST(RunCli, AnExistingIndexDrawingIsReplacedOnlyWhenAllowed) {
+  const auto existing = [](const fs::path& dir, FakeHost&) {
+    test::WriteFileBytes(dir / "INDEX.JWW", "old index");
+    test::WriteFileBytes(dir / "INDEX.BAK", "older backup");
+  };
+  const std::vector<std::string> before = {"INDEX.BAK", "INDEX.JWW", "a.jww", "b.jww"};
+
+  const Outcome refused = RunIn({}, existing);
+  EXPECT_EQ(refused.status, kFailed);
+  EXPECT_NE(refused.err.find("INDEX.JWW already exists; use --yes to replace it"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.files, before);
+  EXPECT_EQ(refused.index, "old index");
+  EXPECT_EQ(refused.backup, "older backup");
+
+  const Outcome replaced = RunIn({"--yes"}, existing);
+  EXPECT_EQ(replaced.status, kWritten) << replaced.err;
+  EXPECT_EQ(replaced.files, before);
+  EXPECT_EQ(replaced.backup, "old index");
+  EXPECT_NO_THROW(test::ReadJww(replaced.index));
+
+  const Outcome answeredYes = RunIn({}, [&](const fs::path& dir, FakeHost& host) {
+    existing(dir, host);
+    host.interactive = true;
+    host.lines = {"y"};
+  });
+  EXPECT_EQ(answeredYes.status, kWritten) << answeredYes.err;
+  EXPECT_NE(answeredYes.err.find("INDEX.JWW already exists. Replace it (the old one is kept as INDEX.BAK)? [y/N] "),
+            std::string::npos)
+      << answeredYes.err;
+  EXPECT_EQ(answeredYes.backup, "old index");
+
+  for (const std::string answer : {"n", "", "whatever"}) {
+    const Outcome answeredNo = RunIn({}, [&](const fs::path& dir, FakeHost& host) {
+      existing(dir, host);
+      host.interactive = true;
+      host.lines = {answer};
+    });
+    EXPECT_EQ(answeredNo.status, kFailed) << answer;
+    EXPECT_EQ(answeredNo.index, "old index") << answer;
+    EXPECT_EQ(answeredNo.backup, "older backup") << answer;
+  }
+  const Outcome endOfInput = RunIn({}, [&](const fs::path& dir, FakeHost& host) {
+    existing(dir, host);
+    host.interactive = true;
+  });
+  EXPECT_EQ(endOfInput.status, kFailed);
+  EXPECT_EQ(endOfInput.index, "old index");
+}
+
+TEST(RunCli, AFailedWriteLeavesNothingBehind) {
+  // A folder where the index drawing should go: it cannot be replaced.
+  const Outcome o = RunIn({}, [](const fs::path& dir, FakeHost&) {
+    fs::create_directory(dir / "INDEX.JWW");
+    test::WriteFileBytes(dir / "INDEX.JWW" / "keep", "x");
+  });
+  EXPECT_EQ(o.status, kFailed);
+  EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.files, (std::vector<std::string>{"INDEX.JWW", "a.jww", "b.jww"}));
+}
+
+TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
+  const Outcome quiet = RunIn({});
+  EXPECT_TRUE(quiet.opened.empty());
+
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  FakeHost host;
+  ASSERT_EQ(RunCli({"--open", Utf8(dir.path() / "a.jww")}, host), kWritten) << host.err;
+  EXPECT_EQ(host.opened, std::vector<std::string>{dir.folder() + "INDEX.JWW"});
+
+  FakeHost failing;
+  failing.openFailure = "no program for .jww files";
+  ASSERT_EQ(RunCli({"--open", "--yes", Utf8(dir.path() / "a.jww")}, failing), kWritten);
+  EXPECT_NE(failing.err.find("warning: cannot open "), std::string::npos) << failing.err;
+  EXPECT_NE(failing.err.find("no program for .jww files"), std::string::npos) << failing.err;
+}
+
+}  // namespace
+}  // namespace zorvik::cli
