@@ -1,0 +1,36 @@
+// The example drawings in examples/ are whole JWW files with the entities
+// their note promises.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/JwwReader.hpp"
+#include "support/TempDir.hpp"
+
+namespace zorvik::cli {
+namespace {
+
+TEST(Examples, AreWholeDrawingsOfLinesArcsAndTexts) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ZORVIK_EXAMPLES_DIR)) {
+    const auto ext = entry.path().extension().string();
+    if (ext != ".jww" && ext != ".JWW") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    const test::ReadDrawing drawing = test::ReadJww(test::ReadFileBytes(entry.path()));
+    EXPECT_EQ(drawing.version, 700);
+    int lines = 0, arcs = 0, texts = 0;
+    for (const auto& object : drawing.entities) {
+      lines += std::holds_alternative<jww::TEntSen>(object.record);
+      arcs += std::holds_alternative<jww::TEntEnko>(object.record);
+      texts += std::holds_alternative<jww::TEntMoji>(object.record);
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(arcs, 0);
+    EXPECT_GT(texts, 0);
+  }
+  EXPECT_EQ(files, 5);
+}
+
+}  // namespace
+}  // namespace zorvik::cli

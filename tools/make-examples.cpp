@@ -1,0 +1,221 @@
+// Writes the example drawings of examples/: a few small A4 drawings with
+// lines, arcs, circles and texts, made with Zorvik's own writer and default
+// drawing settings. Usage: make-examples FOLDER (the folder must exist).
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <numbers>
+#include <string>
+
+#include "app/Generation.hpp"
+#include "jww/jwwunit.hpp"
+#include "text/Encoding.hpp"
+
+namespace {
+
+using namespace zorvik;
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+const char* const kGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+
+// One drawing on an A4 landscape sheet (297 x 210 mm, origin at its centre),
+// set up as the generation command sets up an index drawing.
+class Sketch {
+ public:
+  Sketch() {
+    jww::ClearDocument(doc_);
+    doc_.Header.EntityCount = 0;
+    doc_.Header.BlockDefCount = 0;
+    jww::SizeDocumentTables(doc_);
+    app::SetDefaultLayers(doc_);
+    app::SetDefaultColors(doc_, 0);
+    app::SetDefaultLineTypes(doc_);
+    app::SetDefaultTextTypes(doc_);
+    app::SetDefaultHeaderValues(doc_);
+    doc_.Header.Signature = "JwwData.";
+    doc_.Header.PaperSize = app::PaperForIndex(8).Code;  // A4横
+    for (auto& group : doc_.LayerGroups) group.Scale = 1.0;
+  }
+
+  void Line(double x1, double y1, double x2, double y2, std::uint16_t color = 2, std::uint8_t style = 1) {
+    jww::TEntSen line;
+    line.Attr = Attr(color, style);
+    line.StartX = x1;
+    line.StartY = y1;
+    line.EndX = x2;
+    line.EndY = y2;
+    Add(doc_.Lines, doc_.LineCount, jww::entLine, line);
+  }
+
+  void Box(double left, double bottom, double width, double height, std::uint16_t color = 2) {
+    Line(left, bottom, left + width, bottom, color);
+    Line(left + width, bottom, left + width, bottom + height, color);
+    Line(left + width, bottom + height, left, bottom + height, color);
+    Line(left, bottom + height, left, bottom, color);
+  }
+
+  // An arc from startDegrees, counter-clockwise over sweepDegrees; a sweep
+  // of 360 is a full circle.
+  void Arc(double cx, double cy, double radius, double startDegrees, double sweepDegrees, std::uint16_t color = 2) {
+    jww::TEntEnko arc;
+    arc.Attr = Attr(color, 1);
+    arc.CenterX = cx;
+    arc.CenterY = cy;
+    arc.Radius = radius;
+    arc.StartAngle = startDegrees * kDegree;
+    arc.ArcAngle = sweepDegrees * kDegree;
+    arc.Flatness = 1.0;
+    arc.FullCircle = sweepDegrees >= 360.0 ? 1 : 0;
+    Add(doc_.Arcs, doc_.ArcCount, jww::entArc, arc);
+  }
+
+  void Circle(double cx, double cy, double radius, std::uint16_t color = 2) { Arc(cx, cy, radius, 0, 360, color); }
+
+  // A Shift-JIS text whose base line starts at (x, y), in text type 1 to 10.
+  void Text(double x, double y, const std::string& sjis, int type = 3) {
+    const jww::TTextTypeNo& tt = doc_.TextTypes.at(static_cast<std::size_t>(type - 1));
+    jww::TEntMoji text;
+    text.Attr = Attr(static_cast<std::uint16_t>(tt.Color), 1);
+    text.TextType = type;
+    text.SizeX = tt.Width;
+    text.SizeY = tt.Height;
+    text.Spacing = tt.Spacing;
+    text.FontName = kGothic;
+    text.Text = sjis;
+    text.StartX = x;
+    text.StartY = y;
+    text.EndX = x + static_cast<double>(sjis.size()) * 0.5 * (tt.Width + tt.Spacing);
+    text.EndY = y;
+    Add(doc_.Texts, doc_.TextCount, jww::entText, text);
+  }
+
+  void Write(const std::string& folder, const std::string& name) {
+    std::string error;
+    if (!jww::WriteJwwFile(doc_, folder + name, jww::kVersion700, &error)) throw std::runtime_error(error);
+  }
+
+ private:
+  static jww::TEntAttr Attr(std::uint16_t color, std::uint8_t style) {
+    jww::TEntAttr attr;
+    attr.PenStyle = style;
+    attr.PenColor = color;
+    return attr;
+  }
+
+  template <typename T>
+  void Add(std::vector<T>& array, std::int32_t& count, jww::EntityKind kind, const T& entity) {
+    array.push_back(entity);
+    count = static_cast<std::int32_t>(array.size());
+    doc_.EntityList.push_back({kind, count - 1});
+    doc_.Header.EntityCount = static_cast<std::int32_t>(doc_.EntityList.size());
+  }
+
+  jww::TDocument doc_;
+};
+
+// 平面図: a small house, three rooms, doors swinging on arcs.
+void FloorPlan(const std::string& folder) {
+  Sketch s;
+  s.Box(-100, -60, 200, 120);
+  s.Line(0, -60, 0, 60);
+  s.Line(0, 0, 100, 0);
+  // Doors: a leaf and its swing.
+  s.Line(-100, -40, -80, -40, 2);
+  s.Arc(-100, -40, 20, 0, 90, 4);
+  s.Line(0, 20, 20, 20, 2);
+  s.Arc(0, 20, 20, 0, 90, 4);
+  s.Line(40, 0, 40, -20, 2);
+  s.Arc(40, 0, 20, 270, 90, 4);
+  s.Text(-60, 0, "\x8b\x8f\x8a\xd4", 5);           // 居間
+  s.Text(40, 30, "\x91\xe4\x8f\x8a", 5);           // 台所
+  s.Text(40, -35, "\x90\x51\x8e\xba", 5);          // 寝室
+  s.Text(-96, -56, "\x8c\xba\x8a\xd6", 3);         // 玄関
+  s.Text(-100, 70, "\x95\xbd\x96\xca\x90\x7d" " 1:100", 7);  // 平面図 1:100
+  s.Write(folder, "\x95\xbd\x96\xca\x90\x7d.jww");  // 平面図.jww
+}
+
+// An elevation: ground line, walls, a pitched roof, windows and a round vent.
+void Elevation(const std::string& folder) {
+  Sketch s;
+  s.Line(-130, -70, 130, -70, 1);
+  s.Box(-90, -70, 180, 90);
+  s.Line(-100, 20, 0, 80);
+  s.Line(0, 80, 100, 20);
+  s.Line(-100, 20, 100, 20);
+  for (double x : {-70.0, -20.0, 30.0}) s.Box(x, -30, 40, 30, 3);
+  s.Box(-10, -70, 20, 35, 3);
+  s.Circle(0, 45, 8, 6);
+  s.Text(-125, 85, "\x97\xa7\x96\xca\x90\x7d" " South", 7);  // 立面図 South
+  s.Write(folder, "elevation.jww");
+}
+
+// A site plan: the boundary, the building, trees as circles, a north arrow.
+void SitePlan(const std::string& folder) {
+  Sketch s;
+  s.Box(-130, -90, 260, 180, 5);
+  s.Box(-60, -40, 120, 70);
+  for (int i = 0; i < 6; ++i) {
+    const double x = -110 + 44 * i;
+    s.Circle(x, 70, 8, 3);
+    s.Circle(x, -72, 6, 3);
+  }
+  s.Circle(110, 40, 10, 1);
+  s.Line(110, 30, 110, 50, 1);
+  s.Line(110, 50, 106, 42, 1);
+  s.Line(110, 50, 114, 42, 1);
+  s.Text(108, 53, "\x96\x6b", 4);  // 北
+  s.Text(-125, 95, "\x94\x7a\x92\x75\x90\x7d" " 1:500", 7);  // 配置図 1:500
+  s.Write(folder, "site-plan.jww");
+}
+
+// A bolt detail: plate outline, bolt circles with their centre lines.
+void Detail(const std::string& folder) {
+  Sketch s;
+  s.Box(-80, -50, 160, 100);
+  for (double x : {-50.0, 50.0})
+    for (double y : {-25.0, 25.0}) {
+      s.Circle(x, y, 9);
+      s.Circle(x, y, 14, 4);
+      s.Line(x - 18, y, x + 18, y, 1, 5);
+      s.Line(x, y - 18, x, y + 18, 1, 5);
+    }
+  s.Arc(0, 0, 30, 200, 140, 6);
+  s.Text(-80, 60, "\x8f\xda\x8d\xd7\x90\x7d" " A  M16", 6);  // 詳細図 A  M16
+  s.Write(folder, "detail-A.jww");
+}
+
+// A section: floor slabs, walls, and dashed hidden lines.
+void Section(const std::string& folder) {
+  Sketch s;
+  s.Box(-110, -70, 220, 10);
+  s.Box(-110, 10, 220, 10);
+  s.Box(-110, -60, 10, 70);
+  s.Box(100, -60, 10, 70);
+  for (double x = -90; x <= 90; x += 20) s.Line(x, -60, x + 10, -70, 8);
+  s.Line(-100, -20, 100, -20, 7, 2);
+  s.Arc(0, 20, 100, 0, 180, 6);
+  s.Text(-110, 30, "\x92\x66\x96\xca\x90\x7d" " A-A", 7);  // 断面図 A-A
+  s.Write(folder, "SECTION.JWW");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: make-examples FOLDER\n", stderr);
+    return 2;
+  }
+  try {
+    std::string folder = text::Utf8ToSjis(argv[1]).value();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    FloorPlan(folder);
+    Elevation(folder);
+    SitePlan(folder);
+    Detail(folder);
+    Section(folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-examples: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
