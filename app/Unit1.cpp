@@ -233,7 +233,9 @@ void TForm1::StoreSettings() {
     for (const Setting& s : kSettings) {
       const std::string value = std::visit(
           Overloaded{
-              [&](WindowEdge edge) { return std::to_string(edge == WindowEdge::Left ? Window->Left() : Window->Top()); },
+              [&](WindowEdge edge) {
+                return std::to_string(edge == WindowEdge::Left ? Window->Left() : Window->Top());
+              },
               [&](std::unique_ptr<ui::Edit> TForm1::*edit) { return (this->*edit)->Text(); },
               [&](std::unique_ptr<ui::ComboBox> TForm1::*list) { return std::to_string((this->*list)->ItemIndex()); },
           },
