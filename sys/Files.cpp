@@ -8,8 +8,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// <windows.h> maps DeleteFile to DeleteFileW; the DeleteFile here is our own.
-#undef DeleteFile
 #endif
 
 namespace zorvik::sys {

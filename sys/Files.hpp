@@ -14,12 +14,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(_WIN32) && defined(DeleteFile)
-// <windows.h>, when included before this header, maps DeleteFile to
-// DeleteFileW; the DeleteFile declared here is our own.
-#undef DeleteFile
-#endif
-
 namespace zorvik::sys {
 
 class FileError : public std::runtime_error {
