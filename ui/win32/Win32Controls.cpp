@@ -1,0 +1,387 @@
+// The child controls of the main window and the file-open dialog, each a
+// thin wrapper over a standard Windows control.
+#include <windows.h>
+#include <cderr.h>
+#include <commdlg.h>
+#include <imm.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "text/Func_.hpp"
+#include "ui/win32/Win32Platform.hpp"
+#include "ui/win32/Win32Window.hpp"
+
+namespace zorvik::ui {
+
+namespace {
+
+HWND ParentOf(Window& parent) { return static_cast<Win32Window&>(parent).Handle(); }
+
+HWND CreateChild(Win32Platform& platform, Window& parent, const wchar_t* cls, std::string_view text, DWORD style,
+                 DWORD exStyle, Bounds b, int fontHeight) {
+  const HWND hwnd =
+      CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, b.Left,
+                      b.Top, b.Width, b.Height, ParentOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) throw std::runtime_error("cannot create a control of the main window");
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(platform.Font(fontHeight)), FALSE);
+  return hwnd;
+}
+
+// The input method stays off while the control has the focus.
+void ImeOff(HWND hwnd) { ImmAssociateContext(hwnd, nullptr); }
+
+constexpr int kFontHeight = 13;
+
+// Name, handle and focus, common to every control.
+template <class Base>
+class Child : public Base {
+ public:
+  Child(Win32Platform& platform, std::string name, HWND hwnd, Button* button = nullptr)
+      : platform_(platform), name_(std::move(name)), hwnd_(hwnd), id_(platform.Register(name_, hwnd, button)) {}
+  // The window itself goes with its parent, the main window.
+  ~Child() override { platform_.Unregister(name_, id_); }
+  const std::string& Name() const override { return name_; }
+  void SetFocus() override { ::SetFocus(hwnd_); }
+
+ protected:
+  LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendMessageW(hwnd_, msg, wParam, lParam); }
+
+  Win32Platform& platform_;
+  std::string name_;
+  HWND hwnd_;
+  int id_;
+};
+
+class Win32Label : public Child<Label> {
+ public:
+  using Child::Child;
+};
+
+class Win32Edit : public Child<Edit> {
+ public:
+  using Child::Child;
+  std::string Text() const override { return Lossy(WindowText(hwnd_)); }
+  void SetText(std::string_view text) override { SetWindowTextW(hwnd_, Wide(text).c_str()); }
+};
+
+class Win32ListBox : public Child<ListBox> {
+ public:
+  using Child::Child;
+
+  int Count() const override { return static_cast<int>(Send(LB_GETCOUNT)); }
+
+  std::string Item(int index) const override {
+    CheckIndex(index);
+    std::wstring text(static_cast<std::size_t>(Send(LB_GETTEXTLEN, index)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return Lossy(text);
+  }
+
+  void SetItem(int index, std::string_view text) override {
+    CheckIndex(index);
+    const int focus = ItemIndex();
+    Send(LB_DELETESTRING, index);
+    Insert(index, text);
+    if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
+  }
+
+  int Add(std::string_view text) override {
+    if (!sorted_) return Insert(-1, text);
+    std::vector<std::string> items = Items();
+    return Insert(SortedPosition(items, text), text);
+  }
+
+  void Delete(int index) override {
+    CheckIndex(index);
+    Send(LB_DELETESTRING, index);
+  }
+
+  void Clear() override { Send(LB_RESETCONTENT); }
+
+  bool Selected(int index) const override {
+    CheckIndex(index);
+    return Send(LB_GETSEL, index) > 0;
+  }
+
+  void SetSelected(int index, bool selected) override {
+    CheckIndex(index);
+    Send(LB_SETSEL, selected ? TRUE : FALSE, index);
+  }
+
+  int ItemIndex() const override { return Count() == 0 ? -1 : static_cast<int>(Send(LB_GETCARETINDEX)); }
+
+  void SetItemIndex(int index) override { Send(LB_SETCARETINDEX, index, FALSE); }
+
+  int TopIndex() const override { return static_cast<int>(Send(LB_GETTOPINDEX)); }
+
+  bool Sorted() const override { return sorted_; }
+
+  // Switching sorted mode on rebuilds the list in order; the selection goes,
+  // the focus and the first visible item keep their position numbers.
+  void SetSorted(bool sorted) override {
+    sorted_ = sorted;
+    if (!sorted) return;
+    std::vector<std::string> items = Items();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const std::string& a, const std::string& b) { return text::CompareText(a, b) < 0; });
+    const int focus = ItemIndex();
+    const int top = TopIndex();
+    Send(WM_SETREDRAW, FALSE);
+    Send(LB_RESETCONTENT);
+    for (const auto& item : items) Insert(-1, item);
+    if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
+    Send(LB_SETTOPINDEX, top);
+    Send(WM_SETREDRAW, TRUE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+ private:
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= Count())
+      throw std::out_of_range(name_ + " index " + std::to_string(index) + " out of range (" +
+                              std::to_string(Count()) + " items)");
+  }
+
+  int Insert(int index, std::string_view text) {
+    const LRESULT at = Send(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+    if (at < 0) throw std::runtime_error("cannot add to the list " + name_ + ": out of memory");
+    return static_cast<int>(at);
+  }
+
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (int i = 0, n = Count(); i < n; ++i) items.push_back(Item(i));
+    return items;
+  }
+
+  bool sorted_ = false;
+};
+
+class Win32ComboBox : public Child<ComboBox> {
+ public:
+  using Child::Child;
+  int Count() const override { return static_cast<int>(Send(CB_GETCOUNT)); }
+  std::string Item(int index) const override {
+    if (index < 0 || index >= Count()) throw std::out_of_range(name_ + " index " + std::to_string(index) + " out of range");
+    std::wstring text(static_cast<std::size_t>(Send(CB_GETLBTEXTLEN, index)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(Send(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return Lossy(text);
+  }
+  int ItemIndex() const override { return static_cast<int>(Send(CB_GETCURSEL)); }
+  void SetItemIndex(int index) override { Send(CB_SETCURSEL, index); }
+};
+
+class Win32RadioGroup : public Child<RadioGroup> {
+ public:
+  Win32RadioGroup(Win32Platform& platform, std::string name, HWND frame, std::vector<HWND> buttons)
+      : Child(platform, name, frame), buttons_(std::move(buttons)) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+      ids_.push_back(platform.Register(name + "[" + std::to_string(i) + "]", buttons_[i], nullptr));
+  }
+  ~Win32RadioGroup() override {
+    for (std::size_t i = 0; i < ids_.size(); ++i) platform_.Unregister(name_ + "[" + std::to_string(i) + "]", ids_[i]);
+  }
+  int ItemIndex() const override {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+      if (SendMessageW(buttons_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+    return -1;
+  }
+  void SetItemIndex(int index) override {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+      SendMessageW(buttons_[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  void SetFocus() override {
+    const int index = ItemIndex();
+    if (!buttons_.empty()) ::SetFocus(buttons_[static_cast<std::size_t>(std::max(index, 0))]);
+  }
+
+ private:
+  std::vector<HWND> buttons_;
+  std::vector<int> ids_;
+};
+
+class Win32Button : public Child<Button> {
+ public:
+  Win32Button(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd, this) {}
+  void Click() override { platform_.Dispatch(OnClick); }
+};
+
+// "Description|pattern|..." as the dialog wants it: parts ended by a zero,
+// and one more zero after the last.
+std::wstring DialogFilter(std::string_view filter) {
+  std::wstring out = Wide(filter);
+  std::replace(out.begin(), out.end(), L'|', L'\0');
+  out.push_back(L'\0');
+  out.push_back(L'\0');
+  return out;
+}
+
+class Win32OpenDialog : public OpenDialog {
+ public:
+  Win32OpenDialog(Win32Platform& platform, HWND owner) : platform_(platform), owner_(owner) {}
+
+  bool Execute() override {
+    files_.clear();
+    // Room for a few thousand chosen names.
+    std::vector<wchar_t> buffer(1 << 16, L'\0');
+    const std::wstring name = Wide(Options.FileName);
+    std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
+    const std::wstring filter = DialogFilter(Options.Filter);
+    const std::wstring title = Wide(Options.Title);
+    const std::wstring folder = Wide(Options.InitialDir);
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner_;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(Options.FilterIndex);
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.Flags = OFN_EXPLORER | (Options.AllowMultiSelect ? OFN_ALLOWMULTISELECT : 0) |
+                (Options.FileMustExist ? OFN_FILEMUSTEXIST : 0) | (Options.PathMustExist ? OFN_PATHMUSTEXIST : 0) |
+                (Options.HideReadOnly ? OFN_HIDEREADONLY : 0) | (Options.EnableSizing ? OFN_ENABLESIZING : 0);
+    if (!GetOpenFileNameW(&ofn)) {
+      if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+        throw std::runtime_error("cannot take so many files at once: choose fewer");
+      return false;
+    }
+    Options.FilterIndex = static_cast<int>(ofn.nFilterIndex);
+
+    // One file: its full path. Several: the folder, then each name, every
+    // part ended by a zero and the whole by one more.
+    std::vector<std::wstring> paths;
+    const wchar_t* part = buffer.data();
+    const std::wstring first = part;
+    part += first.size() + 1;
+    if (!*part) {
+      paths.push_back(first);
+    } else {
+      const std::wstring dir = first.empty() || first.back() == L'\\' ? first : first + L'\\';
+      for (; *part; part += wcslen(part) + 1) paths.push_back(dir + part);
+    }
+
+    // A name that Shift-JIS cannot hold could not be named in the index
+    // drawing: such a file is refused like a file of another type, with the
+    // beep of a refused input.
+    bool refused = false;
+    for (const auto& path : paths) {
+      if (auto sjis = Exact(path))
+        files_.push_back(std::move(*sjis));
+      else
+        refused = true;
+    }
+    if (refused) platform_.Beep();
+    return !files_.empty();
+  }
+
+  std::vector<std::string> Files() const override { return files_; }
+
+ private:
+  Win32Platform& platform_;
+  HWND owner_;
+  std::vector<std::string> files_;
+};
+
+}  // namespace
+
+std::unique_ptr<Label> Win32Platform::CreateLabel(Window& parent, std::string name, Bounds bounds,
+                                                  std::string_view caption, int fontHeight) {
+  const HWND hwnd =
+      CreateChild(*this, parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, bounds, fontHeight);
+  // A label is as wide as its text: where the font is replaced by a wider
+  // one it grows to the right, under the controls next to it.
+  const std::wstring text = Wide(caption);
+  const HDC dc = GetDC(hwnd);
+  const HGDIOBJ old = SelectObject(dc, Font(fontHeight));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, std::max<int>(bounds.Width, extent.cx), bounds.Height,
+               SWP_NOMOVE | SWP_NOACTIVATE);
+  return std::make_unique<Win32Label>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<Edit> Win32Platform::CreateEdit(Window& parent, std::string name, Bounds bounds,
+                                                const EditOptions& options) {
+  const DWORD style = WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL | (options.ReadOnly ? ES_READONLY : 0);
+  const HWND hwnd = CreateChild(*this, parent, L"EDIT", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
+  if (options.MaxLength > 0) SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(options.MaxLength), 0);
+  if (options.ImeOff) ImeOff(hwnd);
+  return std::make_unique<Win32Edit>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<ListBox> Win32Platform::CreateListBox(Window& parent, std::string name, Bounds bounds,
+                                                      int itemHeight) {
+  const DWORD style =
+      WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+  const HWND hwnd = CreateChild(*this, parent, L"LISTBOX", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
+  SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, itemHeight);
+  ImeOff(hwnd);
+  return std::make_unique<Win32ListBox>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<ComboBox> Win32Platform::CreateComboBox(Window& parent, std::string name, Bounds bounds,
+                                                        const std::vector<std::string>& items, int itemHeight) {
+  // The height given to a drop-down list includes its open list.
+  Bounds withList = bounds;
+  withList.Height += itemHeight * static_cast<int>(std::min<std::size_t>(items.size(), 8)) + 2;
+  const DWORD style = WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
+  const HWND hwnd = CreateChild(*this, parent, L"COMBOBOX", "", style, 0, withList, kFontHeight);
+  for (const auto& item : items) SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, itemHeight);
+  // The closed box takes the height given: its selection field grows or
+  // shrinks until the font's share of it fits.
+  for (int round = 0; round < 4; ++round) {
+    RECT closed{};
+    GetWindowRect(hwnd, &closed);
+    const int excess = (closed.bottom - closed.top) - bounds.Height;
+    const auto field = static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (excess == 0 || field - excess <= 0) break;
+    SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
+  }
+  ImeOff(hwnd);
+  return std::make_unique<Win32ComboBox>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<RadioGroup> Win32Platform::CreateRadioGroup(Window& parent, std::string name, Bounds bounds,
+                                                            std::string_view caption,
+                                                            const std::vector<std::string>& items, int columns) {
+  const HWND frame = CreateChild(*this, parent, L"BUTTON", caption, BS_GROUPBOX | WS_GROUP, 0, bounds, kFontHeight);
+  // The buttons share the room below the caption: equal columns from 8
+  // pixels in, equal rows, centred in the height left over.
+  columns = std::max(columns, 1);
+  const int count = static_cast<int>(items.size());
+  const int perColumn = std::max((count + columns - 1) / columns, 1);
+  const int width = (bounds.Width - 10) / columns;
+  const int room = bounds.Height - kFontHeight - 5;
+  const int height = room / perColumn;
+  const int top = kFontHeight + 1 + (room % perColumn) / 2;
+  std::vector<HWND> buttons;
+  for (int i = 0; i < count; ++i) {
+    const Bounds b{bounds.Left + 8 + (i / perColumn) * width, bounds.Top + top + (i % perColumn) * height, width,
+                   height};
+    const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    buttons.push_back(CreateChild(*this, parent, L"BUTTON", items[static_cast<std::size_t>(i)], style, 0, b,
+                                  kFontHeight));
+  }
+  // The frame lies under its buttons.
+  SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return std::make_unique<Win32RadioGroup>(*this, std::move(name), frame, std::move(buttons));
+}
+
+std::unique_ptr<Button> Win32Platform::CreateButton(Window& parent, std::string name, Bounds bounds,
+                                                    std::string_view caption) {
+  const HWND hwnd =
+      CreateChild(*this, parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, bounds, kFontHeight);
+  return std::make_unique<Win32Button>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<OpenDialog> Win32Platform::CreateOpenDialog(Window& parent) {
+  return std::make_unique<Win32OpenDialog>(*this, ParentOf(parent));
+}
+
+}  // namespace zorvik::ui

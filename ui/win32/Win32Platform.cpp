@@ -1,0 +1,427 @@
+#include "ui/win32/Win32Platform.hpp"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <stdexcept>
+
+#include "sys/Files.hpp"
+#include "text/Encoding.hpp"
+#include "ui/win32/Win32Window.hpp"
+
+namespace zorvik::ui {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZorvikWindow";
+constexpr wchar_t kTitleClass[] = L"ZorvikTitle";
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+// The program's icon, resource 1 of the executable; the system's when the
+// executable has none.
+HICON ProgramIcon(int size) {
+  auto icon = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+  return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+}
+
+HWND MainOf(HWND title) { return reinterpret_cast<HWND>(GetWindowLongPtrW(title, GWLP_USERDATA)); }
+
+// The title window stands for the program on the task bar, as the owner of
+// the main window: its caption is the application title. It hands its
+// activation and its close command on to the main window.
+LRESULT CALLBACK TitleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND main = MainOf(hwnd);
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && main && IsWindowVisible(main)) {
+        const HWND popup = GetLastActivePopup(main);
+        SetActiveWindow(IsWindowEnabled(main) || !popup ? main : popup);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void RegisterTitleClass() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.hInstance = Instance();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+  wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpfnWndProc = TitleProc;
+  wc.lpszClassName = kTitleClass;
+  RegisterClassExW(&wc);
+}
+
+struct MonitorSearch {
+  RECT window;
+  bool visible = false;
+};
+
+BOOL CALLBACK FindWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto& search = *reinterpret_cast<MonitorSearch*>(data);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  RECT common;
+  if (GetMonitorInfoW(monitor, &info) && IntersectRect(&common, &search.window, &info.rcWork)) {
+    search.visible = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// ---- conversions ----
+
+std::wstring Wide(std::string_view sjis) { return text::SjisToWide(sjis); }
+
+std::optional<std::string> Exact(std::wstring_view wide) { return text::WideToSjis(wide); }
+
+std::string Lossy(std::wstring_view wide) {
+  if (auto exact = Exact(wide)) return *exact;
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, "?", nullptr);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0)
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n, "?",
+                        nullptr);
+  return out;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// ---- the main window ----
+
+namespace {
+// No WS_CLIPCHILDREN: the frame of the radio group draws only its lines and
+// needs the window's background painted under it.
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+}
+
+Win32Window::Win32Window(Win32Platform& platform, const WindowSpec& spec, HWND owner)
+    : platform_(platform), spec_(spec), owner_(owner) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = Instance();
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kWindowClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) throw std::runtime_error("cannot register the main window class");
+
+  RECT frame{0, 0, spec.ClientWidth, spec.ClientHeight};
+  AdjustWindowRectEx(&frame, kMainStyle, FALSE, 0);
+  hwnd_ = CreateWindowExW(0, kWindowClass, Wide(spec.Caption).c_str(), kMainStyle, spec.Left, spec.Top,
+                          frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
+  if (!hwnd_) throw std::runtime_error("cannot create the main window");
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(spec.Font.Height)), FALSE);
+}
+
+Win32Window::~Win32Window() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    platform_.MainWindowGone(this);
+  }
+}
+
+int Win32Window::Left() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return r.left;
+}
+
+int Win32Window::Top() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return r.top;
+}
+
+void Win32Window::SetPosition(int left, int top) {
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+// A window placed wholly outside every monitor's work area (a monitor
+// removed since the position was stored) could never be reached again: it
+// goes to its default place instead. Any position that leaves part of it
+// on a monitor stays.
+void Win32Window::KeepOnScreen() {
+  MonitorSearch search;
+  GetWindowRect(hwnd_, &search.window);
+  EnumDisplayMonitors(nullptr, nullptr, FindWorkArea, reinterpret_cast<LPARAM>(&search));
+  if (!search.visible) SetPosition(spec_.Left, spec_.Top);
+}
+
+void Win32Window::Show() {
+  if (OnShow) platform_.Dispatch(OnShow);
+  KeepOnScreen();
+  if (owner_) ShowWindow(owner_, SW_SHOWNOACTIVATE);
+  ShowWindow(hwnd_, SW_SHOW);
+  UpdateWindow(hwnd_);
+  SetForegroundWindow(hwnd_);
+  SetActiveWindow(hwnd_);
+  if (!lastFocus_) lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (lastFocus_) SetFocus(lastFocus_);
+}
+
+LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return self->OnMessage(msg, wParam, lParam);
+}
+
+LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam) {
+        if (Button* button = platform_.ButtonFor(LOWORD(wParam))) {
+          platform_.Dispatch(button->OnClick);
+          return 0;
+        }
+      }
+      break;
+    case WM_CTLCOLORSTATIC: {
+      // A read-only edit keeps the white of a text field.
+      const auto control = reinterpret_cast<HWND>(lParam);
+      wchar_t cls[8] = {};
+      GetClassNameW(control, cls, 8);
+      if (lstrcmpiW(cls, L"Edit") == 0) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      // Give the focus back to the control that had it before another
+      // window (a dialog, another program) was activated.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (!HIWORD(wParam) && lastFocus_ && IsWindow(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // Minimising the main window minimises the program (its title window).
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && owner_) {
+        ShowWindow(owner_, SW_MINIMIZE);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      // Every way of closing comes here; nothing can cancel it.
+      if (!closing_) {
+        closing_ = true;
+        if (OnClose) platform_.Dispatch(OnClose);
+        DestroyWindow(hwnd_);
+      }
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(hwnd_, msg, wParam, lParam);
+      hwnd_ = nullptr;
+      platform_.MainWindowGone(this);
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+// ---- the platform ----
+
+Win32Platform::Win32Platform() {
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  RegisterTitleClass();
+}
+
+Win32Platform::~Win32Platform() {
+  if (appWindow_) DestroyWindow(appWindow_);
+  for (auto& [height, font] : fonts_) DeleteObject(font);
+}
+
+void Win32Platform::SetApplicationTitle(std::string_view title) {
+  title_ = Wide(title);
+  if (!appWindow_) {
+    appWindow_ = CreateWindowExW(0, kTitleClass, title_.c_str(),
+                                 WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                                 nullptr, nullptr, Instance(), nullptr);
+  } else {
+    SetWindowTextW(appWindow_, title_.c_str());
+  }
+}
+
+std::wstring Win32Platform::Title() const {
+  if (!title_.empty()) return title_;
+  return main_ ? WindowText(main_->Handle()) : std::wstring();
+}
+
+std::unique_ptr<Window> Win32Platform::CreateMainWindow(const WindowSpec& spec) {
+  fontName_ = spec.Font.Name;
+  auto window = std::make_unique<Win32Window>(*this, spec, appWindow_);
+  main_ = window.get();
+  if (appWindow_) SetWindowLongPtrW(appWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_->Handle()));
+  return window;
+}
+
+void Win32Platform::MainWindowGone(Win32Window* window) {
+  if (window != main_) return;
+  main_ = nullptr;
+  if (appWindow_) {
+    SetWindowLongPtrW(appWindow_, GWLP_USERDATA, 0);
+    ShowWindow(appWindow_, SW_HIDE);
+  }
+  if (running_) PostQuitMessage(0);
+}
+
+void Win32Platform::ShowMainWindow() {
+  if (!main_) throw std::logic_error("no main window to show");
+  main_->Show();
+}
+
+int Win32Platform::Run() {
+  ShowMainWindow();
+  running_ = true;
+  MSG msg;
+  int result = 0;
+  while (main_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      result = got == 0 ? static_cast<int>(msg.wParam) : 1;
+      break;
+    }
+    // Tab and the arrow keys move between the controls as in a dialog.
+    if (main_ && IsDialogMessageW(main_->Handle(), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  running_ = false;
+  return result;
+}
+
+HFONT Win32Platform::Font(int height) {
+  auto& font = fonts_[height];
+  if (!font) {
+    // A negative height asks for the character height, not the cell height.
+    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(fontName_).c_str());
+  }
+  return font;
+}
+
+int Win32Platform::Register(std::string name, HWND hwnd, Button* button) {
+  const int id = nextId_++;
+  SetWindowLongPtrW(hwnd, GWLP_ID, id);
+  handles_[std::move(name)] = hwnd;
+  if (button) buttons_[id] = button;
+  return id;
+}
+
+void Win32Platform::Unregister(std::string_view name, int id) {
+  if (auto it = handles_.find(name); it != handles_.end()) handles_.erase(it);
+  buttons_.erase(id);
+}
+
+Button* Win32Platform::ButtonFor(int id) const {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+HWND Win32Platform::MainHandle() const { return main_ ? main_->Handle() : nullptr; }
+
+HWND Win32Platform::Handle(std::string_view name) const {
+  auto it = handles_.find(name);
+  return it == handles_.end() ? nullptr : it->second;
+}
+
+void Win32Platform::Beep() {
+  ++beeps_;
+  MessageBeep(0xFFFF);
+}
+
+bool Win32Platform::AskYesNo(std::string_view question) {
+  const HWND owner = main_ ? main_->Handle() : nullptr;
+  return MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void Win32Platform::ShowError(std::string_view message) {
+  std::wstring wide;
+  if (const int n = MultiByteToWideChar(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0);
+      n > 0) {
+    wide.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), wide.data(), n);
+  }
+  const HWND owner = main_ ? main_->Handle() : nullptr;
+  MessageBoxW(owner, wide.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Platform::ShellOpen(std::string_view path) {
+  ShellOpened.emplace_back(path);
+  if (!ShellOpenEnabled) return;
+  const HWND owner = main_ ? main_->Handle() : nullptr;
+  ShellExecuteW(owner, L"OPEN", Wide(path).c_str(), L"", L"", SW_SHOW);
+}
+
+std::string Win32Platform::ProgramPath() {
+  if (!programPath_.empty()) return programPath_;
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) throw std::runtime_error("cannot find the program file's path");
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  if (auto sjis = Exact(path)) return *sjis;
+  // A folder whose name Shift-JIS cannot hold is still reachable through its
+  // short name, which is plain ASCII.
+  std::wstring brief(path.size() + 1, L'\0');
+  const DWORD n = GetShortPathNameW(path.c_str(), brief.data(), static_cast<DWORD>(brief.size()));
+  if (n > 0 && n < brief.size()) {
+    brief.resize(n);
+    if (auto sjis = Exact(brief)) return *sjis;
+  }
+  throw std::runtime_error("the program's folder name cannot be written in Shift-JIS");
+}
+
+bool Win32Platform::FileExists(std::string_view path) { return sys::FileExists(path); }
+bool Win32Platform::RemoveFile(std::string_view path) { return sys::RemoveFile(path); }
+bool Win32Platform::RenameFile(std::string_view from, std::string_view to) { return sys::RenameFile(from, to); }
+
+}  // namespace zorvik::ui

@@ -1,0 +1,107 @@
+// The Windows back end of the platform layer: one main window with real
+// child controls, the common file-open dialog, message boxes, the shell.
+//
+// Every text crosses into Windows through the W functions, converted from
+// and to Shift-JIS (code page 932) explicitly, so the window shows the same
+// texts and names the same files whatever the system's own code page is.
+// Positions and sizes are pixels of a window that is not scaled for the
+// screen's text size.
+//
+// The program creates one Win32Platform, lets the form build its window and
+// controls through it, then calls Run. Tests call ShowMainWindow instead and
+// drive the controls with window messages; the handles, the beep count and
+// the record of shell opens are there for them.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Controls.hpp"
+
+namespace zorvik::ui {
+
+class Win32Window;
+
+class Win32Platform : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  // The title on the task bar and on the platform's own boxes. Call before
+  // the main window is created: that window is owned by a title window.
+  void SetApplicationTitle(std::string_view title);
+
+  // Runs the main window's OnShow, moves it back on screen when its position
+  // lies outside every monitor's work area, and makes it visible.
+  void ShowMainWindow();
+
+  // Shows the main window and runs the message loop until it closes.
+  int Run();
+
+  std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, Bounds bounds, std::string_view caption,
+                                     int fontHeight) override;
+  std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, Bounds bounds,
+                                   const EditOptions& options) override;
+  std::unique_ptr<ListBox> CreateListBox(Window& parent, std::string name, Bounds bounds, int itemHeight) override;
+  std::unique_ptr<ComboBox> CreateComboBox(Window& parent, std::string name, Bounds bounds,
+                                           const std::vector<std::string>& items, int itemHeight) override;
+  std::unique_ptr<RadioGroup> CreateRadioGroup(Window& parent, std::string name, Bounds bounds,
+                                               std::string_view caption, const std::vector<std::string>& items,
+                                               int columns) override;
+  std::unique_ptr<Button> CreateButton(Window& parent, std::string name, Bounds bounds,
+                                       std::string_view caption) override;
+  std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
+
+  void Beep() override;
+  bool AskYesNo(std::string_view question) override;
+  void ShowError(std::string_view message) override;
+  void ShellOpen(std::string_view path) override;
+  std::string ProgramPath() override;
+
+  bool FileExists(std::string_view path) override;
+  bool RemoveFile(std::string_view path) override;
+  bool RenameFile(std::string_view from, std::string_view to) override;
+
+  // For tests: the main window, a control by its name ("ListBox1"; the
+  // buttons of a radio group as "RadioGroup2[0]"...), nullptr when unknown.
+  HWND MainHandle() const;
+  HWND Handle(std::string_view name) const;
+  // For tests: beeps sounded so far, and every path handed to ShellOpen.
+  // With ShellOpenEnabled false the shell itself is not asked.
+  int BeepCount() const { return beeps_; }
+  std::vector<std::string> ShellOpened;
+  bool ShellOpenEnabled = true;
+  // For tests: a path that stands for the program file, so that the
+  // settings file goes into the test's own folder.
+  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+
+  // Used by the back end's own windows and controls.
+  HFONT Font(int height);
+  std::wstring Title() const;
+  int Register(std::string name, HWND hwnd, Button* button);
+  void Unregister(std::string_view name, int id);
+  void MainWindowGone(Win32Window* window);
+  Button* ButtonFor(int id) const;
+
+ private:
+  HWND appWindow_ = nullptr;
+  std::wstring title_;
+  std::string programPath_;
+  Win32Window* main_ = nullptr;
+  std::string fontName_;
+  std::map<int, HFONT> fonts_;
+  std::map<std::string, HWND, std::less<>> handles_;
+  std::map<int, Button*> buttons_;
+  int nextId_ = 100;
+  int beeps_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace zorvik::ui
