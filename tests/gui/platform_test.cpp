@@ -1,0 +1,158 @@
+// The Windows back end on its own, under a small form of the tests' own:
+// what the window's form does not reach by itself (an escaping error, a
+// name Shift-JIS cannot hold, a stored position off every monitor).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "gui/GuiDriver.hpp"
+#include "support/TempDir.hpp"
+#include "ui/win32/Win32Platform.hpp"
+
+namespace zorvik::test {
+namespace {
+
+using ui::Bounds;
+
+struct SmallForm {
+  explicit SmallForm(ui::Win32Platform& platform, int left = 192, int top = 109) {
+    ui::WindowSpec spec;
+    spec.Caption = "Small";
+    spec.ClientWidth = 300;
+    spec.ClientHeight = 200;
+    spec.Left = left;
+    spec.Top = top;
+    spec.Font = {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
+    window = platform.CreateMainWindow(spec);
+    list = platform.CreateListBox(*window, "List", Bounds{8, 8, 120, 120}, 13);
+    button = platform.CreateButton(*window, "Go", Bounds{140, 8, 65, 25}, "Go");
+    dialog = platform.CreateOpenDialog(*window);
+  }
+  std::unique_ptr<ui::Window> window;
+  std::unique_ptr<ui::ListBox> list;
+  std::unique_ptr<ui::Button> button;
+  std::unique_ptr<ui::OpenDialog> dialog;
+};
+
+TEST(Win32Platform, AnErrorEscapingAClickIsShownAndTheWindowStaysUsable) {
+  ui::Win32Platform platform;
+  SmallForm form(platform);
+  platform.ShowMainWindow();
+  int clicks = 0;
+  form.button->OnClick = [&] {
+    if (++clicks == 1) throw std::runtime_error("cannot write INDEX.JWW: disk full");
+  };
+  std::wstring shown;
+  {
+    DialogAnswer answer([&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, IDOK);
+    });
+    ClickButton(platform.Handle("Go"));
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(shown, L"cannot write INDEX.JWW: disk full");
+  ASSERT_TRUE(IsWindow(platform.MainHandle()));
+  ClickButton(platform.Handle("Go"));
+  EXPECT_EQ(clicks, 2);
+}
+
+// A folder with a drawing whose name Shift-JIS can hold, one whose name it
+// cannot (Hangul), and a text file.
+struct DialogFolder {
+  DialogFolder() {
+    for (const wchar_t* name : {L"a.jww", L"\xD55C.jww", L"c.txt"}) std::ofstream(dir.path() / name) << "x";
+  }
+  TempDir dir;
+};
+
+TEST(Win32Platform, FileDialogGivesChosenFilesInShiftJisAndRefusesOthersWithABeep) {
+  ui::Win32Platform platform;
+  SmallForm form(platform);
+  platform.ShowMainWindow();
+  DialogFolder folder;
+  form.dialog->Options.AllowMultiSelect = true;
+  form.dialog->Options.FileMustExist = true;
+  form.dialog->Options.InitialDir = folder.dir.folder();
+
+  struct Row {
+    const char* name;
+    std::wstring typed;
+    bool chosen;
+    std::vector<std::string> files;
+    int beeps;
+  };
+  const std::string dir = folder.dir.folder();
+  const Row rows[] = {
+      {"one file", L"a.jww", true, {dir + "a.jww"}, 0},
+      {"several, in the order given", L"\"c.txt\" \"a.jww\"", true, {dir + "c.txt", dir + "a.jww"}, 0},
+      {"a Hangul name is left out", L"\"\xD55C.jww\" \"a.jww\"", true, {dir + "a.jww"}, 1},
+      {"only a Hangul name: as cancelled", L"\xD55C.jww", false, {}, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int beeps = platform.BeepCount();
+    DialogAnswer answer(ChooseFiles(row.typed));
+    EXPECT_EQ(form.dialog->Execute(), row.chosen);
+    EXPECT_TRUE(answer.Seen());
+    EXPECT_EQ(form.dialog->Files(), row.files);
+    EXPECT_EQ(platform.BeepCount() - beeps, row.beeps);
+  }
+
+  DialogAnswer cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
+  EXPECT_FALSE(form.dialog->Execute());
+  EXPECT_TRUE(form.dialog->Files().empty());
+}
+
+TEST(Win32Platform, QuestionBoxShowsTheQuestionAndTellsYesFromNo) {
+  ui::Win32Platform platform;
+  SmallForm form(platform);
+  platform.ShowMainWindow();
+  for (const int button : {IDYES, IDNO}) {
+    std::wstring shown;
+    DialogAnswer answer([&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, button);
+    });
+    EXPECT_EQ(platform.AskYesNo("\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48"), button == IDYES);
+    EXPECT_EQ(shown, L"上書きしますか？");
+  }
+}
+
+// The monitor of the test display starts at 0, 0; its size is whatever the
+// display has.
+TEST(Win32Platform, APositionOffEveryMonitorFallsBackToTheDefault) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  struct Row {
+    const char* name;
+    int left, top;
+    int expectLeft, expectTop;
+  };
+  const Row rows[] = {
+      {"on screen", 300, 200, 300, 200},
+      {"partly off to the left", -250, 50, -250, 50},
+      {"partly above", 10, -100, 10, -100},
+      {"wholly to the right", screenWidth + 50, 100, 192, 109},
+      {"wholly above", 100, -5000, 192, 109},
+      {"far negative", -3000, -3000, 192, 109},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui::Win32Platform platform;
+    SmallForm form(platform);
+    form.window->OnShow = [&] { form.window->SetPosition(row.left, row.top); };
+    platform.ShowMainWindow();
+    EXPECT_EQ(form.window->Left(), row.expectLeft);
+    EXPECT_EQ(form.window->Top(), row.expectTop);
+  }
+}
+
+TEST(Win32Platform, ProgramPathNamesThisExecutable) {
+  ui::Win32Platform platform;
+  const std::string path = platform.ProgramPath();
+  ASSERT_GT(path.size(), 4u);
+  EXPECT_EQ(path.substr(path.size() - 4), ".exe");
+}
+
+}  // namespace
+}  // namespace zorvik::test
