@@ -1,8 +1,6 @@
 #include "jww/archive.hpp"
 
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "jww/jwwunit.hpp"
 #include "sys/Files.hpp"
@@ -23,18 +21,15 @@ void FailingSink::Write(const char* data, std::size_t size) {
   written_ += size;
 }
 
-void Archive::Put(const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  if (size > kBufferSize - used_) {
-    Flush();
-    if (size >= kBufferSize) {
-      sink_.Write(p, size);
-      flushed_ += size;
-      return;
-    }
+void Archive::PutBeyondBuffer(const void* data, std::size_t size) {
+  Flush();
+  if (size >= kBufferSize) {
+    sink_.Write(static_cast<const char*>(data), size);
+    flushed_ += size;
+    return;
   }
-  std::memcpy(buffer_ + used_, p, size);
-  used_ += size;
+  std::memcpy(buffer_, data, size);
+  used_ = size;
 }
 
 void Archive::Flush() {
@@ -43,23 +38,6 @@ void Archive::Flush() {
   used_ = 0;
   sink_.Write(buffer_, n);
   flushed_ += n;
-}
-
-void Archive::WriteU16(std::uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  Put(b, 2);
-}
-
-void Archive::WriteU32(std::uint32_t v) {
-  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  Put(b, 4);
-}
-
-void Archive::WriteF64(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  WriteU32(static_cast<std::uint32_t>(bits));
-  WriteU32(static_cast<std::uint32_t>(bits >> 32));
 }
 
 void Archive::WriteCString(std::string_view text) {

@@ -6,8 +6,10 @@
 // ByteSink, whose every failure raises; nothing else writes raw bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,10 +64,10 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
 
   void WriteU8(std::uint8_t v) { Put(&v, 1); }
-  void WriteU16(std::uint16_t v);
-  void WriteU32(std::uint32_t v);
+  void WriteU16(std::uint16_t v) { PutLittleEndian(v); }
+  void WriteU32(std::uint32_t v) { PutLittleEndian(v); }
   void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
-  void WriteF64(double v);
+  void WriteF64(double v) { PutLittleEndian(std::bit_cast<std::uint64_t>(v)); }
   // A text with MFC's length prefix: one byte below 255 bytes; FF and a u16
   // below 65534 (FFFE and FFFF are markers there); FF FF FF and a u32 beyond.
   void WriteCString(std::string_view text);
@@ -80,7 +82,20 @@ class Archive {
   std::uint64_t Position() const { return flushed_ + used_; }
 
  private:
-  void Put(const void* data, std::size_t size);
+  // The numbers and the buffer's common case stay inline: a drawing is
+  // millions of them.
+  template <typename Unsigned>
+  void PutLittleEndian(Unsigned v) {
+    unsigned char bytes[sizeof v];
+    for (std::size_t i = 0; i < sizeof v; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+    Put(bytes, sizeof v);
+  }
+  void Put(const void* data, std::size_t size) {
+    if (size > kBufferSize - used_) return PutBeyondBuffer(data, size);
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+  }
+  void PutBeyondBuffer(const void* data, std::size_t size);
 
   static constexpr std::size_t kBufferSize = 1 << 16;
   ByteSink& sink_;

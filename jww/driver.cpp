@@ -44,12 +44,13 @@ void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::stri
   CheckCount(count, a.EntityList.size(), where, "entity count", "EntityList");
   for (std::int32_t i = 0; i < count; ++i) {
     const TEntRef& ref = a.EntityList[static_cast<std::size_t>(i)];
-    const std::string entry = where + "EntityList entry " + std::to_string(i);
+    // Named only when refused: a drawing may hold millions of entries.
+    const auto entry = [&] { return where + "EntityList entry " + std::to_string(i); };
     if (ref.Kind < entLine || ref.Kind > entBlock)
-      Refuse(entry + " has kind " + std::to_string(ref.Kind) + ", not 1 to 7");
+      Refuse(entry() + " has kind " + std::to_string(ref.Kind) + ", not 1 to 7");
     const std::size_t length = ArrayLength(a, ref.Kind);
     if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= length)
-      Refuse(entry + ": " + kArrayNames[ref.Kind] + " index " + std::to_string(ref.Index) + " out of range (" +
+      Refuse(entry() + ": " + kArrayNames[ref.Kind] + " index " + std::to_string(ref.Index) + " out of range (" +
              std::to_string(length) + " in the array)");
   }
   CheckCount(a.TextCount, a.Texts.size(), where, "TextCount", "Texts");

@@ -1,5 +1,7 @@
 // Entity records: the common attribute block and the fields of each kind,
 // with what depends on the target version.
+#include <algorithm>
+
 #include "jww/writer.hpp"
 #include "text/Func_.hpp"
 
@@ -41,6 +43,19 @@ std::uint16_t LimitPenColor(std::int32_t kind, std::uint16_t c) {
   if (In(kind, entLine, entDimension)) return In(c, 1, 9) || In(c, 101, 356) ? c : 2;
   if (kind == entSolid) return In(c, 1, 10) || In(c, 101, 356) ? c : 2;
   return c;
+}
+
+// A text without control characters or "^" is what cleaning would give:
+// most texts are written as they stand, without a cleaned copy.
+void WriteCleanedText(Archive& ar, const std::string& text) {
+  const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '^';
+  });
+  if (clean) {
+    ar.WriteCString(text);
+  } else {
+    ar.WriteCString(text::StripControls(text));
+  }
 }
 
 void WriteLinePoints(Archive& ar, const TEntSen& line) {
@@ -103,8 +118,8 @@ void WriteTextRecord(Archive& ar, std::int32_t version, const TEntMoji& text) {
   for (double v : {text.StartX, text.StartY, text.EndX, text.EndY}) ar.WriteF64(v);
   ar.WriteI32(text.TextType);
   for (double v : {text.SizeX, text.SizeY, text.Spacing, text.Angle}) ar.WriteF64(v);
-  ar.WriteCString(text::StripControls(text.FontName));
-  ar.WriteCString(text::StripControls(text.Text));
+  WriteCleanedText(ar, text.FontName);
+  WriteCleanedText(ar, text.Text);
 }
 
 void WriteSolidRecord(Archive& ar, std::int32_t version, const TEntSolid& solid) {
