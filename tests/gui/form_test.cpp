@@ -230,6 +230,24 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   EXPECT_EQ(lastPaper, L"B6縦");
 }
 
+// The minimise box minimises the program, whose task bar entry carries the
+// application title; restoring it brings the window back.
+TEST(MainWindow, MinimisesAndRestoresWithTheProgram) {
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  const HWND title = GetWindow(main, GW_OWNER);
+  SendMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  EXPECT_TRUE(IsIconic(title));
+  EXPECT_FALSE(IsWindowVisible(main));
+  SendMessageW(title, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_FALSE(IsIconic(title));
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_EQ(program.form->Window->Left(), 192);
+}
+
 // The index drawing the in-memory window writes for the same choices.
 std::string ExpectedIndex(const Drawings& drawings, const std::vector<std::string>& names) {
   TempDir programDir;

@@ -34,9 +34,24 @@ LRESULT CALLBACK TitleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const HWND main = MainOf(hwnd);
   switch (msg) {
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        return 0;
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+          return 0;
+        case SC_MINIMIZE:
+          // The main window goes with the program and comes back with it.
+          if (main) ShowWindow(main, SW_HIDE);
+          break;
+        case SC_RESTORE:
+          if (main && IsIconic(hwnd)) {
+            DefWindowProcW(hwnd, msg, wParam, lParam);
+            ShowWindow(main, SW_SHOW);
+            SetActiveWindow(main);
+            return 0;
+          }
+          break;
+        default:
+          break;
       }
       break;
     case WM_ACTIVATE:
@@ -237,7 +252,7 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       // Minimising the main window minimises the program (its title window).
       if ((wParam & 0xFFF0) == SC_MINIMIZE && owner_) {
-        ShowWindow(owner_, SW_MINIMIZE);
+        SendMessageW(owner_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         return 0;
       }
       break;
