@@ -1,0 +1,21 @@
+# Fails unless the program imports only DLLs that every Windows system has:
+# the program is one file, statically linked.
+#   cmake -DOBJDUMP=... -DPROGRAM=zorvik.exe -P CheckImports.cmake
+cmake_minimum_required(VERSION 3.25)
+set(system_dlls advapi32 comctl32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 shell32 user32)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read the imports of ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+if(NOT names)
+  message(FATAL_ERROR "no imports found in ${PROGRAM}")
+endif()
+foreach(entry IN LISTS names)
+  string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL]" "\\1" dll "${entry}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll IN_LIST system_dlls)
+    message(FATAL_ERROR "${PROGRAM} needs ${entry}, which Windows does not ship")
+  endif()
+  message(STATUS "${entry}")
+endforeach()
