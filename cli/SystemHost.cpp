@@ -6,7 +6,6 @@
 #include "sys/Files.hpp"
 
 #ifdef _WIN32
-#include <io.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
@@ -69,7 +68,11 @@ std::vector<std::string> CommandLineArguments(int, char**) {
 void SystemHost::Out(std::string_view text) { Write(STD_OUTPUT_HANDLE, text); }
 void SystemHost::Err(std::string_view text) { Write(STD_ERROR_HANDLE, text); }
 
-bool SystemHost::Interactive() { return _isatty(_fileno(stdin)) && _isatty(_fileno(stderr)); }
+// A console, not merely a character device: NUL counts as one for _isatty.
+bool SystemHost::Interactive() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+}
 
 std::optional<std::string> SystemHost::ReadLine() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
