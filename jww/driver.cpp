@@ -61,6 +61,9 @@ void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::stri
 void ValidateDocument(const TDocument& doc, std::int32_t version) {
   if (std::find(kVersions.begin(), kVersions.end(), version) == kVersions.end())
     Refuse("format version " + std::to_string(version) + " is not one of 220 to 700");
+  // From 600 on the display-only value goes out with its tens added: a sum
+  // beyond 32 bits is refused here, not half-way through the header.
+  AdjustedPrintHideDisplayOnly(version, doc.Header.PrintHideDisplayOnly, doc.Header.PrintHideDisplayOnlyTens);
   CheckTable(doc.LayerGroups.size(), kLayerGroupCount, "LayerGroups");
   CheckTable(doc.Layers.size(), kLayerCount, "Layers");
   CheckTable(doc.Colors.size(), kColorCount, "Colors");

@@ -147,6 +147,8 @@ TEST(ValidateDocument, RefusesWhatCannotBeWrittenWhole) {
        "BlockDefCount is 1 but BlockDefs holds 0"},
       {"bound images missing", [](TDocument& d) { d.BindImageCount = 1; }, "BindImageCount is 1"},
       {"short table", [](TDocument& d) { d.Layers.resize(255); }, "Layers has 255 entries, the header needs 256"},
+      {"display-only value with its tens beyond 32 bits",
+       [](TDocument& d) { d.Header.PrintHideDisplayOnlyTens = 300000000; }, "PrintHideDisplayOnly out of range"},
   };
   for (const Case& c : cases) {
     TDocument doc = test::SizedDocument();
