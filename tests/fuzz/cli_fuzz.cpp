@@ -1,0 +1,138 @@
+// The command line of zorvik-cli: the input's bytes, cut at zero bytes, are
+// the arguments. Parsing either refuses them with a usage error that says
+// something, or gives options inside the ranges of the window's lists; the
+// value parsers and the name conversions hold to what they promise; and the
+// drawings named are resolved against a folder of a few drawings, read only.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Drawings.hpp"
+#include "cli/Options.hpp"
+#include "fuzz/FuzzCheck.hpp"
+#include "support/TempDir.hpp"
+#include "sys/Files.hpp"
+#include "text/Encoding.hpp"
+
+namespace {
+
+using namespace zorvik;
+
+// A folder of drawings for the whole run, against which relative names in
+// the arguments are resolved: a.jww, b.JWW, 表.jww (whose Shift-JIS second
+// byte is a backslash), notes.txt, and sub/c.jww.
+struct Drawings {
+  test::TempDir dir;
+  std::string folder = dir.path().string() + "/";
+  Drawings() {
+    for (const char* name : {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt"})
+      test::WriteFileBytes(dir.path() / name, "x");
+    std::filesystem::create_directory(dir.path() / "sub");
+    test::WriteFileBytes(dir.path() / "sub" / "c.jww", "x");
+  }
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    std::uint32_t cp;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      n = 1, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2, cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3, cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (c & 0x3F);
+    }
+    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+void CheckValue(const std::string& arg) {
+  if (const auto paper = cli::ParsePaper(arg)) FUZZ_CHECK(InRange(*paper, 0, 25));
+  if (const auto grid = cli::ParseGrid(arg)) FUZZ_CHECK(InRange(grid->first, 1, 20) && InRange(grid->second, 1, 20));
+  if (const auto label = cli::ParseLabel(arg)) FUZZ_CHECK(InRange(*label, 0, 1));
+  if (const auto type = cli::ParseTextType(arg)) FUZZ_CHECK(InRange(*type, 0, 9));
+  if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(InRange(*format, 0, 8));
+  if (const auto scheme = cli::ParseBackground(arg)) FUZZ_CHECK(InRange(*scheme, 0, 2));
+
+  std::string tail = arg.size() >= 4 ? arg.substr(arg.size() - 4) : std::string();
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  FUZZ_CHECK(cli::IsJwwName(arg) == (tail == ".JWW"));
+
+  // A name converted to Shift-JIS names the same characters; anything read
+  // as Shift-JIS comes out as UTF-8.
+  const auto sjis = cli::ToShiftJis(arg);
+  if (sjis) FUZZ_CHECK(text::SjisToUtf8(*sjis) == arg);
+  if (!text::Utf8ToSjis(arg)) FUZZ_CHECK(!sjis);
+  if (text::Utf8ToSjis(arg)) FUZZ_CHECK(IsUtf8(arg));
+  FUZZ_CHECK(IsUtf8(text::SjisToUtf8(arg)));
+}
+
+void CheckParse(const std::vector<std::string>& args) {
+  cli::Options o;
+  try {
+    o = cli::ParseOptions(args);
+  } catch (const cli::UsageError& e) {
+    FUZZ_CHECK(*e.what() != '\0');
+    return;
+  }
+  FUZZ_CHECK(InRange(o.Paper, 0, 25) && InRange(o.Columns, 1, 20) && InRange(o.Rows, 1, 20));
+  FUZZ_CHECK(InRange(o.Label, 0, 1) && InRange(o.TextType, 0, 9) && InRange(o.Format, 0, 8));
+  FUZZ_CHECK(InRange(o.Background, 0, 2));
+  FUZZ_CHECK(o.Drawings.size() <= args.size());
+  for (const std::string& drawing : o.Drawings)
+    FUZZ_CHECK(std::find(args.begin(), args.end(), drawing) != args.end());
+}
+
+void CheckResolve(const std::vector<std::string>& args) {
+  cli::DrawingSet set;
+  try {
+    set = cli::ResolveDrawings(args);
+  } catch (const cli::UsageError& e) {
+    FUZZ_CHECK(*e.what() != '\0');
+    return;
+  }
+  FUZZ_CHECK(!set.Names.empty() && set.Folder.ends_with('/'));
+  FUZZ_CHECK(set.Names.size() + set.Warnings.size() == args.size());
+  for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder + name));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Drawings drawings;
+  std::vector<std::string> args;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  for (std::size_t start = 0; start <= input.size() && args.size() < 32;) {
+    const std::size_t zero = std::min(input.find('\0', start), input.size());
+    args.emplace_back(input.substr(start, zero - start));
+    start = zero + 1;
+  }
+  for (const std::string& arg : args) CheckValue(arg);
+  CheckParse(args);
+  for (std::string& arg : args)
+    if (!arg.starts_with('/')) arg.insert(0, drawings.folder);
+  CheckResolve(args);
+  return 0;
+}
