@@ -68,7 +68,8 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
     if (host.Interactive())
       host.Err(std::string(kProgram) + "nothing written\n");
     else
-      host.Err(std::string(kProgram) + "error: " + choices.Target + " already exists; use --yes to replace it (the old one is kept as " + choices.Backup + ")\n");
+      host.Err(std::string(kProgram) + "error: " + choices.Target +
+               " already exists; use --yes to replace it (the old one is kept as " + choices.Backup + ")\n");
     return kFailed;
   }
   // The command opens the drawing only once it is written.

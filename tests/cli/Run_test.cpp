@@ -139,7 +139,8 @@ TEST(RunCli, WritesWhatTheWindowWritesForTheSameChoices) {
       {"format 3.00", {"--format", "3.00", "--paper", "A5P"}, {"a.jww"}, "INDEX", {"3.00", "A5縦"}},
       {"format 2.30", {"--format=2.30"}, {"a.jww"}, "INDEX", {"2.30"}},
       {"format 2.25", {"--format=2.25"}, {"a.jww"}, "INDEX", {"2.25"}},
-      {"format 2.23", {"--format=2.23", "--text-type=7"}, {"a.jww"}, "INDEX", {"2.23", "A0横", "１", "１", "上", "文字種７"}},
+      {"format 2.23", {"--format=2.23", "--text-type=7"}, {"a.jww"}, "INDEX",
+       {"2.23", "A0横", "１", "１", "上", "文字種７"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
