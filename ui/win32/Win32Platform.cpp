@@ -27,6 +27,12 @@ HICON ProgramIcon(int size) {
 
 HWND MainOf(HWND title) { return reinterpret_cast<HWND>(GetWindowLongPtrW(title, GWLP_USERDATA)); }
 
+// Activates the main window, or the modal box it is waiting for.
+void ActivateMain(HWND main) {
+  const HWND popup = GetLastActivePopup(main);
+  SetActiveWindow(IsWindowEnabled(main) || !popup ? main : popup);
+}
+
 // The title window stands for the program on the task bar, as the owner of
 // the main window: its caption is the application title. It hands its
 // activation and its close command on to the main window.
@@ -46,7 +52,7 @@ LRESULT CALLBACK TitleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (main && IsIconic(hwnd)) {
             DefWindowProcW(hwnd, msg, wParam, lParam);
             ShowWindow(main, SW_SHOW);
-            SetActiveWindow(main);
+            ActivateMain(main);
             return 0;
           }
           break;
@@ -56,8 +62,7 @@ LRESULT CALLBACK TitleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && main && IsWindowVisible(main)) {
-        const HWND popup = GetLastActivePopup(main);
-        SetActiveWindow(IsWindowEnabled(main) || !popup ? main : popup);
+        ActivateMain(main);
         return 0;
       }
       break;
