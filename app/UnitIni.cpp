@@ -142,7 +142,12 @@ bool IniWriteString(std::string_view section, std::string_view key, std::string_
 
   if (place.key >= 0) {
     const Line& line = lines[static_cast<std::size_t>(place.key)];
-    const std::string entry = std::string(ParseEntry(line.Text(content)).key) + "=" + std::string(value);
+    std::string entry = std::string(ParseEntry(line.Text(content)).key) + "=" + std::string(value);
+    // On a line that ends in a bare line feed, a value's last carriage return
+    // would join it as the line end and be lost on reading: the line gets the
+    // file's own CRLF end instead.
+    const bool bareLineFeed = line.next > line.start + line.length && content[line.start + line.length] == '\n';
+    if (bareLineFeed && entry.back() == '\r') entry += '\r';
     content.replace(line.start, line.length, entry);
   } else if (place.section >= 0) {
     const Line& last = lines[static_cast<std::size_t>(place.sectionEnd)];

@@ -100,6 +100,8 @@ TEST_F(IniTest, WriteChangesOnlyTheLineOfItsKey) {
       {"a section appended after a last line without end", "[S]\r\nA=1", "T", "K", "v",
        "[S]\r\nA=1\r\n[T]\r\nK=v\r\n"},
       {"line feeds of other lines kept", "[S]\nA=1\n", "S", "K", "v", "[S]\nA=1\nK=v\r\n"},
+      {"a value ending in a carriage return keeps it on a line-feed line", "[S]\nK=1\n", "S", "K", "v\r",
+       "[S]\nK=v\r\r\n"},
       {"Shift-JIS kept byte for byte", "[S]\r\nK=\x95\x5C\r\n", "S", "K", "\x83\x5D\x95\x5C",
        "[S]\r\nK=\x83\x5D\x95\x5C\r\n"},
   };
