@@ -1,8 +1,14 @@
 // The command line of zorvik-cli: the input's bytes, cut at zero bytes, are
 // the arguments. Parsing either refuses them with a usage error that says
 // something, or gives options inside the ranges of the window's lists; the
-// value parsers and the name conversions hold to what they promise; and the
-// drawings named are resolved against a folder of a few drawings, read only.
+// value parsers and the name conversions hold to what they promise; the
+// drawings named are resolved against a folder of a few drawings; and a whole
+// run of the tool on them ends with one of its three exit statuses, having
+// written, if anything, a drawing the test reader reads to its last byte.
+//
+// Every name that does not start with "-" is taken inside that folder, and a
+// whole run happens only when every drawing lies inside it (no ".."), so
+// nothing is ever written elsewhere.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,8 +17,11 @@
 #include <vector>
 
 #include "cli/Drawings.hpp"
+#include "cli/Host.hpp"
 #include "cli/Options.hpp"
+#include "cli/Run.hpp"
 #include "fuzz/FuzzCheck.hpp"
+#include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
@@ -27,12 +36,33 @@ using namespace zorvik;
 struct Drawings {
   test::TempDir dir;
   std::string folder = dir.path().string() + "/";
+  static constexpr const char* kFiles[] = {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt", "sub", "sub/c.jww"};
   Drawings() {
     for (const char* name : {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt"})
       test::WriteFileBytes(dir.path() / name, "x");
     std::filesystem::create_directory(dir.path() / "sub");
     test::WriteFileBytes(dir.path() / "sub" / "c.jww", "x");
   }
+  // Removes what a run wrote, so that every input meets the same folder.
+  void Restore() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string relative = entry.path().lexically_relative(dir.path()).string();
+      if (std::find(std::begin(kFiles), std::end(kFiles), relative) == std::end(kFiles)) {
+        std::filesystem::remove(entry.path());
+        return Restore();  // the iteration does not survive the removal
+      }
+    }
+  }
+};
+
+class QuietHost : public cli::Host {
+ public:
+  void Out(std::string_view text) override { out += text; }
+  void Err(std::string_view text) override { err += text; }
+  bool Interactive() override { return false; }
+  std::optional<std::string> ReadLine() override { return std::nullopt; }
+  std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+  std::string out, err;
 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -118,6 +148,53 @@ void CheckResolve(const std::vector<std::string>& args) {
   for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder + name));
 }
 
+// The arguments with every relative drawing name taken inside folder; the
+// options and their values stay as they are.
+std::vector<std::string> InFolder(std::vector<std::string> args, const std::string& folder) {
+  constexpr std::string_view kValued[] = {"--name", "--paper", "--grid", "--label", "--text-type", "--format",
+                                          "--background"};
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (!arg.starts_with('/')) arg.insert(0, folder);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued)) {
+      ++i;  // its value
+    }
+  }
+  return args;
+}
+
+// A whole run, when every drawing the arguments name lies in the folder.
+void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
+  try {
+    for (const std::string& drawing : cli::ParseOptions(args).Drawings)
+      if (cli::IsJwwName(drawing) && (!drawing.starts_with(drawings.folder) || drawing.find("..") != std::string::npos))
+        return;
+  } catch (const cli::UsageError&) {
+  }
+  QuietHost host;
+  const int status = cli::RunCli(args, host);
+  FUZZ_CHECK(status == cli::kWritten || status == cli::kFailed || status == cli::kUsage);
+  if (status != cli::kWritten) FUZZ_CHECK(!host.err.empty() && host.out.empty());
+  if (status == cli::kWritten && host.out.starts_with(drawings.folder)) {
+    // The written drawing's path, one line.
+    FUZZ_CHECK(host.out.ends_with('\n'));
+    const std::string path = host.out.substr(0, host.out.size() - 1);
+    const std::string bytes = test::ReadFileBytes(
+        std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
+    try {
+      test::ReadJww(bytes);
+    } catch (const test::ReadError& e) {
+      std::fprintf(stderr, "the reader stops: %s\n", e.what());
+      FUZZ_CHECK(!"the written drawing is readable to its last byte");
+    }
+  }
+  drawings.Restore();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -131,8 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& arg : args) CheckValue(arg);
   CheckParse(args);
+  const std::vector<std::string> raw = args;
   for (std::string& arg : args)
     if (!arg.starts_with('/')) arg.insert(0, drawings.folder);
   CheckResolve(args);
+
+  CheckRun(InFolder(raw, drawings.folder), drawings);
   return 0;
 }
