@@ -70,6 +70,15 @@ struct Program {
       if (SendMessageW(list, LB_GETSEL, i, 0) > 0) rows.push_back(i);
     return rows;
   }
+  // The control with the focus of the window. On a display without a window
+  // manager the window may lose activation for a moment after a box closes;
+  // it is made active again first, which gives the focus back to the control
+  // that had it.
+  HWND Focus() {
+    SetForegroundWindow(Main());
+    Pump();
+    return GetFocus();
+  }
   int FocusRow() { return static_cast<int>(SendMessageW((*this)["ListBox1"], LB_GETCARETINDEX, 0, 0)); }
 
   ui::Win32Platform platform;
@@ -319,7 +328,7 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？");
   EXPECT_EQ(ReadFileBytes(index), marked);
   EXPECT_FALSE(fs::exists(backup));
-  EXPECT_EQ(GetFocus(), program["Edit1"]);
+  EXPECT_EQ(program.Focus(), program["Edit1"]);
   EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 
   // Yes keeps the old drawing as the backup and writes the same drawing again.
@@ -344,7 +353,7 @@ TEST(MainWindow, BlankNameIsRefusedWithABeepAndTheFocusOnIt) {
   const int beeps = program.platform.BeepCount();
   program.Click("Button4");
   EXPECT_EQ(program.platform.BeepCount(), beeps + 1);
-  EXPECT_EQ(GetFocus(), program["Edit1"]);
+  EXPECT_EQ(program.Focus(), program["Edit1"]);
   EXPECT_FALSE(fs::exists(drawings / L"\x3000.JWW"));
   EXPECT_TRUE(program.platform.ShellOpened.empty());
 }
