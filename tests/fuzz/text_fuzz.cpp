@@ -1,11 +1,13 @@
 // The text helpers on arbitrary bytes. Each result is checked against what
 // the helper promises: whole character units, nothing read beyond the input
-// (the sanitizer sees the input's exact extent), results of the shape the
-// helper describes, and numbers as a plain parser of the same grammar reads
-// them.
+// (the sanitizer sees the input's exact extent) and nothing written beyond a
+// field, results of the shape the helper describes, and numbers as a plain
+// parser of the same grammar reads them.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -171,6 +173,23 @@ void CheckCompareText(std::string_view a, std::string_view b, std::string_view c
   if (ab < 0 && bc < 0) FUZZ_CHECK(ac < 0);
 }
 
+// A copy into a field of the input's own choosing: the first |count| bytes
+// of the text at most, never a byte beyond the field.
+void CheckCopyToField(std::string_view text, std::uint8_t fieldSize, std::int32_t count) {
+  std::string field(fieldSize, '\xAA');
+  const std::size_t wanted = std::min<std::size_t>(count < 0 ? -static_cast<std::int64_t>(count) : count, text.size());
+  bool refused = false;
+  try {
+    text::CopyToField({field.data(), field.size()}, text, count);
+  } catch (const std::out_of_range&) {
+    refused = true;
+  }
+  FUZZ_CHECK(refused == (wanted > field.size()));
+  const std::size_t copied = std::min(wanted, field.size());
+  FUZZ_CHECK(field.substr(0, copied) == text.substr(0, copied));
+  FUZZ_CHECK(field.find_first_not_of('\xAA', copied) == std::string::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -179,6 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTextToInt(input);
   CheckPathSplit(input);
   CheckUpperCase(input);
+  if (size >= 5) {
+    std::int32_t count;
+    std::memcpy(&count, data + 1, 4);
+    CheckCopyToField(input.substr(5), data[0], count);
+  }
 
   // Three texts for the order: the first two bytes give the lengths of the
   // first two, the rest is the third.

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -431,15 +433,23 @@ void CheckDrawing(const TDocument& doc, std::int32_t version, const std::string&
 }
 
 // The file driver on the same document: the streamed bytes, or nothing left
-// behind (neither the drawing nor its temporary file).
-void CheckFile(TDocument& doc, std::int32_t version, bool refused, const std::string& streamed) {
+// behind (neither the drawing nor its temporary file). A write that fails at
+// byte cut leaves the earlier drawing as it was.
+void CheckFile(TDocument& doc, std::int32_t version, bool refused, const std::string& streamed, std::uint64_t cut) {
   const std::string path = TheImages().folder + "out.jww";
+  const std::filesystem::path native = sys::NativePath(path);
   sys::RemoveFile(path);
   std::string error;
   const bool written = WriteJwwFile(doc, path, version, &error);
   FUZZ_CHECK(written == !refused);
   if (written) {
-    FUZZ_CHECK(test::ReadFileBytes(sys::NativePath(path)) == streamed);
+    FUZZ_CHECK(test::ReadFileBytes(native) == streamed);
+    cut %= streamed.size();
+    const bool again = WriteJwwFileWith(doc, path, version, &error, [cut](ByteSink& file) {
+      return std::make_unique<FailingSink>(file, cut);
+    });
+    FUZZ_CHECK(!again && !error.empty());
+    FUZZ_CHECK(test::ReadFileBytes(native) == streamed);
     sys::RemoveFile(path);
   } else {
     FUZZ_CHECK(!error.empty());
@@ -456,6 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t version = 0;
   TDocument doc = build.Document(version);
   const bool throughFile = build.Chance(8);
+  const auto cut = static_cast<std::uint64_t>(build.Int());
 
   std::vector<bool> usedBefore;
   for (const auto& image : doc.BindImages) usedBefore.push_back(image.Used);
@@ -483,6 +494,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (version < kVersion700)
       for (std::size_t i = 0; i < doc.BindImages.size(); ++i) FUZZ_CHECK(doc.BindImages[i].Used == usedBefore[i]);
   }
-  if (throughFile) CheckFile(doc, version, refused, sink.bytes);
+  if (throughFile) CheckFile(doc, version, refused, sink.bytes, cut);
   return 0;
 }
