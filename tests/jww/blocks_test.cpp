@@ -237,12 +237,8 @@ TEST(ValidateDocument, RefusesBlockDefinitionsThatCannotBeWrittenWhole) {
     test::AddBlockDef(doc, "b");
     ASSERT_NO_THROW(ValidateDocument(doc, 700));
     c.spoil(doc);
-    try {
-      ValidateDocument(doc, 700);
-      ADD_FAILURE() << c.name << ": accepted";
-    } catch (const JwwError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
-    }
+    const std::string refusal = test::RefusalOf(doc, 700);
+    EXPECT_NE(refusal.find(c.message), std::string::npos) << c.name << ": " << refusal;
   }
 }
 

@@ -105,6 +105,16 @@ inline jww::TEntSen& AddLine(jww::TDocument& doc, double x1, double y1, double x
   return AddEntity(doc, l);
 }
 
+// The message with which ValidateDocument refuses doc, or "(accepted)".
+inline std::string RefusalOf(const jww::TDocument& doc, std::int32_t version) {
+  try {
+    jww::ValidateDocument(doc, version);
+  } catch (const jww::JwwError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
 // Hex dump "01 80" of bytes, for readable failures.
 inline std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
