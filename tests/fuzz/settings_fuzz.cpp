@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Unit1.hpp"
@@ -98,14 +98,15 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool IsStoredEntry(std::string_view line) {
-  const std::size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return false;
-  const std::string key = text::UpperCase(Trim(line.substr(0, eq)));
+// A line that names one of the ten keys, with or without "=".
+bool NamesAKey(std::string_view line) {
+  const std::string key = text::UpperCase(Trim(line.substr(0, line.find('='))));
   for (const char* k : kKeys)
     if (key == k) return true;
   return false;
 }
+
+bool IsStoredEntry(std::string_view line) { return line.find('=') != std::string_view::npos && NamesAKey(line); }
 
 // A value as a reader of the file gets it back: blanks around it and one
 // pair of enclosing quotes dropped, at most 254 bytes.
@@ -117,10 +118,14 @@ std::string AsRead(std::string_view v) {
 
 void CheckStoredFile(std::string_view input, const Shown& shown) {
   const std::string stored = test::ReadFileBytes(TheFolder().ini);
-  std::unordered_set<std::string_view> old;
-  for (std::string_view line : Lines(input)) old.insert(line);
-  for (std::string_view line : Lines(stored))
+  std::unordered_map<std::string_view, int> old;
+  for (std::string_view line : Lines(input)) ++old[line];
+  for (std::string_view line : Lines(stored)) {
     FUZZ_CHECK(old.contains(line) || line == "[Form]" || line == "[Sets]" || IsStoredEntry(line));
+    --old[line];
+  }
+  // No line of the old file is lost, except the lines of keys the store set.
+  for (const auto& [line, missing] : old) FUZZ_CHECK(missing <= 0 || NamesAKey(line));
 
   // Every key reads back as the window held it.
   const std::string numbers[] = {std::to_string(shown.left), std::to_string(shown.top)};
