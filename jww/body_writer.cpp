@@ -16,6 +16,19 @@ JwwClass ClassOfKind(std::int32_t kind) {
   return static_cast<JwwClass>(kind - 1);
 }
 
+std::size_t EntityArrayLength(const TEntityArrays& arrays, std::int32_t kind) {
+  switch (kind) {
+    case entLine: return arrays.Lines.size();
+    case entArc: return arrays.Arcs.size();
+    case entPoint: return arrays.Points.size();
+    case entText: return arrays.Texts.size();
+    case entDimension: return arrays.Dimensions.size();
+    case entSolid: return arrays.Solids.size();
+    case entBlock: return arrays.Blocks.size();
+  }
+  return 0;
+}
+
 void ClassTagState::Advance() {
   if (NextIndex == std::numeric_limits<std::int32_t>::max()) throw JwwError("too many objects for one JWW file");
   ++NextIndex;

@@ -25,19 +25,6 @@ void CheckCount(std::int32_t count, std::size_t length, const std::string& where
     Refuse(where + name + " is " + std::to_string(count) + " but " + array + " holds " + std::to_string(length));
 }
 
-std::size_t ArrayLength(const TEntityArrays& a, std::int32_t kind) {
-  switch (kind) {
-    case entLine: return a.Lines.size();
-    case entArc: return a.Arcs.size();
-    case entPoint: return a.Points.size();
-    case entText: return a.Texts.size();
-    case entDimension: return a.Dimensions.size();
-    case entSolid: return a.Solids.size();
-    case entBlock: return a.Blocks.size();
-  }
-  return 0;
-}
-
 constexpr const char* kArrayNames[] = {"", "Lines", "Arcs", "Points", "Texts", "Dimensions", "Solids", "Blocks"};
 
 void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::string& where) {
@@ -48,7 +35,7 @@ void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::stri
     const auto entry = [&] { return where + "EntityList entry " + std::to_string(i); };
     if (ref.Kind < entLine || ref.Kind > entBlock)
       Refuse(entry() + " has kind " + std::to_string(ref.Kind) + ", not 1 to 7");
-    const std::size_t length = ArrayLength(a, ref.Kind);
+    const std::size_t length = EntityArrayLength(a, ref.Kind);
     if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= length)
       Refuse(entry() + ": " + kArrayNames[ref.Kind] + " index " + std::to_string(ref.Index) + " out of range (" +
              std::to_string(length) + " in the array)");

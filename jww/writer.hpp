@@ -40,6 +40,8 @@ enum class JwwClass { Sen, Enko, Ten, Moji, Sunpou, Solid, Block, List };
 inline constexpr std::array<std::string_view, 8> kClassNames = {
     "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock", "CDataList"};
 JwwClass ClassOfKind(std::int32_t kind);  // kind 1-7
+// Length of the array that entries of the kind point into; 0 for no kind.
+std::size_t EntityArrayLength(const TEntityArrays& arrays, std::int32_t kind);
 
 // Tag state of one body write: the number each class introduction took (0:
 // not introduced yet) and the next number to give. Class introductions and

@@ -210,7 +210,7 @@ class Builder {
     for (int n = Small(0, 12); n > 0; --n) {
       TEntRef ref;
       ref.Kind = Chance(12) ? Small(-1, 9) : Small(entLine, entBlock);
-      const std::size_t length = ArrayLength(a, ref.Kind);
+      const std::size_t length = EntityArrayLength(a, ref.Kind);
       if (length == 0 && !Chance(8)) continue;
       ref.Index = length == 0 || Chance(12) ? Small(-1, static_cast<std::int32_t>(length) + 1)
                                             : Small(0, static_cast<std::int32_t>(length) - 1);
@@ -224,19 +224,6 @@ class Builder {
     const auto n = static_cast<std::int32_t>(length);
     if (!Chance(10)) return n;
     return Chance(3) ? Int() : n + Small(-2, 1);
-  }
-
-  static std::size_t ArrayLength(const TEntityArrays& a, std::int32_t kind) {
-    switch (kind) {
-      case entLine: return a.Lines.size();
-      case entArc: return a.Arcs.size();
-      case entPoint: return a.Points.size();
-      case entText: return a.Texts.size();
-      case entDimension: return a.Dimensions.size();
-      case entSolid: return a.Solids.size();
-      case entBlock: return a.Blocks.size();
-    }
-    return 0;
   }
 
   std::int32_t Version() {
