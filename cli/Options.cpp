@@ -180,11 +180,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string_view option = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* known = nullptr;
     for (const auto& candidate : kOptionSpecs)
-      if (candidate.name == option) spec = &candidate;
-    if (!spec) throw UsageError("unknown option '" + std::string(option) + "'");
-    if (spec->takes == Takes::Flag) {
+      if (candidate.name == option) known = &candidate;
+    if (!known) throw UsageError("unknown option '" + std::string(option) + "'");
+    if (known->takes == Takes::Flag) {
       if (equals != std::string_view::npos) throw UsageError(std::string(option) + " takes no value");
       Apply(options, option, {});
     } else if (equals != std::string_view::npos) {

@@ -133,7 +133,7 @@ class Window {
   virtual void Close() = 0;
 };
 
-struct WindowSpec {
+struct WindowLayout {
   std::string Caption;
   int ClientWidth = 0, ClientHeight = 0;
   int Left = 0, Top = 0;
@@ -144,7 +144,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) = 0;
+  virtual std::unique_ptr<Window> CreateMainWindow(const WindowLayout& layout) = 0;
   virtual std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, Bounds bounds, std::string_view caption,
                                              int fontHeight) = 0;
   virtual std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, Bounds bounds,

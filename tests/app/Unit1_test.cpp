@@ -16,14 +16,14 @@ bool operator==(const ui::Bounds& a, const ui::Bounds& b) {
 }
 
 TEST_F(FormTest, TheWindowAndItsTexts) {
-  const ui::WindowSpec& spec = platform->MainWindow()->Spec();
-  EXPECT_EQ(spec.Caption, "Zorvik Ver.1.01");
-  EXPECT_EQ(spec.ClientWidth, 499);
-  EXPECT_EQ(spec.ClientHeight, 297);
-  EXPECT_EQ(spec.Left, 192);
-  EXPECT_EQ(spec.Top, 109);
-  EXPECT_EQ(spec.Font.Name, Sjis("ＭＳ ゴシック"));
-  EXPECT_EQ(spec.Font.Height, 13);
+  const ui::WindowLayout& window = platform->MainWindow()->Layout();
+  EXPECT_EQ(window.Caption, "Zorvik Ver.1.01");
+  EXPECT_EQ(window.ClientWidth, 499);
+  EXPECT_EQ(window.ClientHeight, 297);
+  EXPECT_EQ(window.Left, 192);
+  EXPECT_EQ(window.Top, 109);
+  EXPECT_EQ(window.Font.Name, Sjis("ＭＳ ゴシック"));
+  EXPECT_EQ(window.Font.Height, 13);
 
   struct Row {
     const char* name;

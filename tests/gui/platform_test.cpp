@@ -16,14 +16,14 @@ using ui::Bounds;
 
 struct SmallForm {
   explicit SmallForm(ui::Win32Platform& platform, int left = 192, int top = 109) {
-    ui::WindowSpec spec;
-    spec.Caption = "Small";
-    spec.ClientWidth = 300;
-    spec.ClientHeight = 200;
-    spec.Left = left;
-    spec.Top = top;
-    spec.Font = {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
-    window = platform.CreateMainWindow(spec);
+    ui::WindowLayout layout;
+    layout.Caption = "Small";
+    layout.ClientWidth = 300;
+    layout.ClientHeight = 200;
+    layout.Left = left;
+    layout.Top = top;
+    layout.Font = {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
+    window = platform.CreateMainWindow(layout);
     list = platform.CreateListBox(*window, "List", Bounds{8, 8, 120, 120}, 13);
     button = platform.CreateButton(*window, "Go", Bounds{140, 8, 65, 25}, "Go");
     dialog = platform.CreateOpenDialog(*window);

@@ -10,8 +10,8 @@ namespace zorvik::ui::memory {
 
 // --- window ---
 
-MemoryWindow::MemoryWindow(MemoryPlatform& platform, const WindowSpec& spec)
-    : platform_(platform), spec_(spec), left_(spec.Left), top_(spec.Top) {}
+MemoryWindow::MemoryWindow(MemoryPlatform& platform, const WindowLayout& layout)
+    : platform_(platform), layout_(layout), left_(layout.Left), top_(layout.Top) {}
 
 MemoryWindow::~MemoryWindow() {
   if (platform_.window_ == this) platform_.window_ = nullptr;
@@ -191,8 +191,8 @@ bool MemoryOpenDialog::Execute() {
 MemoryPlatform::MemoryPlatform() = default;
 MemoryPlatform::~MemoryPlatform() = default;
 
-std::unique_ptr<Window> MemoryPlatform::CreateMainWindow(const WindowSpec& spec) {
-  auto window = std::make_unique<MemoryWindow>(*this, spec);
+std::unique_ptr<Window> MemoryPlatform::CreateMainWindow(const WindowLayout& layout) {
+  auto window = std::make_unique<MemoryWindow>(*this, layout);
   window_ = window.get();
   return window;
 }

@@ -26,9 +26,9 @@ class MemoryPlatform;
 
 class MemoryWindow : public Window {
  public:
-  MemoryWindow(MemoryPlatform& platform, const WindowSpec& spec);
+  MemoryWindow(MemoryPlatform& platform, const WindowLayout& layout);
   ~MemoryWindow() override;
-  const WindowSpec& Spec() const { return spec_; }
+  const WindowLayout& Layout() const { return layout_; }
   int Left() const override { return left_; }
   int Top() const override { return top_; }
   void SetPosition(int left, int top) override;
@@ -40,7 +40,7 @@ class MemoryWindow : public Window {
 
  private:
   MemoryPlatform& platform_;
-  WindowSpec spec_;
+  WindowLayout layout_;
   int left_, top_;
   bool shown_ = false, closed_ = false;
 };
@@ -187,7 +187,7 @@ class MemoryPlatform : public Platform {
   MemoryPlatform();
   ~MemoryPlatform() override;
 
-  std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Window> CreateMainWindow(const WindowLayout& layout) override;
   std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, ui::Bounds bounds, std::string_view caption,
                                      int fontHeight) override;
   std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, ui::Bounds bounds,

@@ -136,8 +136,8 @@ namespace {
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 }
 
-Win32Window::Win32Window(Win32Platform& platform, const WindowSpec& spec, HWND owner)
-    : platform_(platform), spec_(spec), owner_(owner) {
+Win32Window::Win32Window(Win32Platform& platform, const WindowLayout& layout, HWND owner)
+    : platform_(platform), layout_(layout), owner_(owner) {
   static const bool registered = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -152,12 +152,12 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowSpec& spec, HWND o
   }();
   if (!registered) throw std::runtime_error("cannot register the main window class");
 
-  RECT frame{0, 0, spec.ClientWidth, spec.ClientHeight};
+  RECT frame{0, 0, layout.ClientWidth, layout.ClientHeight};
   AdjustWindowRectEx(&frame, kMainStyle, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kWindowClass, Wide(spec.Caption).c_str(), kMainStyle, spec.Left, spec.Top,
+  hwnd_ = CreateWindowExW(0, kWindowClass, Wide(layout.Caption).c_str(), kMainStyle, layout.Left, layout.Top,
                           frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw std::runtime_error("cannot create the main window");
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(spec.Font.Height)), FALSE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(layout.Font.Height)), FALSE);
 }
 
 Win32Window::~Win32Window() {
@@ -194,7 +194,7 @@ void Win32Window::KeepOnScreen() {
   MonitorSearch search;
   GetWindowRect(hwnd_, &search.window);
   EnumDisplayMonitors(nullptr, nullptr, FindWorkArea, reinterpret_cast<LPARAM>(&search));
-  if (!search.visible) SetPosition(spec_.Left, spec_.Top);
+  if (!search.visible) SetPosition(layout_.Left, layout_.Top);
 }
 
 void Win32Window::Show() {
@@ -310,9 +310,9 @@ std::wstring Win32Platform::Title() const {
   return main_ ? WindowText(main_->Handle()) : std::wstring();
 }
 
-std::unique_ptr<Window> Win32Platform::CreateMainWindow(const WindowSpec& spec) {
-  fontName_ = spec.Font.Name;
-  auto window = std::make_unique<Win32Window>(*this, spec, appWindow_);
+std::unique_ptr<Window> Win32Platform::CreateMainWindow(const WindowLayout& layout) {
+  fontName_ = layout.Font.Name;
+  auto window = std::make_unique<Win32Window>(*this, layout, appWindow_);
   main_ = window.get();
   if (appWindow_) SetWindowLongPtrW(appWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_->Handle()));
   return window;

@@ -44,7 +44,7 @@ class Win32Platform : public Platform {
   // Shows the main window and runs the message loop until it closes.
   int Run();
 
-  std::unique_ptr<Window> CreateMainWindow(const WindowSpec& spec) override;
+  std::unique_ptr<Window> CreateMainWindow(const WindowLayout& layout) override;
   std::unique_ptr<Label> CreateLabel(Window& parent, std::string name, Bounds bounds, std::string_view caption,
                                      int fontHeight) override;
   std::unique_ptr<Edit> CreateEdit(Window& parent, std::string name, Bounds bounds,

@@ -24,7 +24,7 @@ std::wstring WindowText(HWND hwnd);
 
 class Win32Window : public Window {
  public:
-  Win32Window(Win32Platform& platform, const WindowSpec& spec, HWND owner);
+  Win32Window(Win32Platform& platform, const WindowLayout& layout, HWND owner);
   ~Win32Window() override;
 
   int Left() const override;
@@ -43,7 +43,7 @@ class Win32Window : public Window {
   void KeepOnScreen();
 
   Win32Platform& platform_;
-  WindowSpec spec_;
+  WindowLayout layout_;
   HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
   HWND lastFocus_ = nullptr;
