@@ -59,6 +59,7 @@ void Archive::WriteCString(std::string_view text) {
 
 void Archive::WriteFixed(std::string_view text, std::size_t n) {
   std::array<char, 256> field{};
+  if (n > field.size()) throw JwwError("a fixed field of " + std::to_string(n) + " bytes is too long");
   text::CopyToField(field, text, static_cast<std::int32_t>(n));
   Put(field.data(), n);
 }
