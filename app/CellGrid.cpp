@@ -52,7 +52,7 @@ std::uint16_t ColorNumber(std::int32_t color) {
 }
 
 // Base line end of a text: half a size step per byte of its Shift-JIS text.
-double EndXOf(const jww::TEntMoji& text) {
+double EndXOf(const jww::Text& text) {
   const Extended bytes = static_cast<Extended>(text.Text.size());
   return static_cast<double>(bytes * 0.5L * X(text.SizeX) + X(text.StartX));
 }
@@ -77,7 +77,7 @@ std::string ImageWidthText(double cellWidth) {
   return text;
 }
 
-void LayOutCells(jww::TDocument& doc, double width, double height, std::int32_t columns, std::int32_t rows,
+void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
                  std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names) {
   if (columns < 1 || rows < 1)
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
@@ -93,12 +93,12 @@ void LayOutCells(jww::TDocument& doc, double width, double height, std::int32_t 
   doc.TextCount = textCount;
   doc.Texts.resize(textCount);
 
-  jww::TTextTypeNo& first = doc.TextTypes.at(0);
+  jww::TextType& first = doc.TextTypes.at(0);
   first.Width = 2.0;
   first.Height = 2.0;
   first.Spacing = 0.0;
   first.Color = 1;
-  const jww::TTextTypeNo& label = doc.TextTypes.at(textType);
+  const jww::TextType& label = doc.TextTypes.at(textType);
   const std::uint16_t labelColor = ColorNumber(label.Color);
   const bool labelAbove = labelPosition == 0;
 
@@ -114,8 +114,8 @@ void LayOutCells(jww::TDocument& doc, double width, double height, std::int32_t 
   for (std::int32_t i = 0; i < textCount; ++i) {
     const std::string& name = names.at(static_cast<std::size_t>(i / 2));
     doc.EntityList.at(i) = {jww::entText, i};
-    jww::TEntMoji& text = doc.Texts.at(i);
-    text.Attr = jww::TEntAttr{};
+    jww::Text& text = doc.Texts.at(i);
+    text.Attr = jww::Attributes{};
     text.Attr.PenStyle = kTextPenStyle;
     text.Attr.PenColor = labelColor;
     text.Angle = 0.0;

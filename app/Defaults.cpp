@@ -42,7 +42,7 @@ constexpr std::int32_t kBlackScheme = 1;
 constexpr std::int32_t kDarkGreenScheme = 2;
 
 // Line types 2-9.
-constexpr std::array<jww::TLineTypeNo, 8> kLineTypes = {{
+constexpr std::array<jww::LineType, 8> kLineTypes = {{
     {Pattern(0x99999999), 4, 1, 10},
     {Pattern(0xC3C3C3C3), 8, 1, 10},
     {Pattern(0xE7E7E7E7), 8, 1, 10},
@@ -55,7 +55,7 @@ constexpr std::array<jww::TLineTypeNo, 8> kLineTypes = {{
 
 // Random lines 1-5 share one pattern.
 constexpr std::int32_t kRandomPattern = Pattern(0xCCB2B32A);
-constexpr std::array<jww::TRandomLineNo, 5> kRandomLines = {{
+constexpr std::array<jww::RandomLine, 5> kRandomLines = {{
     {kRandomPattern, 1, 3, 1, 5},
     {kRandomPattern, 1, 4, 1, 10},
     {kRandomPattern, 2, 5, 2, 15},
@@ -64,7 +64,7 @@ constexpr std::array<jww::TRandomLineNo, 5> kRandomLines = {{
 }};
 
 // Double-length line types 6-9.
-constexpr std::array<jww::TDoubleLineTypeNo, 4> kDoubleLineTypes = {{
+constexpr std::array<jww::DoubleLineType, 4> kDoubleLineTypes = {{
     {Pattern(0xFFF99FFF), 32, 2, 20},
     {Pattern(0xFFF24FFF), 32, 2, 20},
     {Pattern(0xFFFE7FFF), 32, 2, 20},
@@ -72,7 +72,7 @@ constexpr std::array<jww::TDoubleLineTypeNo, 4> kDoubleLineTypes = {{
 }};
 
 // Text types 1-10: width, height, spacing, colour number.
-constexpr std::array<jww::TTextTypeNo, 10> kTextTypes = {{
+constexpr std::array<jww::TextType, 10> kTextTypes = {{
     {2.0, 2.0, 0.0, 1},
     {2.5, 2.5, 0.0, 1},
     {3.0, 3.0, 0.5, 2},
@@ -89,16 +89,16 @@ constexpr std::array<jww::TTextTypeNo, 10> kTextTypes = {{
 
 // Group 0 and layer 0 of every group are the write targets; everything else
 // is editable, unprotected and unnamed.
-void SetDefaultLayers(jww::TDocument& doc) {
+void SetDefaultLayers(jww::Document& doc) {
   for (std::int32_t g = 0; g < kGroupCount; ++g) {
-    jww::TLayerGroup& group = doc.LayerGroups.at(g);
+    jww::LayerGroup& group = doc.LayerGroups.at(g);
     group.State = g == 0 ? kWriteTarget : kEditable;
     group.WriteLayer = 0;
     group.Scale = 1.0;
     group.Protect = 0;
     group.Name.clear();
     for (std::int32_t l = 0; l < kLayersPerGroup; ++l) {
-      jww::TLayer& layer = doc.Layers.at(g * kLayersPerGroup + l);
+      jww::Layer& layer = doc.Layers.at(g * kLayersPerGroup + l);
       layer.State = l == 0 ? kWriteTarget : kEditable;
       layer.Protect = 0;
       layer.Name.clear();
@@ -106,10 +106,10 @@ void SetDefaultLayers(jww::TDocument& doc) {
   }
 }
 
-void SetDefaultColors(jww::TDocument& doc, std::int32_t scheme) {
+void SetDefaultColors(jww::Document& doc, std::int32_t scheme) {
   for (std::size_t i = 0; i < kColors.size(); ++i) {
     const ColorRow& row = kColors[i];
-    jww::TColorNo& color = doc.Colors.at(i);
+    jww::Pen& color = doc.Colors.at(i);
     color.ScreenColor = scheme == kBlackScheme ? row.black : scheme == kDarkGreenScheme ? row.darkGreen : row.white;
     color.ScreenWidth = row.screenWidth;
     color.PrinterColor = row.printer;
@@ -118,17 +118,17 @@ void SetDefaultColors(jww::TDocument& doc, std::int32_t scheme) {
   }
 }
 
-void SetDefaultLineTypes(jww::TDocument& doc) {
+void SetDefaultLineTypes(jww::Document& doc) {
   for (std::size_t i = 0; i < kLineTypes.size(); ++i) doc.LineTypes.at(i) = kLineTypes[i];
   for (std::size_t i = 0; i < kRandomLines.size(); ++i) doc.RandomLines.at(i) = kRandomLines[i];
   for (std::size_t i = 0; i < kDoubleLineTypes.size(); ++i) doc.DoubleLineTypes.at(i) = kDoubleLineTypes[i];
 }
 
-void SetDefaultTextTypes(jww::TDocument& doc) {
+void SetDefaultTextTypes(jww::Document& doc) {
   for (std::size_t i = 0; i < kTextTypes.size(); ++i) doc.TextTypes.at(i) = kTextTypes[i];
 }
 
-void SetDefaultHeaderValues(jww::TDocument& doc) {
+void SetDefaultHeaderValues(jww::Document& doc) {
   doc.Header.DimensionSetting1 = 2001112;
   doc.Header.DimensionSetting2 = 5;
   doc.Header.DimensionSetting3 = 50150030;

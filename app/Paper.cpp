@@ -8,7 +8,7 @@ namespace {
 
 // Rows of the paper list in list order. The A rows carry their own code; the
 // B rows take theirs from the height ladder (Code -1 here).
-constexpr std::array<TPaper, 26> kPapers = {{
+constexpr std::array<Paper, 26> kPapers = {{
     {1189.0, 841.0, 0},    // A0横
     {841.0, 1189.0, 8},    // A0縦
     {841.0, 594.0, 1},     // A1横
@@ -58,9 +58,9 @@ std::int32_t PaperCodeForHeight(double height) {
   return kBeyondLadderCode;
 }
 
-TPaper PaperForIndex(std::int32_t index) {
+Paper PaperForIndex(std::int32_t index) {
   if (index < 0) return {841.0, 594.0, 1};
-  TPaper paper = index < static_cast<std::int32_t>(kPapers.size()) ? kPapers[index] : TPaper{841.0, 594.0, 1};
+  Paper paper = index < static_cast<std::int32_t>(kPapers.size()) ? kPapers[index] : Paper{841.0, 594.0, 1};
   if (index >= kFirstLadderRow) paper.Code = PaperCodeForHeight(paper.Height);
   return paper;
 }

@@ -4,14 +4,14 @@
 
 #include <exception>
 
-#include "app/Unit1.hpp"
+#include "app/MainWindow.hpp"
 #include "ui/win32/Win32Platform.hpp"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   zorvik::ui::Win32Platform platform;
   platform.SetApplicationTitle("Zorvik");
   try {
-    zorvik::app::TForm1 form(platform);
+    zorvik::app::MainWindow form(platform);
     return platform.Run();
   } catch (const std::exception& e) {
     platform.ShowError(e.what());

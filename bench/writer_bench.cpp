@@ -30,10 +30,10 @@ constexpr std::int32_t kVersion = kVersion700;
 constexpr std::int64_t kEntities = 1'000'000;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-TEntAttr Pen(std::uint16_t color) { return {0, 1, color, 0, 0, 0, 0}; }
+Attributes PenOf(std::uint16_t color) { return {0, 1, color, 0, 0, 0, 0}; }
 
-TDocument MakeDrawing(std::int64_t entities) {
-  TDocument doc;
+Document MakeDrawing(std::int64_t entities) {
+  Document doc;
   ClearDocument(doc);
   SizeDocumentTables(doc);
   doc.Header.Signature = "JwwData.";
@@ -60,27 +60,27 @@ TDocument MakeDrawing(std::int64_t entities) {
   for (std::int64_t i = 0; i < entities; ++i) {
     const double x = static_cast<double>(i % 1000), y = static_cast<double>(i / 1000);
     switch (kMix[i % 20]) {
-      case entLine: add(doc.Lines, entLine, TEntSen{Pen(1), x, y, x + 1, y + 0.5}); break;
-      case entArc: add(doc.Arcs, entArc, TEntEnko{Pen(2), x, y, 0.5, 0, 3.14159, 0, 1, 0}); break;
-      case entPoint: add(doc.Points, entPoint, TEntTen{Pen(3), x, y, 0, 0, 0, 0}); break;
+      case entLine: add(doc.Lines, entLine, Line{PenOf(1), x, y, x + 1, y + 0.5}); break;
+      case entArc: add(doc.Arcs, entArc, Arc{PenOf(2), x, y, 0.5, 0, 3.14159, 0, 1, 0}); break;
+      case entPoint: add(doc.Points, entPoint, Point{PenOf(3), x, y, 0, 0, 0, 0}); break;
       case entText: {
-        TEntMoji t{Pen(1), x, y, x + 10, y, 1, 2.5, 2.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56", ""};
+        Text t{PenOf(1), x, y, x + 10, y, 1, 2.5, 2.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56", ""};
         t.Text = "label " + std::to_string(i);
         add(doc.Texts, entText, t);
         break;
       }
-      case entSolid: add(doc.Solids, entSolid, TEntSolid{Pen(10), x, y, x + 1, y, x + 1, y + 1, x, y + 1, 0x8080FF}); break;
+      case entSolid: add(doc.Solids, entSolid, Solid{PenOf(10), x, y, x + 1, y, x + 1, y + 1, x, y + 1, 0x8080FF}); break;
       case entDimension: {
-        TEntSunpo d;
-        d.Attr = d.Line.Attr = d.Text.Attr = Pen(4);
-        d.Line = {Pen(4), x, y, x + 100, y};
+        Dimension d;
+        d.Attr = d.Line.Attr = d.Text.Attr = PenOf(4);
+        d.Line = {PenOf(4), x, y, x + 100, y};
         d.Text.Text = "100";
         d.AuxLine1 = d.AuxLine2 = d.Line;
-        d.AuxPoint1.Attr = d.AuxPoint2.Attr = d.AuxPoint3.Attr = d.AuxPoint4.Attr = Pen(4);
+        d.AuxPoint1.Attr = d.AuxPoint2.Attr = d.AuxPoint3.Attr = d.AuxPoint4.Attr = PenOf(4);
         add(doc.Dimensions, entDimension, d);
         break;
       }
-      case entBlock: add(doc.Blocks, entBlock, TEntBlock{Pen(0), x, y, 1, 1, 0, 1}); break;
+      case entBlock: add(doc.Blocks, entBlock, BlockInsert{PenOf(0), x, y, 1, 1, 0, 1}); break;
     }
   }
   doc.LineCount = static_cast<std::int32_t>(doc.Lines.size());
@@ -93,11 +93,11 @@ TDocument MakeDrawing(std::int64_t entities) {
   doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
 
   for (std::int32_t number = 1; number <= 3; ++number) {
-    TEntBlockDef def;
+    BlockDefinition def;
     def.Number = number;
     def.Name = "part" + std::to_string(number);
     for (int i = 0; i < 10; ++i) {
-      def.Lines.push_back({Pen(1), 0, 0, 1.0 * i, 1});
+      def.Lines.push_back({PenOf(1), 0, 0, 1.0 * i, 1});
       def.EntityList.push_back({entLine, i});
     }
     def.LineCount = def.EntityCount = 10;
@@ -117,8 +117,8 @@ class DiscardSink : public ByteSink {
   std::uint64_t bytes = 0;
 };
 
-TDocument& Drawing() {
-  static TDocument doc = MakeDrawing(kEntities);
+Document& Drawing() {
+  static Document doc = MakeDrawing(kEntities);
   return doc;
 }
 
@@ -145,7 +145,7 @@ const fs::path& Folder() {
 }
 
 void WriterToDiscard(benchmark::State& state) {
-  TDocument& doc = Drawing();
+  Document& doc = Drawing();
   for (auto _ : state) {
     DiscardSink sink;
     WriteJwwStream(doc, sink, kVersion);
@@ -155,7 +155,7 @@ void WriterToDiscard(benchmark::State& state) {
 }
 
 void WriterToFile(benchmark::State& state) {
-  TDocument& doc = Drawing();
+  Document& doc = Drawing();
   const std::string path = (Folder() / "writer.jww").string();
   for (auto _ : state) {
     std::string error;
@@ -240,7 +240,7 @@ long ResidentKiB() {
 // Builds a drawing of n entities, then writes it to a file: the growth of the
 // peak resident size during the write is what the writer itself needs.
 int MeasureMemory(std::int64_t n) {
-  TDocument doc = MakeDrawing(n);
+  Document doc = MakeDrawing(n);
   const long resident = ResidentKiB(), peakBefore = PeakKiB();
   std::string error;
   if (!WriteJwwFile(doc, (Folder() / "memory.jww").string(), kVersion, &error)) {

@@ -1,6 +1,6 @@
 // The drawings named on the command line, checked against the file system
-// and turned into what the window holds: the folder of Edit2 and the names of
-// ListBox1, in Shift-JIS.
+// and turned into what the window holds: the folder of folderEdit and the names of
+// drawingList, in Shift-JIS.
 #pragma once
 
 #include <string>

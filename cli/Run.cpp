@@ -2,19 +2,19 @@
 
 #include <exception>
 
-#include "app/Unit1.hpp"
+#include "app/MainWindow.hpp"
 #include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "text/Encoding.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::cli {
 namespace {
 
 constexpr std::string_view kProgram = "zorvik-cli: ";
 
-// The index drawing's name as the window would hold it in Edit1.
+// The index drawing's name as the window would hold it in nameEdit.
 std::string NameOf(const Options& options) {
   const auto name = ToShiftJis(options.Name);
   if (!name) throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS");
@@ -47,18 +47,18 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   choices.Backup = text::SjisToUtf8(name + ".BAK");
   CliPlatform platform(host, choices);
 
-  app::TForm1 form(platform);
-  form.Edit1->SetText(name);
-  form.Edit2->SetText(drawings.Folder);
-  form.ComboBox1->SetItemIndex(options.Format);
-  form.ComboBox2->SetItemIndex(options.Paper);
-  form.ComboBox3->SetItemIndex(options.Columns - 1);
-  form.ComboBox4->SetItemIndex(options.Rows - 1);
-  form.ComboBox5->SetItemIndex(options.Label);
-  form.ComboBox6->SetItemIndex(options.TextType);
-  form.RadioGroup2->SetItemIndex(options.Background);
-  for (const std::string& drawing : drawings.Names) form.ListBox1->Add(drawing);
-  form.Button4Click();
+  app::MainWindow form(platform);
+  form.nameEdit->SetText(name);
+  form.folderEdit->SetText(drawings.Folder);
+  form.formatList->SetItemIndex(options.Format);
+  form.paperList->SetItemIndex(options.Paper);
+  form.columnsList->SetItemIndex(options.Columns - 1);
+  form.rowsList->SetItemIndex(options.Rows - 1);
+  form.labelPositionList->SetItemIndex(options.Label);
+  form.textTypeList->SetItemIndex(options.TextType);
+  form.backgroundGroup->SetItemIndex(options.Background);
+  for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
+  form.Generate();
 
   if (!platform.Errors().empty()) {
     for (const std::string& error : platform.Errors()) host.Err(std::string(kProgram) + "error: " + error + "\n");

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 #include "sys/Files.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::jww {
 

@@ -6,7 +6,7 @@
 #include "jww/writer.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::jww {
 namespace {
@@ -21,12 +21,12 @@ std::string ReferencedImage(const std::string& text) {
   return text::UpperCase(std::string_view(text).substr(kImagePrefix.size(), comma - kImagePrefix.size()));
 }
 
-void MarkReferences(TDocument& doc, const std::vector<TEntMoji>& texts, std::int32_t textCount) {
+void MarkReferences(Document& doc, const std::vector<Text>& texts, std::int32_t textCount) {
   for (std::int32_t t = 0; t < textCount; ++t) {
     const std::string name = ReferencedImage(texts.at(static_cast<std::size_t>(t)).Text);
     if (name.empty()) continue;
     for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-      TBindImageType& image = doc.BindImages.at(static_cast<std::size_t>(i));
+      BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
       if (text::UpperCase(image.Name).starts_with(name)) {
         image.Used = true;
         break;
@@ -39,27 +39,27 @@ std::string Utf8(std::string_view sjis) { return text::SjisToUtf8(sjis); }
 
 }  // namespace
 
-void MarkUsedImages(TDocument& doc) {
+void MarkUsedImages(Document& doc) {
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) doc.BindImages.at(static_cast<std::size_t>(i)).Used = false;
   MarkReferences(doc, doc.Texts, doc.TextCount);
   for (std::int32_t j = 0; j < doc.BlockDefArrayCount; ++j) {
-    const TEntBlockDef& def = doc.BlockDefs.at(static_cast<std::size_t>(j));
+    const BlockDefinition& def = doc.BlockDefs.at(static_cast<std::size_t>(j));
     MarkReferences(doc, def.Texts, def.TextCount);
   }
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-    TBindImageType& image = doc.BindImages.at(static_cast<std::size_t>(i));
+    BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
     if (!doc.EmbedBindImages || (image.Used && !sys::FileExists(doc.BindImageFolder + image.Name))) image.Used = false;
   }
 }
 
-void WriteBindImages(Archive& ar, const TDocument& doc) {
+void WriteBindImages(Archive& ar, const Document& doc) {
   std::uint32_t count = 0;
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) count += doc.BindImages.at(static_cast<std::size_t>(i)).Used;
   ar.WriteU32(count);
 
   std::array<char, 2048> buffer;
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-    const TBindImageType& image = doc.BindImages.at(static_cast<std::size_t>(i));
+    const BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
     if (!image.Used) continue;
     const std::string path = doc.BindImageFolder + image.Name;
     ar.WriteCString(image.Name);

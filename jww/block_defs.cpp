@@ -2,15 +2,15 @@
 // number. Each is an object of class "CDataList" holding its members as
 // objects of their own, tagged in the same sequence as the drawing's.
 #include "jww/writer.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::jww {
 
-void WriteBlockDefs(BodyContext& cx, TDocument& doc) {
+void WriteBlockDefs(BodyContext& cx, Document& doc) {
   const std::int32_t count = doc.Header.BlockDefCount;
   WriteListCount(cx.ar, static_cast<std::uint32_t>(count));
   for (std::int32_t j = 0; j < count; ++j) {
-    TEntBlockDef& def = doc.BlockDefs.at(static_cast<std::size_t>(j));
+    BlockDefinition& def = doc.BlockDefs.at(static_cast<std::size_t>(j));
     WriteClassTag(cx, JwwClass::List);
     WriteEntityAttr(cx.ar, cx.version, entBlockDef, def.Attr);
     cx.ar.WriteI32(def.Number);

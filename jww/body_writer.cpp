@@ -16,7 +16,7 @@ JwwClass ClassOfKind(std::int32_t kind) {
   return static_cast<JwwClass>(kind - 1);
 }
 
-std::size_t EntityArrayLength(const TEntityArrays& arrays, std::int32_t kind) {
+std::size_t EntityArrayLength(const EntityArrays& arrays, std::int32_t kind) {
   switch (kind) {
     case entLine: return arrays.Lines.size();
     case entArc: return arrays.Arcs.size();
@@ -67,11 +67,11 @@ void WriteClassTag(BodyContext& cx, JwwClass cls) {
   cx.tags.Advance();
 }
 
-std::uint32_t ListCount(const BodyContext& cx, const TEntityArrays& arrays, std::int32_t count) {
+std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {
   std::uint64_t n = static_cast<std::uint64_t>(count);
   if (!HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion)) {
     for (std::int32_t i = 0; i < count; ++i) {
-      const TEntRef& ref = arrays.EntityList.at(static_cast<std::size_t>(i));
+      const EntityRef& ref = arrays.EntityList.at(static_cast<std::size_t>(i));
       if (ref.Kind == entDimension && IsExpandedDimension(cx, arrays.Dimensions.at(static_cast<std::size_t>(ref.Index))))
         n += 6;
     }
@@ -80,7 +80,7 @@ std::uint32_t ListCount(const BodyContext& cx, const TEntityArrays& arrays, std:
   return static_cast<std::uint32_t>(n);
 }
 
-void WriteEntity(BodyContext& cx, const TEntityArrays& arrays, const TEntRef& ref) {
+void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& ref) {
   const auto i = static_cast<std::size_t>(ref.Index);
   WriteClassTag(cx, ClassOfKind(ref.Kind));
   switch (ref.Kind) {
@@ -94,14 +94,14 @@ void WriteEntity(BodyContext& cx, const TEntityArrays& arrays, const TEntRef& re
   }
 }
 
-void WriteEntities(BodyContext& cx, const TEntityArrays& arrays, std::int32_t count) {
+void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     WriteEntity(cx, arrays, arrays.EntityList.at(static_cast<std::size_t>(i)));
     cx.tags.Advance();
   }
 }
 
-void WriteBody(Archive& ar, TDocument& doc, std::int32_t version) {
+void WriteBody(Archive& ar, Document& doc, std::int32_t version) {
   BodyContext cx{ar, version, doc.Header.DataVersion, {}};
   WriteListCount(ar, ListCount(cx, doc, doc.Header.EntityCount));
   WriteEntities(cx, doc, doc.Header.EntityCount);

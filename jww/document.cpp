@@ -1,14 +1,14 @@
 // The drawing document: its one instance, clearing and table sizing.
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 
 namespace zorvik::jww {
 
-TDocument& TheDocument() {
-  static TDocument document;
+Document& TheDocument() {
+  static Document document;
   return document;
 }
 
-void ResetDocument(TDocument& doc) {
+void ResetDocument(Document& doc) {
   const std::int32_t entityCount = doc.Header.EntityCount;
   const std::int32_t blockDefCount = doc.Header.BlockDefCount;
   doc.LayerGroups.clear();
@@ -20,26 +20,26 @@ void ResetDocument(TDocument& doc) {
   doc.ColorsEx.clear();
   doc.LineTypesEx.clear();
   doc.TextTypes.clear();
-  static_cast<TEntityArrays&>(doc) = TEntityArrays{};
+  static_cast<EntityArrays&>(doc) = EntityArrays{};
   doc.BlockDefs.clear();
   doc.BlockDefArrayCount = 0;
-  doc.Header = THeader{};
+  doc.Header = Header{};
   doc.Header.EntityCount = entityCount;
   doc.Header.BlockDefCount = blockDefCount;
 }
 
-void ClearDocument(TDocument& doc) {
+void ClearDocument(Document& doc) {
   for (std::int32_t j = 0; j < doc.BlockDefArrayCount && static_cast<std::size_t>(j) < doc.BlockDefs.size(); ++j)
-    static_cast<TEntityArrays&>(doc.BlockDefs[static_cast<std::size_t>(j)]) = TEntityArrays{};
+    static_cast<EntityArrays&>(doc.BlockDefs[static_cast<std::size_t>(j)]) = EntityArrays{};
   ResetDocument(doc);
 }
 
-void ClearBindImages(TDocument& doc) {
+void ClearBindImages(Document& doc) {
   doc.BindImages.clear();
   doc.BindImageCount = 0;
 }
 
-void SizeDocumentTables(TDocument& doc) {
+void SizeDocumentTables(Document& doc) {
   doc.LayerGroups.resize(kLayerGroupCount);
   doc.Layers.resize(kLayerCount);
   doc.Colors.resize(kColorCount);

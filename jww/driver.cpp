@@ -27,10 +27,10 @@ void CheckCount(std::int32_t count, std::size_t length, const std::string& where
 
 constexpr const char* kArrayNames[] = {"", "Lines", "Arcs", "Points", "Texts", "Dimensions", "Solids", "Blocks"};
 
-void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::string& where) {
+void CheckEntityList(const EntityArrays& a, std::int32_t count, const std::string& where) {
   CheckCount(count, a.EntityList.size(), where, "entity count", "EntityList");
   for (std::int32_t i = 0; i < count; ++i) {
-    const TEntRef& ref = a.EntityList[static_cast<std::size_t>(i)];
+    const EntityRef& ref = a.EntityList[static_cast<std::size_t>(i)];
     // Named only when refused: a drawing may hold millions of entries.
     const auto entry = [&] { return where + "EntityList entry " + std::to_string(i); };
     if (ref.Kind < entLine || ref.Kind > entBlock)
@@ -45,7 +45,7 @@ void CheckEntityList(const TEntityArrays& a, std::int32_t count, const std::stri
 
 }  // namespace
 
-void ValidateDocument(const TDocument& doc, std::int32_t version) {
+void ValidateDocument(const Document& doc, std::int32_t version) {
   if (std::find(kVersions.begin(), kVersions.end(), version) == kVersions.end())
     Refuse("format version " + std::to_string(version) + " is not one of 220 to 700");
   // From 600 on the display-only value goes out with its tens added: a sum
@@ -68,7 +68,7 @@ void ValidateDocument(const TDocument& doc, std::int32_t version) {
   CheckCount(doc.BlockDefArrayCount, doc.BlockDefs.size(), "", "BlockDefArrayCount", "BlockDefs");
   const std::int32_t defs = std::max(doc.Header.BlockDefCount, doc.BlockDefArrayCount);
   for (std::int32_t j = 0; j < defs; ++j) {
-    const TEntBlockDef& def = doc.BlockDefs[static_cast<std::size_t>(j)];
+    const BlockDefinition& def = doc.BlockDefs[static_cast<std::size_t>(j)];
     const std::string where = "block definition " + std::to_string(j) + ": ";
     if (j < doc.Header.BlockDefCount) {
       CheckEntityList(def, def.EntityCount, where);
@@ -79,7 +79,7 @@ void ValidateDocument(const TDocument& doc, std::int32_t version) {
   CheckCount(doc.BindImageCount, doc.BindImages.size(), "", "BindImageCount", "BindImages");
 }
 
-void WriteJwwStream(TDocument& doc, ByteSink& sink, std::int32_t version) {
+void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version) {
   ValidateDocument(doc, version);
   Archive ar(sink);
   WriteHeader(ar, doc, version);
@@ -87,7 +87,7 @@ void WriteJwwStream(TDocument& doc, ByteSink& sink, std::int32_t version) {
   ar.Flush();
 }
 
-bool WriteJwwFileWith(TDocument& doc, std::string_view path, std::int32_t version, std::string* error,
+bool WriteJwwFileWith(Document& doc, std::string_view path, std::int32_t version, std::string* error,
                       const SinkDecorator& decorate) {
   const auto fail = [&](const std::exception& e) {
     if (error) *error = dynamic_cast<const sys::FileError*>(&e)
@@ -124,7 +124,7 @@ bool WriteJwwFileWith(TDocument& doc, std::string_view path, std::int32_t versio
   }
 }
 
-bool WriteJwwFile(TDocument& doc, std::string_view path, std::int32_t version, std::string* error) {
+bool WriteJwwFile(Document& doc, std::string_view path, std::int32_t version, std::string* error) {
   return WriteJwwFileWith(doc, path, version, error, nullptr);
 }
 

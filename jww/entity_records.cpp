@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "jww/writer.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::jww {
 namespace {
@@ -58,7 +58,7 @@ void WriteCleanedText(Archive& ar, const std::string& text) {
   }
 }
 
-void WriteLinePoints(Archive& ar, const TEntSen& line) {
+void WriteLinePoints(Archive& ar, const Line& line) {
   ar.WriteF64(line.StartX);
   ar.WriteF64(line.StartY);
   ar.WriteF64(line.EndX);
@@ -67,7 +67,7 @@ void WriteLinePoints(Archive& ar, const TEntSen& line) {
 
 }  // namespace
 
-void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const TEntAttr& attr) {
+void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const Attributes& attr) {
   std::uint8_t style = attr.PenStyle;
   std::uint16_t color = attr.PenColor;
   if (!HasExtendedPens(version)) {
@@ -89,19 +89,19 @@ void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, c
   ar.WriteU16(attr.Flags);
 }
 
-void WriteLineRecord(Archive& ar, std::int32_t version, const TEntSen& line) {
+void WriteLineRecord(Archive& ar, std::int32_t version, const Line& line) {
   WriteEntityAttr(ar, version, entLine, line.Attr);
   WriteLinePoints(ar, line);
 }
 
-void WriteArcRecord(Archive& ar, std::int32_t version, const TEntEnko& arc) {
+void WriteArcRecord(Archive& ar, std::int32_t version, const Arc& arc) {
   WriteEntityAttr(ar, version, entArc, arc.Attr);
   for (double v : {arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.ArcAngle, arc.TiltAngle, arc.Flatness})
     ar.WriteF64(v);
   ar.WriteI32(arc.FullCircle);
 }
 
-void WritePointRecord(Archive& ar, std::int32_t version, const TEntTen& point, bool forceTemporary) {
+void WritePointRecord(Archive& ar, std::int32_t version, const Point& point, bool forceTemporary) {
   WriteEntityAttr(ar, version, entPoint, point.Attr);
   ar.WriteF64(point.X);
   ar.WriteF64(point.Y);
@@ -113,7 +113,7 @@ void WritePointRecord(Archive& ar, std::int32_t version, const TEntTen& point, b
   }
 }
 
-void WriteTextRecord(Archive& ar, std::int32_t version, const TEntMoji& text) {
+void WriteTextRecord(Archive& ar, std::int32_t version, const Text& text) {
   WriteEntityAttr(ar, version, entText, text.Attr);
   for (double v : {text.StartX, text.StartY, text.EndX, text.EndY}) ar.WriteF64(v);
   ar.WriteI32(text.TextType);
@@ -122,7 +122,7 @@ void WriteTextRecord(Archive& ar, std::int32_t version, const TEntMoji& text) {
   WriteCleanedText(ar, text.Text);
 }
 
-void WriteSolidRecord(Archive& ar, std::int32_t version, const TEntSolid& solid) {
+void WriteSolidRecord(Archive& ar, std::int32_t version, const Solid& solid) {
   WriteEntityAttr(ar, version, entSolid, solid.Attr);
   for (double v : {solid.StartX, solid.StartY, solid.EndX, solid.EndY, solid.Point2X, solid.Point2Y, solid.Point3X,
                    solid.Point3Y})
@@ -130,17 +130,17 @@ void WriteSolidRecord(Archive& ar, std::int32_t version, const TEntSolid& solid)
   if (solid.Attr.PenColor == 10) ar.WriteI32(solid.Color);
 }
 
-void WriteBlockRecord(Archive& ar, std::int32_t version, const TEntBlock& block) {
+void WriteBlockRecord(Archive& ar, std::int32_t version, const BlockInsert& block) {
   WriteEntityAttr(ar, version, entBlock, block.Attr);
   for (double v : {block.X, block.Y, block.ScaleX, block.ScaleY, block.Angle}) ar.WriteF64(v);
   ar.WriteI32(block.BlockNumber);
 }
 
-bool IsExpandedDimension(const BodyContext& cx, const TEntSunpo& dim) {
+bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim) {
   return !HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion) && dim.SxfMode != 0;
 }
 
-void WriteDimensionRecord(BodyContext& cx, const TEntSunpo& dim) {
+void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
   Archive& ar = cx.ar;
   WriteEntityAttr(ar, cx.version, entDimension, dim.Attr);
   WriteLineRecord(ar, cx.version, dim.Line);
@@ -149,7 +149,7 @@ void WriteDimensionRecord(BodyContext& cx, const TEntSunpo& dim) {
     ar.WriteU16(dim.SxfMode);
     WriteLineRecord(ar, cx.version, dim.AuxLine1);
     WriteLineRecord(ar, cx.version, dim.AuxLine2);
-    for (const TEntTen* p : {&dim.AuxPoint1, &dim.AuxPoint2, &dim.AuxPoint3, &dim.AuxPoint4})
+    for (const Point* p : {&dim.AuxPoint1, &dim.AuxPoint2, &dim.AuxPoint3, &dim.AuxPoint4})
       WritePointRecord(ar, cx.version, *p);
     return;
   }

@@ -1,7 +1,7 @@
 // The header: file identification, format version and every drawing setting,
 // in a fixed order whose rows depend on the target version.
 #include "jww/writer.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::jww {
 namespace {
@@ -35,21 +35,21 @@ std::int32_t AdjustedPrintHideDisplayOnly(std::int32_t version, std::int32_t val
   return static_cast<std::int32_t>(sum);
 }
 
-void WriteHeader(Archive& ar, const TDocument& doc, std::int32_t version) {
-  const THeader& h = doc.Header;
+void WriteHeader(Archive& ar, const Document& doc, std::int32_t version) {
+  const Header& h = doc.Header;
   ar.WriteFixed(h.Signature, 8);
   ar.WriteI32(version);
   ar.WriteCString(h.Memo);
   I32s(ar, h.PaperSize, h.WriteLayerGroup);
 
   for (std::size_t g = 0; g < kLayerGroupCount; ++g) {
-    const TLayerGroup& group = doc.LayerGroups.at(g);
+    const LayerGroup& group = doc.LayerGroups.at(g);
     ar.WriteI32(group.State);
     ar.WriteI32(group.WriteLayer);
     ar.WriteF64(group.Scale);
     ar.WriteI32(group.Protect);
     for (std::size_t l = 0; l < 16; ++l) {
-      const TLayer& layer = doc.Layers.at(g * 16 + l);
+      const Layer& layer = doc.Layers.at(g * 16 + l);
       I32s(ar, layer.State, layer.Protect);
     }
   }
@@ -90,20 +90,20 @@ void WriteHeader(Archive& ar, const TDocument& doc, std::int32_t version) {
 
   for (std::size_t c = 0; c < kColorCount; ++c) I32s(ar, doc.Colors.at(c).ScreenColor, doc.Colors.at(c).ScreenWidth);
   for (std::size_t c = 0; c < kColorCount; ++c) {
-    const TColorNo& color = doc.Colors.at(c);
+    const Pen& color = doc.Colors.at(c);
     I32s(ar, color.PrinterColor, color.PrinterWidth);
     ar.WriteF64(color.PointRadius);
   }
   for (std::size_t t = 0; t < kLineTypeCount; ++t) {
-    const TLineTypeNo& lt = doc.LineTypes.at(t);
+    const LineType& lt = doc.LineTypes.at(t);
     I32s(ar, lt.Pattern, lt.UnitDots, lt.Pitch, lt.PrinterPitch);
   }
   for (std::size_t r = 0; r < kRandomLineCount; ++r) {
-    const TRandomLineNo& rl = doc.RandomLines.at(r);
+    const RandomLine& rl = doc.RandomLines.at(r);
     I32s(ar, rl.Pattern, rl.Amplitude, rl.Pitch, rl.PrinterAmplitude, rl.PrinterPitch);
   }
   for (std::size_t d = 0; d < kDoubleLineTypeCount; ++d) {
-    const TDoubleLineTypeNo& dl = doc.DoubleLineTypes.at(d);
+    const DoubleLineType& dl = doc.DoubleLineTypes.at(d);
     I32s(ar, dl.Pattern, dl.UnitDots, dl.Pitch, dl.PrinterPitch);
   }
 
@@ -122,17 +122,17 @@ void WriteHeader(Archive& ar, const TDocument& doc, std::int32_t version) {
     for (std::size_t c = 0; c < kColorExCount; ++c)
       I32s(ar, doc.ColorsEx.at(c).ScreenColor, doc.ColorsEx.at(c).ScreenWidth);
     for (std::size_t c = 0; c < kColorExCount; ++c) {
-      const TColorExNo& color = doc.ColorsEx.at(c);
+      const ExtendedPen& color = doc.ColorsEx.at(c);
       WriteName(ar, color.Name);
       I32s(ar, color.PrinterColor, color.PrinterWidth);
       ar.WriteF64(color.PointRadius);
     }
     for (std::size_t t = 0; t < kLineTypeExCount; ++t) {
-      const TLineTypeExNo& lt = doc.LineTypesEx.at(t);
+      const ExtendedLineType& lt = doc.LineTypesEx.at(t);
       I32s(ar, lt.Pattern, lt.UnitDots, lt.Pitch, lt.PrinterPitch);
     }
     for (std::size_t t = 0; t < kLineTypeExCount; ++t) {
-      const TLineTypeExNo& lt = doc.LineTypesEx.at(t);
+      const ExtendedLineType& lt = doc.LineTypesEx.at(t);
       WriteName(ar, lt.Name);
       ar.WriteI32(lt.Segments);
       for (double pitch : lt.SegmentPitch) ar.WriteF64(pitch);
@@ -140,7 +140,7 @@ void WriteHeader(Archive& ar, const TDocument& doc, std::int32_t version) {
   }
 
   for (std::size_t t = 0; t < kTextTypeCount; ++t) {
-    const TTextTypeNo& tt = doc.TextTypes.at(t);
+    const TextType& tt = doc.TextTypes.at(t);
     F64s(ar, tt.Width, tt.Height, tt.Spacing);
     ar.WriteI32(tt.Color);
   }

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "jww/archive.hpp"
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 
 namespace zorvik::jww {
 
@@ -33,7 +33,7 @@ constexpr bool HasBindImages(std::int32_t v) { return v >= kVersion700; }
 std::int32_t AdjustedMaxDrawWidth(std::int32_t version, std::int32_t value);
 std::int32_t AdjustedPrintHideDisplayOnly(std::int32_t version, std::int32_t value, std::int32_t tens);
 
-void WriteHeader(Archive& ar, const TDocument& doc, std::int32_t version);
+void WriteHeader(Archive& ar, const Document& doc, std::int32_t version);
 
 // Class names of the body's objects.
 enum class JwwClass { Sen, Enko, Ten, Moji, Sunpou, Solid, Block, List };
@@ -41,7 +41,7 @@ inline constexpr std::array<std::string_view, 8> kClassNames = {
     "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock", "CDataList"};
 JwwClass ClassOfKind(std::int32_t kind);  // kind 1-7
 // Length of the array that entries of the kind point into; 0 for no kind.
-std::size_t EntityArrayLength(const TEntityArrays& arrays, std::int32_t kind);
+std::size_t EntityArrayLength(const EntityArrays& arrays, std::int32_t kind);
 
 // Tag state of one body write: the number each class introduction took (0:
 // not introduced yet) and the next number to give. Class introductions and
@@ -65,47 +65,47 @@ void WriteClassRef(Archive& ar, std::int32_t version, std::int32_t index);
 void WriteClassTag(BodyContext& cx, JwwClass cls);
 
 // Entity records.
-void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const TEntAttr& attr);
-void WriteLineRecord(Archive& ar, std::int32_t version, const TEntSen& line);
-void WriteArcRecord(Archive& ar, std::int32_t version, const TEntEnko& arc);
-void WritePointRecord(Archive& ar, std::int32_t version, const TEntTen& point, bool forceTemporary = false);
-void WriteTextRecord(Archive& ar, std::int32_t version, const TEntMoji& text);
-void WriteSolidRecord(Archive& ar, std::int32_t version, const TEntSolid& solid);
-void WriteBlockRecord(Archive& ar, std::int32_t version, const TEntBlock& block);
+void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const Attributes& attr);
+void WriteLineRecord(Archive& ar, std::int32_t version, const Line& line);
+void WriteArcRecord(Archive& ar, std::int32_t version, const Arc& arc);
+void WritePointRecord(Archive& ar, std::int32_t version, const Point& point, bool forceTemporary = false);
+void WriteTextRecord(Archive& ar, std::int32_t version, const Text& text);
+void WriteSolidRecord(Archive& ar, std::int32_t version, const Solid& solid);
+void WriteBlockRecord(Archive& ar, std::int32_t version, const BlockInsert& block);
 // Dimensions need the tag state for the expansion into six objects.
-void WriteDimensionRecord(BodyContext& cx, const TEntSunpo& dim);
+void WriteDimensionRecord(BodyContext& cx, const Dimension& dim);
 
 // True for a dimension written below 420 from newer data: it becomes the
 // dimension and six further objects.
-bool IsExpandedDimension(const BodyContext& cx, const TEntSunpo& dim);
+bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim);
 // The list count of the first `count` entries: one per entry, six more for
 // each expanded dimension.
-std::uint32_t ListCount(const BodyContext& cx, const TEntityArrays& arrays, std::int32_t count);
+std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::int32_t count);
 // One entity: class tag and record (and an expansion's six objects). The
 // caller numbers the entity afterwards.
-void WriteEntity(BodyContext& cx, const TEntityArrays& arrays, const TEntRef& ref);
+void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& ref);
 // The first count entries of an entity list, each numbered after its record.
-void WriteEntities(BodyContext& cx, const TEntityArrays& arrays, std::int32_t count);
+void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t count);
 
-void WriteBlockDefs(BodyContext& cx, TDocument& doc);
-void MarkUsedImages(TDocument& doc);
-void WriteBindImages(Archive& ar, const TDocument& doc);
+void WriteBlockDefs(BodyContext& cx, Document& doc);
+void MarkUsedImages(Document& doc);
+void WriteBindImages(Archive& ar, const Document& doc);
 
-void WriteBody(Archive& ar, TDocument& doc, std::int32_t version);
+void WriteBody(Archive& ar, Document& doc, std::int32_t version);
 
 // Refuses, with a JwwError that names the place, a document the writer
 // cannot write whole: an unknown version, tables shorter than the header
 // needs, counts beyond their arrays, list entries of no kind or pointing
 // outside their arrays.
-void ValidateDocument(const TDocument& doc, std::int32_t version);
+void ValidateDocument(const Document& doc, std::int32_t version);
 
 // Header and body into a sink, after validation.
-void WriteJwwStream(TDocument& doc, ByteSink& sink, std::int32_t version);
+void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version);
 
 // The file driver with a seam: decorate wraps the sink of the open file, so
 // tests can make any write fail.
 using SinkDecorator = std::function<std::unique_ptr<ByteSink>(ByteSink& fileSink)>;
-bool WriteJwwFileWith(TDocument& doc, std::string_view path, std::int32_t version, std::string* error,
+bool WriteJwwFileWith(Document& doc, std::string_view path, std::int32_t version, std::string* error,
                       const SinkDecorator& decorate);
 
 }  // namespace zorvik::jww

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Generation.hpp"
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 #include "text/Encoding.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ class Sketch {
   }
 
   void Line(double x1, double y1, double x2, double y2, std::uint16_t color = 2, std::uint8_t style = 1) {
-    jww::TEntSen line;
+    jww::Line line;
     line.Attr = Attr(color, style);
     line.StartX = x1;
     line.StartY = y1;
@@ -57,7 +57,7 @@ class Sketch {
   // An arc from startDegrees, counter-clockwise over sweepDegrees; a sweep
   // of 360 is a full circle.
   void Arc(double cx, double cy, double radius, double startDegrees, double sweepDegrees, std::uint16_t color = 2) {
-    jww::TEntEnko arc;
+    jww::Arc arc;
     arc.Attr = Attr(color, 1);
     arc.CenterX = cx;
     arc.CenterY = cy;
@@ -73,8 +73,8 @@ class Sketch {
 
   // A Shift-JIS text whose base line starts at (x, y), in text type 1 to 10.
   void Text(double x, double y, const std::string& sjis, int type = 3) {
-    const jww::TTextTypeNo& tt = doc_.TextTypes.at(static_cast<std::size_t>(type - 1));
-    jww::TEntMoji text;
+    const jww::TextType& tt = doc_.TextTypes.at(static_cast<std::size_t>(type - 1));
+    jww::Text text;
     text.Attr = Attr(static_cast<std::uint16_t>(tt.Color), 1);
     text.TextType = type;
     text.SizeX = tt.Width;
@@ -95,8 +95,8 @@ class Sketch {
   }
 
  private:
-  static jww::TEntAttr Attr(std::uint16_t color, std::uint8_t style) {
-    jww::TEntAttr attr;
+  static jww::Attributes Attr(std::uint16_t color, std::uint8_t style) {
+    jww::Attributes attr;
     attr.PenStyle = style;
     attr.PenColor = color;
     return attr;
@@ -110,7 +110,7 @@ class Sketch {
     doc_.Header.EntityCount = static_cast<std::int32_t>(doc_.EntityList.size());
   }
 
-  jww::TDocument doc_;
+  jww::Document doc_;
 };
 
 // 平面図: a small house, three rooms, doors swinging on arcs.

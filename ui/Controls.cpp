@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::ui {
 

@@ -1,6 +1,6 @@
 // The widget and platform layer under the main window.
 //
-// TForm1 sees only these interfaces: controls that hold Shift-JIS texts,
+// MainWindow sees only these interfaces: controls that hold Shift-JIS texts,
 // item indexes and small option records, and a Platform that creates them
 // and carries every effect outside the window (question box, error box,
 // beep, shell open, file system). Two back ends implement it: win32/ with
@@ -20,7 +20,7 @@ struct Bounds {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-// What every control has: a name for messages and tests ("Edit1"), its place,
+// What every control has: a name for messages and tests ("nameEdit"), its place,
 // and the keyboard focus.
 class Control {
  public:

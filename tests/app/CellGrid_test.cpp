@@ -14,8 +14,8 @@ const std::string kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\
 constexpr std::int32_t kAbove = 0, kBelow = 1;
 constexpr double kA4Width = 297.0, kA4Height = 210.0;
 
-jww::TDocument DocumentWithTextTypes() {
-  jww::TDocument doc;
+jww::Document DocumentWithTextTypes() {
+  jww::Document doc;
   jww::SizeDocumentTables(doc);
   SetDefaultTextTypes(doc);
   return doc;
@@ -26,10 +26,10 @@ struct Placed {
   std::string text;
 };
 
-void ExpectPlaced(const jww::TDocument& doc, const std::vector<Placed>& expected) {
+void ExpectPlaced(const jww::Document& doc, const std::vector<Placed>& expected) {
   ASSERT_EQ(doc.Texts.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const jww::TEntMoji& t = doc.Texts[i];
+    const jww::Text& t = doc.Texts[i];
     EXPECT_EQ(t.Text, expected[i].text) << "text " << i;
     EXPECT_EQ(t.StartX, expected[i].startX) << "text " << i;
     EXPECT_EQ(t.StartY, expected[i].startY) << "text " << i;
@@ -39,7 +39,7 @@ void ExpectPlaced(const jww::TDocument& doc, const std::vector<Placed>& expected
 }
 
 TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {"a.jww", "bb.jww", "c.jww"});
 
   EXPECT_EQ(doc.Header.EntityCount, 6);
@@ -56,7 +56,7 @@ TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
   for (std::int32_t i = 0; i < 6; ++i) {
     EXPECT_EQ(doc.EntityList[i].Kind, jww::entText) << i;
     EXPECT_EQ(doc.EntityList[i].Index, i) << i;
-    const jww::TEntMoji& t = doc.Texts[i];
+    const jww::Text& t = doc.Texts[i];
     EXPECT_EQ(t.TextType, i % 2 == 0 ? 1 : 0) << i;
     EXPECT_EQ(t.Attr.PenColor, 1) << i;
     EXPECT_EQ(t.Attr.PenStyle, 1) << i;
@@ -71,7 +71,7 @@ TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
 }
 
 TEST(LayOutCells, LabelsBelow) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kBelow, 0, {"a.jww", "bb.jww", "c.jww", "d.jww"});
   ExpectPlaced(doc, {
                         {-146.5, 2.0, -141.5, "a.jww"},
@@ -89,11 +89,11 @@ TEST(LayOutCells, LabelsBelow) {
 // their own size and colour 1 but make room for the label below them.
 TEST(LayOutCells, LabelTextTypeSevenAboveAndBelow) {
   for (std::int32_t position : {kAbove, kBelow}) {
-    jww::TDocument doc = DocumentWithTextTypes();
+    jww::Document doc = DocumentWithTextTypes();
     LayOutCells(doc, kA4Width, kA4Height, 2, 2, position, 6, {"a.jww"});
     ASSERT_EQ(doc.Texts.size(), 2u);
-    const jww::TEntMoji& label = doc.Texts[0];
-    const jww::TEntMoji& image = doc.Texts[1];
+    const jww::Text& label = doc.Texts[0];
+    const jww::Text& image = doc.Texts[1];
     EXPECT_EQ(label.TextType, 7);
     EXPECT_EQ(label.Attr.PenColor, 4);
     EXPECT_EQ(label.SizeX, 7.0);
@@ -112,7 +112,7 @@ TEST(LayOutCells, LabelTextTypeSevenAboveAndBelow) {
 // Text type 1 is always 2.0 x 2.0 with colour 1 in the index drawing, even
 // when the table held something else.
 TEST(LayOutCells, ResetsTextTypeOne) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   doc.TextTypes[0] = {5.0, 6.0, 1.0, 7};
   LayOutCells(doc, kA4Width, kA4Height, 1, 1, kAbove, 0, {"a.jww"});
   EXPECT_EQ(doc.TextTypes[0].Width, 2.0);
@@ -124,7 +124,7 @@ TEST(LayOutCells, ResetsTextTypeOne) {
 }
 
 TEST(LayOutCells, ShiftJisNameCountsBytes) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   const std::string name = "\x95\x5C\x8E\xA6.jww";  // 表示.jww: 8 bytes
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {name});
   EXPECT_EQ(doc.Texts[0].EndX, doc.Texts[0].StartX + 8.0);
@@ -133,7 +133,7 @@ TEST(LayOutCells, ShiftJisNameCountsBytes) {
 }
 
 TEST(LayOutCells, ItemsBeyondTheGridAreLeftOut) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 1, 3, kAbove, 0, {"a.jww", "b.jww", "c.jww", "d.jww"});
   EXPECT_EQ(doc.Header.EntityCount, 6);
   EXPECT_EQ(doc.TextCount, 6);
@@ -147,7 +147,7 @@ TEST(LayOutCells, ItemsBeyondTheGridAreLeftOut) {
 }
 
 TEST(LayOutCells, EmptyListMakesNoEntities) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   doc.Header.EntityCount = 4;
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {});
   EXPECT_EQ(doc.Header.EntityCount, 0);
@@ -159,7 +159,7 @@ TEST(LayOutCells, EmptyListMakesNoEntities) {
 // Four columns of 74.25 mm: the cursor walks the row by the cell width and
 // comes back to the left edge for the next row.
 TEST(LayOutCells, CursorWrapsAfterTheLastColumn) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 4, 2, kAbove, 0, std::vector<std::string>(5, "x"));
   ASSERT_EQ(doc.Texts.size(), 10u);
   const double startX[] = {-146.5, -72.25, 2.0, 76.25, -146.5};
@@ -172,7 +172,7 @@ TEST(LayOutCells, CursorWrapsAfterTheLastColumn) {
 }
 
 TEST(LayOutCells, RefusesAGridWithoutCellsAndAnUnknownTextType) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 0, 2, kAbove, 0, {"a.jww"}), std::invalid_argument);
   EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 0, kAbove, 0, {"a.jww"}), std::invalid_argument);
   EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 10, {"a.jww"}), std::out_of_range);
@@ -206,7 +206,7 @@ TEST(ImageWidthText, CutToFourDecimals) {
 // on A5 landscape with labels of text type 7 below, its reference starts
 // one step below -63.
 TEST(LayOutCells, CoordinatesRoundedOnlyWhenStored) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, 728.0, 514.0, 1, 3, kAbove, 0, {"a", "b", "c"});
   EXPECT_EQ(doc.Texts[5].StartY, std::nextafter(-255.0, -1000.0));
 
@@ -216,7 +216,7 @@ TEST(LayOutCells, CoordinatesRoundedOnlyWhenStored) {
 }
 
 TEST(LayOutCells, FiveColumnsOnA4UseTheCutWidth) {
-  jww::TDocument doc = DocumentWithTextTypes();
+  jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 5, 1, kAbove, 0, {"a.jww"});
   EXPECT_EQ(doc.Texts[1].Text, "^@BMa.jww,55.3999");
 }

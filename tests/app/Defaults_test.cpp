@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::int32_t kWhite = 0, kBlack = 1, kDarkGreen = 2;
 
-jww::TDocument SizedDocument() {
-  jww::TDocument doc;
+jww::Document SizedDocument() {
+  jww::Document doc;
   jww::SizeDocumentTables(doc);
   return doc;
 }
 
-void RunDefaultSteps(jww::TDocument& doc, std::int32_t scheme) {
+void RunDefaultSteps(jww::Document& doc, std::int32_t scheme) {
   SetDefaultLayers(doc);
   SetDefaultColors(doc, scheme);
   SetDefaultLineTypes(doc);
@@ -25,11 +25,11 @@ void RunDefaultSteps(jww::TDocument& doc, std::int32_t scheme) {
   SetDefaultHeaderValues(doc);
 }
 
-auto Fields(const jww::TColorNo& c) {
+auto Fields(const jww::Pen& c) {
   return std::tuple(c.ScreenColor, c.ScreenWidth, c.PrinterColor, c.PrinterWidth, c.PointRadius);
 }
 
-std::string HeaderBytes(const jww::TDocument& doc) {
+std::string HeaderBytes(const jww::Document& doc) {
   jww::MemorySink sink;
   jww::Archive ar(sink);
   jww::WriteHeader(ar, doc, jww::kVersion700);
@@ -37,15 +37,15 @@ std::string HeaderBytes(const jww::TDocument& doc) {
 }
 
 TEST(SetDefaultLayers, WriteTargetsAndEditableLayers) {
-  jww::TDocument doc = SizedDocument();
+  jww::Document doc = SizedDocument();
   SetDefaultLayers(doc);
   for (int g = 0; g < 16; ++g) {
-    const jww::TLayerGroup& group = doc.LayerGroups[g];
+    const jww::LayerGroup& group = doc.LayerGroups[g];
     EXPECT_EQ(group.State, g == 0 ? 3 : 2) << "group " << g;
     EXPECT_EQ(std::tuple(group.WriteLayer, group.Scale, group.Protect, group.Name), std::tuple(0, 1.0, 0, ""))
         << "group " << g;
     for (int l = 0; l < 16; ++l) {
-      const jww::TLayer& layer = doc.Layers[g * 16 + l];
+      const jww::Layer& layer = doc.Layers[g * 16 + l];
       EXPECT_EQ(layer.State, l == 0 ? 3 : 2) << "group " << g << " layer " << l;
       EXPECT_EQ(std::tuple(layer.Protect, layer.Name), std::tuple(0, "")) << "group " << g << " layer " << l;
     }
@@ -53,7 +53,7 @@ TEST(SetDefaultLayers, WriteTargetsAndEditableLayers) {
 }
 
 TEST(SetDefaultColors, Schemes) {
-  jww::TDocument white = SizedDocument(), black = SizedDocument(), green = SizedDocument();
+  jww::Document white = SizedDocument(), black = SizedDocument(), green = SizedDocument();
   SetDefaultColors(white, kWhite);
   SetDefaultColors(black, kBlack);
   SetDefaultColors(green, kDarkGreen);
@@ -89,14 +89,14 @@ TEST(SetDefaultColors, Schemes) {
 
   // Any item but black and dark green is white, including no selection.
   for (std::int32_t other : {-1, 3}) {
-    jww::TDocument doc = SizedDocument();
+    jww::Document doc = SizedDocument();
     SetDefaultColors(doc, other);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Fields(doc.Colors[i]), Fields(white.Colors[i])) << other << " " << i;
   }
 }
 
 TEST(SetDefaultColors, SecondRunLeavesOnlyItsScheme) {
-  jww::TDocument doc = SizedDocument(), fresh = SizedDocument();
+  jww::Document doc = SizedDocument(), fresh = SizedDocument();
   SetDefaultColors(doc, kDarkGreen);
   SetDefaultColors(doc, kWhite);
   SetDefaultColors(fresh, kWhite);
@@ -104,13 +104,13 @@ TEST(SetDefaultColors, SecondRunLeavesOnlyItsScheme) {
 }
 
 TEST(SetDefaultLineTypes, PatternsAsSigned32BitValues) {
-  jww::TDocument doc = SizedDocument();
+  jww::Document doc = SizedDocument();
   SetDefaultLineTypes(doc);
   const std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::int32_t> lineTypes[] = {
       {0x99999999, 4, 1, 10},  {0xC3C3C3C3, 8, 1, 10},  {0xE7E7E7E7, 8, 1, 10},  {0xF99FF99F, 16, 1, 10},
       {0xFFF99FFF, 32, 1, 10}, {0xF24FF24F, 16, 1, 10}, {0xFFF24FFF, 32, 1, 10}, {0x22222222, 4, 1, 10}};
   for (int i = 0; i < 8; ++i) {
-    const jww::TLineTypeNo& t = doc.LineTypes[i];
+    const jww::LineType& t = doc.LineTypes[i];
     EXPECT_EQ(std::tuple(static_cast<std::uint32_t>(t.Pattern), t.UnitDots, t.Pitch, t.PrinterPitch), lineTypes[i])
         << "line type " << i + 2;
   }
@@ -119,7 +119,7 @@ TEST(SetDefaultLineTypes, PatternsAsSigned32BitValues) {
   const std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> randomLines[] = {
       {1, 3, 1, 5}, {1, 4, 1, 10}, {2, 5, 2, 15}, {2, 6, 2, 20}, {2, 7, 2, 25}};
   for (int i = 0; i < 5; ++i) {
-    const jww::TRandomLineNo& r = doc.RandomLines[i];
+    const jww::RandomLine& r = doc.RandomLines[i];
     EXPECT_EQ(static_cast<std::uint32_t>(r.Pattern), 0xCCB2B32Au) << "random line " << i + 1;
     EXPECT_EQ(std::tuple(r.Amplitude, r.Pitch, r.PrinterAmplitude, r.PrinterPitch), randomLines[i])
         << "random line " << i + 1;
@@ -128,7 +128,7 @@ TEST(SetDefaultLineTypes, PatternsAsSigned32BitValues) {
   const std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::int32_t> doubleTypes[] = {
       {0xFFF99FFF, 32, 2, 20}, {0xFFF24FFF, 32, 2, 20}, {0xFFFE7FFF, 32, 2, 20}, {0xFFFE7FFF, 32, 4, 40}};
   for (int i = 0; i < 4; ++i) {
-    const jww::TDoubleLineTypeNo& t = doc.DoubleLineTypes[i];
+    const jww::DoubleLineType& t = doc.DoubleLineTypes[i];
     EXPECT_EQ(std::tuple(static_cast<std::uint32_t>(t.Pattern), t.UnitDots, t.Pitch, t.PrinterPitch),
               doubleTypes[i])
         << "double line type " << i + 6;
@@ -136,22 +136,22 @@ TEST(SetDefaultLineTypes, PatternsAsSigned32BitValues) {
 }
 
 TEST(SetDefaultTextTypes, SquareSizesSpacingAndColour) {
-  jww::TDocument doc = SizedDocument();
+  jww::Document doc = SizedDocument();
   SetDefaultTextTypes(doc);
   const std::tuple<double, double, std::int32_t> rows[] = {
       {2.0, 0.0, 1}, {2.5, 0.0, 1}, {3.0, 0.5, 2}, {4.0, 0.5, 2}, {5.0, 0.5, 3},
       {6.0, 1.0, 3}, {7.0, 1.0, 4}, {8.0, 1.0, 4}, {9.0, 1.0, 5}, {10.0, 1.0, 5}};
   for (int i = 0; i < 10; ++i) {
-    const jww::TTextTypeNo& t = doc.TextTypes[i];
+    const jww::TextType& t = doc.TextTypes[i];
     EXPECT_EQ(t.Width, t.Height) << "text type " << i + 1;
     EXPECT_EQ(std::tuple(t.Width, t.Spacing, t.Color), rows[i]) << "text type " << i + 1;
   }
 }
 
 TEST(SetDefaultHeaderValues, DimensionSettingsAndDrawWidth) {
-  jww::TDocument doc = SizedDocument();
+  jww::Document doc = SizedDocument();
   SetDefaultHeaderValues(doc);
-  const jww::THeader& h = doc.Header;
+  const jww::Header& h = doc.Header;
   EXPECT_EQ(std::tuple(h.DimensionSetting1, h.DimensionSetting2, h.DimensionSetting3, h.DimensionSetting4,
                        h.DimensionSetting5, h.MaxDrawWidth),
             std::tuple(2001112, 5, 50150030, 10000000, 4100, 100));
@@ -160,10 +160,10 @@ TEST(SetDefaultHeaderValues, DimensionSettingsAndDrawWidth) {
 // Every field the steps own is assigned, so whatever a document held before
 // is gone: the written header equals that of a fresh document.
 TEST(DefaultSteps, OverwriteEverythingTheyOwn) {
-  jww::TDocument fresh = SizedDocument();
+  jww::Document fresh = SizedDocument();
   RunDefaultSteps(fresh, kBlack);
 
-  jww::TDocument used = SizedDocument();
+  jww::Document used = SizedDocument();
   for (auto& g : used.LayerGroups) g = {1, 7, 3.5, 1, "old"};
   for (auto& l : used.Layers) l = {1, 1, "old"};
   for (auto& c : used.Colors) c = {-1, 9, -1, 9, 9.5};
@@ -177,7 +177,7 @@ TEST(DefaultSteps, OverwriteEverythingTheyOwn) {
 }
 
 TEST(DefaultSteps, ShortTablesRaise) {
-  jww::TDocument doc;  // tables not sized
+  jww::Document doc;  // tables not sized
   EXPECT_THROW(SetDefaultLayers(doc), std::out_of_range);
   EXPECT_THROW(SetDefaultColors(doc, kWhite), std::out_of_range);
   EXPECT_THROW(SetDefaultLineTypes(doc), std::out_of_range);

@@ -1,8 +1,9 @@
+#include "app/Generation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <variant>
 
-#include "app/Generation.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 // The index drawing of three drawings on A4 landscape, 2 x 2 cells, labels
 // above in text type 1, white background, written at 7.00 and read back.
 TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
-  jww::TDocument doc;
+  jww::Document doc;
   jww::ClearDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
@@ -21,7 +22,7 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
   SetDefaultTextTypes(doc);
   SetDefaultHeaderValues(doc);
   doc.Header.Signature = "JwwData.";
-  const TPaper paper = PaperForIndex(8);
+  const Paper paper = PaperForIndex(8);
   doc.Header.PaperSize = paper.Code;
   LayOutCells(doc, paper.Width, paper.Height, 2, 2, 0, 0, {"a.jww", "bb.jww", "c.jww"});
 
@@ -45,7 +46,7 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
   EXPECT_EQ(read.entities[0].tag, 0xFFFF) << "class introduction before the first text";
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(read.entities[i].className, "CDataMoji") << i;
-    const auto& text = std::get<jww::TEntMoji>(read.entities[i].record);
+    const auto& text = std::get<jww::Text>(read.entities[i].record);
     EXPECT_EQ(text.Text, texts[i]) << i;
     EXPECT_EQ(text.StartY, startY[i]) << i;
     EXPECT_EQ(text.TextType, i % 2 == 0 ? 1 : 0) << i;

@@ -27,7 +27,7 @@ TEST(PaperForIndex, EveryRowOfThePaperList) {
   };
   ASSERT_EQ(std::size(rows), 26u);
   for (std::int32_t i = 0; i < 26; ++i) {
-    const TPaper paper = PaperForIndex(i);
+    const Paper paper = PaperForIndex(i);
     EXPECT_EQ(paper.Width, rows[i].width) << i << " " << rows[i].item;
     EXPECT_EQ(paper.Height, rows[i].height) << i << " " << rows[i].item;
     EXPECT_EQ(paper.Code, rows[i].code) << i << " " << rows[i].item;
@@ -36,7 +36,7 @@ TEST(PaperForIndex, EveryRowOfThePaperList) {
 
 TEST(PaperForIndex, NoSelectionOrPastTheEndGivesA1Landscape) {
   for (std::int32_t index : {-1, std::numeric_limits<std::int32_t>::min(), 26, 1000}) {
-    const TPaper paper = PaperForIndex(index);
+    const Paper paper = PaperForIndex(index);
     EXPECT_EQ(paper.Width, 841.0) << index;
     EXPECT_EQ(paper.Height, 594.0) << index;
     EXPECT_EQ(paper.Code, 1) << index;

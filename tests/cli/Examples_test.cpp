@@ -21,9 +21,9 @@ TEST(Examples, AreWholeDrawingsOfLinesArcsAndTexts) {
     EXPECT_EQ(drawing.version, 700);
     int lines = 0, arcs = 0, texts = 0;
     for (const auto& object : drawing.entities) {
-      lines += std::holds_alternative<jww::TEntSen>(object.record);
-      arcs += std::holds_alternative<jww::TEntEnko>(object.record);
-      texts += std::holds_alternative<jww::TEntMoji>(object.record);
+      lines += std::holds_alternative<jww::Line>(object.record);
+      arcs += std::holds_alternative<jww::Arc>(object.record);
+      texts += std::holds_alternative<jww::Text>(object.record);
     }
     EXPECT_GT(lines, 0);
     EXPECT_GT(arcs, 0);

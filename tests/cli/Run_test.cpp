@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/Unit1.hpp"
+#include "app/MainWindow.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
@@ -83,24 +83,24 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
                              const WindowChoices& c) {
   ui::memory::MemoryPlatform platform;
   platform.SetProgramPath(dir.folder() + "zorvik.exe");
-  app::TForm1 form(platform);
-  form.FormShow();
+  app::MainWindow form(platform);
+  form.Shown();
   std::vector<std::string> paths;
   for (const auto& d : drawings) paths.push_back(dir.folder() + text::Utf8ToSjis(d).value());
   platform.ChooseFiles(paths);
-  form.Button2->Click();
-  form.Edit1->SetText(text::Utf8ToSjis(name).value());
-  Choose(*form.ComboBox1, c.version);
-  Choose(*form.ComboBox2, c.paper);
-  Choose(*form.ComboBox3, c.columns);
-  Choose(*form.ComboBox4, c.rows);
-  Choose(*form.ComboBox5, c.label);
-  Choose(*form.ComboBox6, c.textType);
-  const auto* radio = platform.Find<ui::memory::MemoryRadioGroup>("RadioGroup2");
+  form.addButton->Click();
+  form.nameEdit->SetText(text::Utf8ToSjis(name).value());
+  Choose(*form.formatList, c.version);
+  Choose(*form.paperList, c.paper);
+  Choose(*form.columnsList, c.columns);
+  Choose(*form.rowsList, c.rows);
+  Choose(*form.labelPositionList, c.label);
+  Choose(*form.textTypeList, c.textType);
+  const auto* radio = platform.Find<ui::memory::MemoryRadioGroup>("backgroundGroup");
   const auto& items = radio->Items();
   const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
-  form.RadioGroup2->SetItemIndex(static_cast<int>(at - items.begin()));
-  form.Button4->Click();
+  form.backgroundGroup->SetItemIndex(static_cast<int>(at - items.begin()));
+  form.generateButton->Click();
   EXPECT_TRUE(platform.Errors().empty());
   EXPECT_EQ(platform.ShellOpens().size(), 1u);
   return test::ReadFileBytes(dir.path() / FromUtf8(name + ".JWW"));
@@ -171,9 +171,9 @@ TEST(RunCli, TheTypicalRunHoldsTheDrawingsByName) {
       << host.err;
   const test::ReadDrawing drawing = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
   ASSERT_EQ(drawing.entities.size(), 4u);
-  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[0].record).Text, "\x95\xBD\x96\xCA\x90\x7D.jww");
-  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[1].record).Text, "^@BM\x95\xBD\x96\xCA\x90\x7D.jww,144.5");
-  EXPECT_EQ(std::get<jww::TEntMoji>(drawing.entities[3].record).Text, "^@BMb.jww,144.5");
+  EXPECT_EQ(std::get<jww::Text>(drawing.entities[0].record).Text, "\x95\xBD\x96\xCA\x90\x7D.jww");
+  EXPECT_EQ(std::get<jww::Text>(drawing.entities[1].record).Text, "^@BM\x95\xBD\x96\xCA\x90\x7D.jww,144.5");
+  EXPECT_EQ(std::get<jww::Text>(drawing.entities[3].record).Text, "^@BMb.jww,144.5");
 }
 
 // Runs the tool on drawings a.jww and b.jww in a fresh folder, after

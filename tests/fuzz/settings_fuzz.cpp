@@ -14,11 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Unit1.hpp"
-#include "app/UnitIni.hpp"
+#include "app/MainWindow.hpp"
+#include "app/SettingsFile.hpp"
 #include "fuzz/FuzzCheck.hpp"
 #include "support/TempDir.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
 
 namespace {
@@ -49,22 +49,22 @@ struct Shown {
 Shown ShowAndClose(std::string_view input, bool check) {
   ui::memory::MemoryPlatform platform;
   platform.SetProgramPath(TheFolder().sjis + "zorvik.exe");
-  app::TForm1 form(platform);
+  app::MainWindow form(platform);
   platform.MainWindow()->Show();
   FUZZ_CHECK(platform.Errors().empty());
 
   Shown s;
-  s.left = form.Window->Left();
-  s.top = form.Window->Top();
-  s.name = form.Edit1->Text();
-  s.folder = form.Edit2->Text();
-  const ui::ComboBox* lists[] = {form.ComboBox1.get(), form.ComboBox2.get(), form.ComboBox3.get(),
-                                 form.ComboBox4.get(), form.ComboBox5.get(), form.ComboBox6.get()};
+  s.left = form.window->Left();
+  s.top = form.window->Top();
+  s.name = form.nameEdit->Text();
+  s.folder = form.folderEdit->Text();
+  const ui::ComboBox* lists[] = {form.formatList.get(), form.paperList.get(),         form.columnsList.get(),
+                                 form.rowsList.get(),   form.labelPositionList.get(), form.textTypeList.get()};
   for (int i = 0; i < 6; ++i) {
     s.choices[i] = lists[i]->ItemIndex();
     FUZZ_CHECK(s.choices[i] >= 0 && s.choices[i] < lists[i]->Count());
   }
-  FUZZ_CHECK(form.RadioGroup2->ItemIndex() == 0);
+  FUZZ_CHECK(form.backgroundGroup->ItemIndex() == 0);
   if (check) {
     const auto fromFile = [&](const std::string& text) {
       return text.size() <= 254 && input.find(text) != std::string_view::npos;
@@ -131,7 +131,7 @@ void CheckStoredFile(std::string_view input, const Shown& shown) {
   const std::string numbers[] = {std::to_string(shown.left), std::to_string(shown.top)};
   for (int i = 0; i < 10; ++i) {
     std::string value;
-    app::IniReadString(i < 2 ? "Form" : "Sets", kKeys[i], value, TheFolder().sjis + "zorvik.ini", 4096);
+    app::ReadSetting(i < 2 ? "Form" : "Sets", kKeys[i], value, TheFolder().sjis + "zorvik.ini", 4096);
     if (i < 2)
       FUZZ_CHECK(value == numbers[i]);
     else if (i == 2)

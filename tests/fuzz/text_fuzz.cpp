@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace {
 

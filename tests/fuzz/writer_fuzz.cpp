@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.hpp"
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 #include "jww/writer.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace {
 
@@ -78,7 +78,7 @@ class Builder {
 
   // Mostly short texts of any bytes; now and then one at a length where the
   // archive's length prefix changes form.
-  std::string Text() {
+  std::string MakeText() {
     if (Chance(12)) {
       static constexpr std::size_t kLengths[] = {254, 255, 256, 511, 512, 65533, 65534, 65535, 70000};
       const std::size_t n = kLengths[Small(0, std::size(kLengths) - 1)];
@@ -100,8 +100,8 @@ class Builder {
     return Chance(3) ? in_.ConsumeIntegral<std::uint16_t>() : static_cast<std::uint16_t>(edge + Small(-2, 2));
   }
 
-  TEntAttr Attr() {
-    TEntAttr a;
+  Attributes Attr() {
+    Attributes a;
     a.Group = Chance(2) ? 0 : Int();
     a.PenStyle = PenStyle();
     a.PenColor = PenColor();
@@ -112,15 +112,15 @@ class Builder {
     return a;
   }
 
-  TEntSen Line() {
-    TEntSen e;
+  Line MakeLine() {
+    Line e;
     e.Attr = Attr();
     for (double* f : {&e.StartX, &e.StartY, &e.EndX, &e.EndY}) *f = Real();
     return e;
   }
 
-  TEntTen Point() {
-    TEntTen e;
+  Point MakePoint() {
+    Point e;
     e.Attr = Attr();
     if (Chance(3)) e.Attr.PenStyle = 100;
     e.X = Real();
@@ -135,56 +135,56 @@ class Builder {
   // Texts refer to the bound images now and then, by a name in any case or
   // a part of one.
   std::string TextContent() {
-    if (!Chance(3)) return Text();
-    std::string name = Chance(4) ? Text() : kImageNames[Small(0, kImageNames.size() - 1)];
+    if (!Chance(3)) return MakeText();
+    std::string name = Chance(4) ? MakeText() : kImageNames[Small(0, kImageNames.size() - 1)];
     if (Chance(2)) name = name.substr(0, Small(0, name.size()));
     if (Chance(3)) name = text::UpperCase(name);
-    return std::string(kImagePrefix) + name + (Chance(6) ? "" : "," + Text());
+    return std::string(kImagePrefix) + name + (Chance(6) ? "" : "," + MakeText());
   }
 
-  TEntMoji TextRecord() {
-    TEntMoji e;
+  Text TextRecord() {
+    Text e;
     e.Attr = Attr();
     for (double* f : {&e.StartX, &e.StartY, &e.EndX, &e.EndY}) *f = Real();
     e.TextType = Int();
     for (double* f : {&e.SizeX, &e.SizeY, &e.Spacing, &e.Angle}) *f = Real();
-    e.FontName = Text();
+    e.FontName = MakeText();
     e.Text = TextContent();
     return e;
   }
 
-  TEntSunpo Dimension() {
-    TEntSunpo e;
+  Dimension MakeDimension() {
+    Dimension e;
     e.Attr = Attr();
-    e.Line = Line();
+    e.Line = MakeLine();
     e.Text = TextRecord();
     e.SxfMode = Chance(2) ? 0 : in_.ConsumeIntegral<std::uint16_t>();
-    e.AuxLine1 = Line();
-    e.AuxLine2 = Line();
-    e.AuxPoint1 = Point();
-    e.AuxPoint2 = Point();
-    e.AuxPoint3 = Point();
-    e.AuxPoint4 = Point();
+    e.AuxLine1 = MakeLine();
+    e.AuxLine2 = MakeLine();
+    e.AuxPoint1 = MakePoint();
+    e.AuxPoint2 = MakePoint();
+    e.AuxPoint3 = MakePoint();
+    e.AuxPoint4 = MakePoint();
     return e;
   }
 
   // Arrays of zero to a few records each, then an entity list into them.
   // Returns the length of the list.
-  std::int32_t Entities(TEntityArrays& a) {
-    for (int n = Small(0, 3); n > 0; --n) a.Lines.push_back(Line());
+  std::int32_t Entities(EntityArrays& a) {
+    for (int n = Small(0, 3); n > 0; --n) a.Lines.push_back(MakeLine());
     for (int n = Small(0, 2); n > 0; --n) {
-      TEntEnko e;
+      Arc e;
       e.Attr = Attr();
       for (double* f : {&e.CenterX, &e.CenterY, &e.Radius, &e.StartAngle, &e.ArcAngle, &e.TiltAngle, &e.Flatness})
         *f = Real();
       e.FullCircle = Small(-1, 2);
       a.Arcs.push_back(e);
     }
-    for (int n = Small(0, 2); n > 0; --n) a.Points.push_back(Point());
+    for (int n = Small(0, 2); n > 0; --n) a.Points.push_back(MakePoint());
     for (int n = Small(0, 3); n > 0; --n) a.Texts.push_back(TextRecord());
-    for (int n = Small(0, 2); n > 0; --n) a.Dimensions.push_back(Dimension());
+    for (int n = Small(0, 2); n > 0; --n) a.Dimensions.push_back(MakeDimension());
     for (int n = Small(0, 2); n > 0; --n) {
-      TEntSolid e;
+      Solid e;
       e.Attr = Attr();
       if (Chance(3)) e.Attr.PenColor = 10;
       for (double* f : {&e.StartX, &e.StartY, &e.EndX, &e.EndY, &e.Point2X, &e.Point2Y, &e.Point3X, &e.Point3Y})
@@ -193,7 +193,7 @@ class Builder {
       a.Solids.push_back(e);
     }
     for (int n = Small(0, 2); n > 0; --n) {
-      TEntBlock e;
+      BlockInsert e;
       e.Attr = Attr();
       for (double* f : {&e.X, &e.Y, &e.ScaleX, &e.ScaleY, &e.Angle}) *f = Real();
       e.BlockNumber = Int();
@@ -208,7 +208,7 @@ class Builder {
     a.BlockCount = static_cast<std::int32_t>(a.Blocks.size());
 
     for (int n = Small(0, 12); n > 0; --n) {
-      TEntRef ref;
+      EntityRef ref;
       ref.Kind = Chance(12) ? Small(-1, 9) : Small(entLine, entBlock);
       const std::size_t length = EntityArrayLength(a, ref.Kind);
       if (length == 0 && !Chance(8)) continue;
@@ -233,14 +233,14 @@ class Builder {
 
   // Names and a few values in the settings tables; now and then a table
   // one entry short.
-  void Tables(TDocument& doc) {
+  void Tables(Document& doc) {
     SizeDocumentTables(doc);
     for (int n = Small(0, 6); n > 0; --n) {
       switch (Small(0, 3)) {
-        case 0: doc.Layers[Small(0, kLayerCount - 1)].Name = Text(); break;
-        case 1: doc.LayerGroups[Small(0, kLayerGroupCount - 1)].Name = Text(); break;
-        case 2: doc.ColorsEx[Small(0, kColorExCount - 1)].Name = Text(); break;
-        case 3: doc.LineTypesEx[Small(0, kLineTypeExCount - 1)].Name = Text(); break;
+        case 0: doc.Layers[Small(0, kLayerCount - 1)].Name = MakeText(); break;
+        case 1: doc.LayerGroups[Small(0, kLayerGroupCount - 1)].Name = MakeText(); break;
+        case 2: doc.ColorsEx[Small(0, kColorExCount - 1)].Name = MakeText(); break;
+        case 3: doc.LineTypesEx[Small(0, kLineTypeExCount - 1)].Name = MakeText(); break;
       }
     }
     doc.LayerGroups[Small(0, kLayerGroupCount - 1)].Scale = Real();
@@ -261,9 +261,9 @@ class Builder {
     }
   }
 
-  void Header(THeader& h) {
-    h.Signature = Chance(8) ? Text() : "JwwData.";
-    h.Memo = Chance(2) ? std::string() : Text();
+  void FillHeader(Header& h) {
+    h.Signature = Chance(8) ? MakeText() : "JwwData.";
+    h.Memo = Chance(2) ? std::string() : MakeText();
     h.DataVersion = Chance(2) ? 0 : (Chance(2) ? kVersions[Small(0, kVersions.size() - 1)] : Int());
     h.PaperSize = Int();
     h.MaxDrawWidth = Chance(2) ? Small(-160, 110) : Int();
@@ -275,11 +275,11 @@ class Builder {
 
   // Image names from the folder and others (no separators, so that every
   // name stays inside the folder); now and then the list's count is off.
-  void BindImages(TDocument& doc) {
+  void BindImages(Document& doc) {
     doc.BindImageFolder = TheImages().folder;
     doc.EmbedBindImages = !Chance(4);
     for (int n = Small(0, 5); n > 0; --n) {
-      TBindImageType image;
+      BoundImage image;
       if (Chance(5)) {
         image.Name = in_.ConsumeRandomLengthString(12);
         std::erase_if(image.Name, [](char c) { return c == '/' || c == '\\' || c == '\0'; });
@@ -295,32 +295,32 @@ class Builder {
   // A long run of one object pushes the running numbers past the bounds of
   // the short list count and the short class reference; a line after the run
   // introduces its class with a number beyond them.
-  void LongRun(TDocument& doc) {
+  void LongRun(Document& doc) {
     static constexpr std::int32_t kRuns[] = {32765, 32766, 65533, 65534, 65535};
-    doc.Points.push_back(Point());
+    doc.Points.push_back(MakePoint());
     doc.PointCount = static_cast<std::int32_t>(doc.Points.size());
-    const TEntRef point{entPoint, doc.PointCount - 1};
+    const EntityRef point{entPoint, doc.PointCount - 1};
     doc.EntityList.insert(doc.EntityList.begin(), kRuns[Small(0, std::size(kRuns) - 1)], point);
-    doc.Lines.push_back(Line());
+    doc.Lines.push_back(MakeLine());
     doc.LineCount = static_cast<std::int32_t>(doc.Lines.size());
     doc.EntityList.push_back({entLine, doc.LineCount - 1});
     doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
   }
 
-  TDocument Document(std::int32_t& version) {
-    TDocument doc;
+  Document MakeDocument(std::int32_t& version) {
+    Document doc;
     version = Version();
     Tables(doc);
-    Header(doc.Header);
+    FillHeader(doc.Header);
     doc.Header.EntityCount = Entities(doc);
     const int defs = Small(0, 3);
     for (int j = 0; j < defs; ++j) {
-      TEntBlockDef def;
+      BlockDefinition def;
       def.Attr = Attr();
       def.Number = Int();
       def.Referenced = Small(0, 1);
       def.Time = Int();
-      def.Name = Text();
+      def.Name = MakeText();
       def.EntityCount = Entities(def);
       if (def.EntityCount > 0 && Chance(8)) def.EntityCount = Small(0, def.EntityCount);  // fewer than the list
       doc.BlockDefs.push_back(std::move(def));
@@ -338,20 +338,20 @@ class Builder {
 
 // What the document asks for, worked out here on its own.
 
-bool Expanded(const TDocument& doc, std::int32_t version, const TEntSunpo& dim) {
+bool Expanded(const Document& doc, std::int32_t version, const Dimension& dim) {
   return version < kVersion420 && doc.Header.DataVersion >= kVersion420 && dim.SxfMode != 0;
 }
 
-std::size_t ObjectCount(const TDocument& doc, std::int32_t version, const TEntityArrays& a, std::int32_t count) {
+std::size_t ObjectCount(const Document& doc, std::int32_t version, const EntityArrays& a, std::int32_t count) {
   std::size_t n = static_cast<std::size_t>(count);
   for (std::int32_t i = 0; i < count; ++i) {
-    const TEntRef& ref = a.EntityList[static_cast<std::size_t>(i)];
+    const EntityRef& ref = a.EntityList[static_cast<std::size_t>(i)];
     if (ref.Kind == entDimension && Expanded(doc, version, a.Dimensions[static_cast<std::size_t>(ref.Index)])) n += 6;
   }
   return n;
 }
 
-void MarkReferences(const TDocument& doc, const std::vector<TEntMoji>& texts, std::int32_t count,
+void MarkReferences(const Document& doc, const std::vector<Text>& texts, std::int32_t count,
                     std::vector<bool>& used) {
   for (std::int32_t t = 0; t < count; ++t) {
     const std::string& s = texts[static_cast<std::size_t>(t)].Text;
@@ -370,11 +370,11 @@ void MarkReferences(const TDocument& doc, const std::vector<TEntMoji>& texts, st
 
 // The images the file must carry, in list order: referred to by a text, in
 // the folder, and embedding switched on.
-std::vector<std::size_t> ExpectedImages(const TDocument& doc) {
+std::vector<std::size_t> ExpectedImages(const Document& doc) {
   std::vector<bool> used(static_cast<std::size_t>(doc.BindImageCount));
   MarkReferences(doc, doc.Texts, doc.TextCount, used);
   for (std::int32_t j = 0; j < doc.BlockDefArrayCount; ++j) {
-    const TEntBlockDef& def = doc.BlockDefs[static_cast<std::size_t>(j)];
+    const BlockDefinition& def = doc.BlockDefs[static_cast<std::size_t>(j)];
     MarkReferences(doc, def.Texts, def.TextCount, used);
   }
   std::vector<std::size_t> images;
@@ -391,7 +391,7 @@ std::string ImageContent(const std::string& name) {
   return test::ReadFileBytes(sys::NativePath(images.folder + name));
 }
 
-void CheckDrawing(const TDocument& doc, std::int32_t version, const std::string& bytes) {
+void CheckDrawing(const Document& doc, std::int32_t version, const std::string& bytes) {
   test::ReadDrawing d;
   try {
     d = test::ReadJww(bytes);
@@ -403,7 +403,7 @@ void CheckDrawing(const TDocument& doc, std::int32_t version, const std::string&
   FUZZ_CHECK(d.entities.size() == ObjectCount(doc, version, doc, doc.Header.EntityCount));
   FUZZ_CHECK(d.blockDefs.size() == static_cast<std::size_t>(doc.Header.BlockDefCount));
   for (std::size_t j = 0; j < d.blockDefs.size(); ++j) {
-    const TEntBlockDef& def = doc.BlockDefs[j];
+    const BlockDefinition& def = doc.BlockDefs[j];
     FUZZ_CHECK(d.blockDefs[j].members.size() == ObjectCount(doc, version, def, def.EntityCount));
   }
   FUZZ_CHECK(d.hasImageSection == (version >= kVersion700));
@@ -422,7 +422,7 @@ void CheckDrawing(const TDocument& doc, std::int32_t version, const std::string&
 // The file driver on the same document: the streamed bytes, or nothing left
 // behind (neither the drawing nor its temporary file). A write that fails at
 // byte cut leaves the earlier drawing as it was.
-void CheckFile(TDocument& doc, std::int32_t version, bool refused, const std::string& streamed, std::uint64_t cut) {
+void CheckFile(Document& doc, std::int32_t version, bool refused, const std::string& streamed, std::uint64_t cut) {
   const std::string path = TheImages().folder + "out.jww";
   const std::filesystem::path native = sys::NativePath(path);
   sys::RemoveFile(path);
@@ -451,7 +451,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   Builder build(in);
   std::int32_t version = 0;
-  TDocument doc = build.Document(version);
+  Document doc = build.MakeDocument(version);
   const bool throughFile = build.Chance(8);
   const auto cut = static_cast<std::uint64_t>(build.Int());
 

@@ -1,13 +1,14 @@
-// The main window for real: TForm1 on the Windows back end, driven with
+// The main window for real: MainWindow on the Windows back end, driven with
 // window messages as a user's mouse and keyboard would drive it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 #include <iostream>
 
-#include "app/Unit1.hpp"
+#include "app/MainWindow.hpp"
 #include "gui/GuiDriver.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -26,7 +27,7 @@ struct Program {
     platform.SetProgramPath(programDir.folder() + "zorvik.exe");
     platform.SetApplicationTitle("Zorvik");
     platform.ShellOpenEnabled = false;
-    form = std::make_unique<app::TForm1>(platform);
+    form = std::make_unique<app::MainWindow>(platform);
     platform.ShowMainWindow();
     Pump();
   }
@@ -49,13 +50,13 @@ struct Program {
   // Adds drawings through the real file-open dialog, typing their names.
   void Add(const std::wstring& names, FileDialogSeen* seen = nullptr) {
     DialogAnswer answer(ChooseFiles(names, seen));
-    Click("Button2");
+    Click("addButton");
     EXPECT_TRUE(answer.Seen());
   }
 
   std::vector<std::wstring> Items() {
     std::vector<std::wstring> items;
-    const HWND list = (*this)["ListBox1"];
+    const HWND list = (*this)["drawingList"];
     for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
       std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
       item.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
@@ -65,7 +66,7 @@ struct Program {
   }
   std::vector<int> SelectedRows() {
     std::vector<int> rows;
-    const HWND list = (*this)["ListBox1"];
+    const HWND list = (*this)["drawingList"];
     for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
       if (SendMessageW(list, LB_GETSEL, i, 0) > 0) rows.push_back(i);
     return rows;
@@ -79,10 +80,10 @@ struct Program {
     Pump();
     return GetFocus();
   }
-  int FocusRow() { return static_cast<int>(SendMessageW((*this)["ListBox1"], LB_GETCARETINDEX, 0, 0)); }
+  int FocusRow() { return static_cast<int>(SendMessageW((*this)["drawingList"], LB_GETCARETINDEX, 0, 0)); }
 
   ui::Win32Platform platform;
-  std::unique_ptr<app::TForm1> form;
+  std::unique_ptr<app::MainWindow> form;
 };
 
 // Drawings to choose, in a folder of their own.
@@ -153,33 +154,36 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     int fontHeight;
   };
   const Row rows[] = {
-      {"Label6", L"Static", {6, 6, 110, 19}, L"ファイル名一覧：", 13},
-      {"Edit2", L"Edit", {8, 24, 297, 45}, nullptr, 13},
-      {"ListBox1", L"ListBox", {8, 48, 225, 201}, nullptr, 13},
-      {"Button2", L"Button", {232, 48, 297, 73}, L"追加", 13},
-      {"Button3", L"Button", {232, 80, 297, 105}, L"削除", 13},
-      {"Button1", L"Button", {232, 112, 297, 137}, L"↑", 13},
-      {"Button6", L"Button", {232, 144, 297, 169}, L"↓", 13},
-      {"Button7", L"Button", {232, 176, 297, 201}, L"ソート", 13},
-      {"Label3", L"Static", {8, 208, 488, 220},
-       L"※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい", 12},
-      {"Label1", L"Static", {312, 8, 468, 21}, L"インデックスファイル名：", 13},
-      {"Edit1", L"Edit", {336, 28, 449, 49}, nullptr, 13},
-      {"Label2", L"Static", {456, 32, 484, 45}, L".JWW", 13},
-      {"Label5", L"Static", {312, 56, 411, 69}, L"JWWバージョン：", 13},
-      {"ComboBox1", L"ComboBox", {336, 76, 449, 97}, nullptr, 13},
-      {"Label4", L"Static", {312, 104, 390, 117}, L"用紙サイズ：", 13},
-      {"ComboBox2", L"ComboBox", {336, 124, 449, 145}, nullptr, 13},
-      {"RadioGroup2", L"Button", {312, 152, 489, 201}, L"背景色", 13},
-      {"Label7", L"Static", {8, 236, 34, 249}, L"横：", 13},
-      {"ComboBox3", L"ComboBox", {40, 232, 97, 253}, nullptr, 13},
-      {"Label8", L"Static", {104, 236, 156, 249}, L"×　縦：", 13},
-      {"ComboBox4", L"ComboBox", {168, 232, 225, 253}, nullptr, 13},
-      {"Label9", L"Static", {240, 236, 344, 249}, L"図面ファイル名：", 13},
-      {"ComboBox5", L"ComboBox", {344, 232, 401, 253}, nullptr, 13},
-      {"ComboBox6", L"ComboBox", {408, 232, 489, 253}, nullptr, 13},
-      {"Button4", L"Button", {8, 264, 185, 289}, L"設定保存してJWW起動", 13},
-      {"Button5", L"Button", {312, 264, 489, 289}, L"終　　　了", 13},
+      {"fileListLabel", L"Static", {6, 6, 110, 19}, L"ファイル名一覧：", 13},
+      {"folderEdit", L"Edit", {8, 24, 297, 45}, nullptr, 13},
+      {"drawingList", L"ListBox", {8, 48, 225, 201}, nullptr, 13},
+      {"addButton", L"Button", {232, 48, 297, 73}, L"追加", 13},
+      {"deleteButton", L"Button", {232, 80, 297, 105}, L"削除", 13},
+      {"upButton", L"Button", {232, 112, 297, 137}, L"↑", 13},
+      {"downButton", L"Button", {232, 144, 297, 169}, L"↓", 13},
+      {"sortButton", L"Button", {232, 176, 297, 201}, L"ソート", 13},
+      {"folderHint",
+       L"Static",
+       {8, 208, 488, 220},
+       L"※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい",
+       12},
+      {"nameLabel", L"Static", {312, 8, 468, 21}, L"インデックスファイル名：", 13},
+      {"nameEdit", L"Edit", {336, 28, 449, 49}, nullptr, 13},
+      {"extensionLabel", L"Static", {456, 32, 484, 45}, L".JWW", 13},
+      {"formatLabel", L"Static", {312, 56, 411, 69}, L"JWWバージョン：", 13},
+      {"formatList", L"ComboBox", {336, 76, 449, 97}, nullptr, 13},
+      {"paperLabel", L"Static", {312, 104, 390, 117}, L"用紙サイズ：", 13},
+      {"paperList", L"ComboBox", {336, 124, 449, 145}, nullptr, 13},
+      {"backgroundGroup", L"Button", {312, 152, 489, 201}, L"背景色", 13},
+      {"columnsLabel", L"Static", {8, 236, 34, 249}, L"横：", 13},
+      {"columnsList", L"ComboBox", {40, 232, 97, 253}, nullptr, 13},
+      {"rowsLabel", L"Static", {104, 236, 156, 249}, L"×　縦：", 13},
+      {"rowsList", L"ComboBox", {168, 232, 225, 253}, nullptr, 13},
+      {"labelPositionLabel", L"Static", {240, 236, 344, 249}, L"図面ファイル名：", 13},
+      {"labelPositionList", L"ComboBox", {344, 232, 401, 253}, nullptr, 13},
+      {"textTypeList", L"ComboBox", {408, 232, 489, 253}, nullptr, 13},
+      {"generateButton", L"Button", {8, 264, 185, 289}, L"設定保存してJWW起動", 13},
+      {"closeButton", L"Button", {312, 264, 489, 289}, L"終　　　了", 13},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -213,29 +217,30 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     EXPECT_EQ(font.lfHeight, -row.fontHeight);
   }
 
-  EXPECT_TRUE(GetWindowLongPtrW(program["ListBox1"], GWL_STYLE) & LBS_EXTENDEDSEL);
-  EXPECT_TRUE(GetWindowLongPtrW(program["Edit2"], GWL_STYLE) & ES_READONLY);
-  EXPECT_EQ(SendMessageW(program["Edit1"], EM_GETLIMITTEXT, 0, 0), 255);
-  for (const char* combo : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6"})
+  EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
+  EXPECT_TRUE(GetWindowLongPtrW(program["folderEdit"], GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(SendMessageW(program["nameEdit"], EM_GETLIMITTEXT, 0, 0), 255);
+  for (const char* combo : {"formatList", "paperList", "columnsList", "rowsList", "labelPositionList", "textTypeList"})
     EXPECT_EQ(GetWindowLongPtrW(program[combo], GWL_STYLE) & 3, CBS_DROPDOWNLIST) << combo;
   const wchar_t* schemes[] = {L"白色", L"黒色", L"深緑"};
   for (int i = 0; i < 3; ++i) {
-    const HWND radio = program[("RadioGroup2[" + std::to_string(i) + "]").c_str()];
+    const HWND radio = program[("backgroundGroup[" + std::to_string(i) + "]").c_str()];
     EXPECT_EQ(TextOf(radio), schemes[i]);
     EXPECT_EQ(GetWindowLongPtrW(radio, GWL_STYLE) & 0xF, BS_AUTORADIOBUTTON);
     EXPECT_EQ(SendMessageW(radio, BM_GETCHECK, 0, 0), i == 0 ? BST_CHECKED : BST_UNCHECKED);
   }
 
   // Starting values without a settings file.
-  EXPECT_EQ(program.Text("Edit1"), L"INDEX");
-  EXPECT_EQ(program.Text("Edit2"), programDir.path().wstring() + L"\\");
-  EXPECT_EQ(program.Chosen("ComboBox1"), 8);
-  EXPECT_EQ(program.Chosen("ComboBox2"), 0);
-  for (const char* combo : {"ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6"}) EXPECT_EQ(program.Chosen(combo), 0);
+  EXPECT_EQ(program.Text("nameEdit"), L"INDEX");
+  EXPECT_EQ(program.Text("folderEdit"), programDir.path().wstring() + L"\\");
+  EXPECT_EQ(program.Chosen("formatList"), 8);
+  EXPECT_EQ(program.Chosen("paperList"), 0);
+  for (const char* combo : {"columnsList", "rowsList", "labelPositionList", "textTypeList"})
+    EXPECT_EQ(program.Chosen(combo), 0);
   EXPECT_TRUE(program.Items().empty());
   std::wstring lastPaper(64, L'\0');
   lastPaper.resize(static_cast<std::size_t>(
-      SendMessageW(program["ComboBox2"], CB_GETLBTEXT, 25, reinterpret_cast<LPARAM>(lastPaper.data()))));
+      SendMessageW(program["paperList"], CB_GETLBTEXT, 25, reinterpret_cast<LPARAM>(lastPaper.data()))));
   EXPECT_EQ(lastPaper, L"B6縦");
 }
 
@@ -254,7 +259,7 @@ TEST(MainWindow, MinimisesAndRestoresWithTheProgram) {
   Pump();
   EXPECT_FALSE(IsIconic(title));
   EXPECT_TRUE(IsWindowVisible(main));
-  EXPECT_EQ(program.form->Window->Left(), 192);
+  EXPECT_EQ(program.form->window->Left(), 192);
 }
 
 // The index drawing the in-memory window writes for the same choices.
@@ -262,20 +267,20 @@ std::string ExpectedIndex(const Drawings& drawings, const std::vector<std::strin
   TempDir programDir;
   ui::memory::MemoryPlatform platform;
   platform.SetProgramPath(programDir.folder() + "zorvik.exe");
-  app::TForm1 form(platform);
+  app::MainWindow form(platform);
   platform.MainWindow()->Show();
   std::vector<std::string> paths;
   for (const auto& name : names) paths.push_back(drawings.Folder() + name);
   platform.ChooseFiles(paths);
-  form.Button2->Click();
-  form.ComboBox2->SetItemIndex(8);
-  form.ComboBox3->SetItemIndex(1);
-  form.ComboBox4->SetItemIndex(1);
-  form.Button4->Click();
+  form.addButton->Click();
+  form.paperList->SetItemIndex(8);
+  form.columnsList->SetItemIndex(1);
+  form.rowsList->SetItemIndex(1);
+  form.generateButton->Click();
   const fs::path written = drawings / L"INDEX.JWW";
   std::string bytes = ReadFileBytes(written);
   fs::remove(written);
-  form.Button5->Click();
+  form.closeButton->Click();
   return bytes;
 }
 
@@ -287,31 +292,31 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   TempDir programDir;
   Program program(programDir);
   FileDialogSeen seen;
-  program.Type("Edit2", drawings.WideFolder());
+  program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"a.jww\" \"bb.jww\" \"c.jww\"", &seen);
   EXPECT_EQ(seen.title, L"JWW形式ファイルを選択して下さい");
   EXPECT_EQ(seen.fileName, L"\x3000");
   EXPECT_EQ(fs::path(seen.folder), drawings.dir.path());
   EXPECT_EQ(seen.filters, (std::vector<std::wstring>{L"Jw_cad(*.jww)", L"All Files(*.*)"}));
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"bb.jww", L"c.jww"}));
-  EXPECT_EQ(program.Text("Edit2"), drawings.WideFolder());
+  EXPECT_EQ(program.Text("folderEdit"), drawings.WideFolder());
 
   // A4 landscape, 2 x 2, label above, text type 1, version 7.00, white.
-  program.Choose("ComboBox2", 8);
-  program.Choose("ComboBox3", 1);
-  program.Choose("ComboBox4", 1);
+  program.Choose("paperList", 8);
+  program.Choose("columnsList", 1);
+  program.Choose("rowsList", 1);
   const fs::path picture = StartFolder() / (L"zorvik-window-" + LocaleTag() + L".png");
   SavePng(Capture(program.Main()), picture);
   std::wcout << L"picture of the window: " << picture.wstring() << std::endl;
 
-  program.Click("Button4");
+  program.Click("generateButton");
   const fs::path index = drawings / L"INDEX.JWW";
   const fs::path backup = drawings / L"INDEX.BAK";
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened, (std::vector<std::string>{drawings.Folder() + "INDEX.JWW"}));
   const std::vector<ReadObject> texts = ReadJww(ReadFileBytes(index)).entities;
   ASSERT_EQ(texts.size(), 6u);
-  EXPECT_EQ(std::get<jww::TEntMoji>(texts[1].record).Text, "^@BMa.jww,144.5");
+  EXPECT_EQ(std::get<jww::Text>(texts[1].record).Text, "^@BMa.jww,144.5");
 
   // No keeps everything as it was and puts the focus on the name.
   std::ofstream(index, std::ios::app) << "mark";
@@ -322,19 +327,19 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
       asked = MessageBoxText(box);
       Press(box, IDNO);
     });
-    program.Click("Button4");
+    program.Click("generateButton");
     EXPECT_TRUE(answer.Seen());
   }
   EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？");
   EXPECT_EQ(ReadFileBytes(index), marked);
   EXPECT_FALSE(fs::exists(backup));
-  EXPECT_EQ(program.Focus(), program["Edit1"]);
+  EXPECT_EQ(program.Focus(), program["nameEdit"]);
   EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 
   // Yes keeps the old drawing as the backup and writes the same drawing again.
   {
     DialogAnswer answer([](HWND box) { Press(box, IDYES); });
-    program.Click("Button4");
+    program.Click("generateButton");
     EXPECT_TRUE(answer.Seen());
   }
   EXPECT_EQ(ReadFileBytes(backup), marked);
@@ -346,14 +351,14 @@ TEST(MainWindow, BlankNameIsRefusedWithABeepAndTheFocusOnIt) {
   Drawings drawings({L"a.jww"});
   TempDir programDir;
   Program program(programDir);
-  program.Type("Edit2", drawings.WideFolder());
+  program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"a.jww");
-  program.Type("Edit1", L"\x3000");  // one full-width blank
-  SetFocus(program["ListBox1"]);
+  program.Type("nameEdit", L"\x3000");  // one full-width blank
+  SetFocus(program["drawingList"]);
   const int beeps = program.platform.BeepCount();
-  program.Click("Button4");
+  program.Click("generateButton");
   EXPECT_EQ(program.platform.BeepCount(), beeps + 1);
-  EXPECT_EQ(program.Focus(), program["Edit1"]);
+  EXPECT_EQ(program.Focus(), program["nameEdit"]);
   EXPECT_FALSE(fs::exists(drawings / L"\x3000.JWW"));
   EXPECT_TRUE(program.platform.ShellOpened.empty());
 }
@@ -363,34 +368,34 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
                      L"\x8868.jww"});  // 表.jww: its first character ends in byte 0x5C
   TempDir programDir;
   Program program(programDir);
-  program.Type("Edit2", drawings.WideFolder());
+  program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"a.jww\" \"b.jww\" \"c.jww\" \"d.jww\" \"e.jww\"");
-  const HWND list = program["ListBox1"];
+  const HWND list = program["drawingList"];
 
   // Up: positions 1 and 3 selected, the focus on 3.
   SendMessageW(list, LB_SETSEL, TRUE, 1);
   SendMessageW(list, LB_SETSEL, TRUE, 3);
   SendMessageW(list, LB_SETCARETINDEX, 3, FALSE);
-  program.Click("Button1");
+  program.Click("upButton");
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww", L"d.jww", L"c.jww", L"e.jww"}));
   EXPECT_EQ(program.SelectedRows(), (std::vector<int>{1, 2}));
   EXPECT_EQ(program.FocusRow(), 2);
 
   // Down, the mirror image.
-  program.Click("Button6");
+  program.Click("downButton");
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww", L"c.jww", L"d.jww", L"e.jww"}));
   EXPECT_EQ(program.SelectedRows(), (std::vector<int>{1, 3}));
   EXPECT_EQ(program.FocusRow(), 3);
 
   // Delete the selected; the others stay.
-  program.Click("Button3");
+  program.Click("deleteButton");
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"c.jww", L"e.jww"}));
 
   // Another type is skipped; the sort ignores letter case; after it, new
   // names go to their sorted place.
   program.Add(L"\"B.JWW\" \"x.txt\" \"\x8868.jww\"");
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"c.jww", L"e.jww", L"B.JWW", L"\x8868.jww"}));
-  program.Click("Button7");
+  program.Click("sortButton");
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"c.jww", L"e.jww", L"\x8868.jww"}));
   EXPECT_TRUE(program.SelectedRows().empty());
   program.Add(L"bb.jww");
@@ -409,14 +414,14 @@ TEST(MainWindow, ClosingByTheCloseBoxStoresTheSettingsForTheNextStart) {
   const std::string folder = programDir.folder();
   {
     Program program(programDir);
-    program.Type("Edit1", L"\x8868");  // 表: Shift-JIS 95 5C
-    program.Choose("ComboBox1", 3);
-    program.Choose("ComboBox2", 9);
-    program.Choose("ComboBox3", 4);
-    program.Choose("ComboBox4", 19);
-    program.Choose("ComboBox5", 1);
-    program.Choose("ComboBox6", 9);
-    SendMessageW(program["RadioGroup2[1]"], BM_CLICK, 0, 0);
+    program.Type("nameEdit", L"\x8868");  // 表: Shift-JIS 95 5C
+    program.Choose("formatList", 3);
+    program.Choose("paperList", 9);
+    program.Choose("columnsList", 4);
+    program.Choose("rowsList", 19);
+    program.Choose("labelPositionList", 1);
+    program.Choose("textTypeList", 9);
+    SendMessageW(program["backgroundGroup[1]"], BM_CLICK, 0, 0);
     const HWND main = program.Main();
     SetWindowPos(main, nullptr, -40, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -438,18 +443,16 @@ TEST(MainWindow, ClosingByTheCloseBoxStoresTheSettingsForTheNextStart) {
   GetWindowRect(again.Main(), &frame);
   EXPECT_EQ(frame.left, -40);
   EXPECT_EQ(frame.top, 300);
-  EXPECT_EQ(again.Text("Edit1"), L"\x8868");
-  const int chosen[] = {3, 9, 4, 19, 1, 9};
-  for (int i = 0; i < 6; ++i) {
-    const std::string combo = "ComboBox" + std::to_string(i + 1);
-    EXPECT_EQ(again.Chosen(combo.c_str()), chosen[i]) << combo;
-  }
-  EXPECT_EQ(SendMessageW(again["RadioGroup2[0]"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(again.Text("nameEdit"), L"\x8868");
+  const std::pair<const char*, int> chosen[] = {{"formatList", 3},    {"paperList", 9},         {"columnsList", 4},
+                                                 {"rowsList", 19},      {"labelPositionList", 1}, {"textTypeList", 9}};
+  for (const auto& [list, item] : chosen) EXPECT_EQ(again.Chosen(list), item) << list;
+  EXPECT_EQ(SendMessageW(again["backgroundGroup[0]"], BM_GETCHECK, 0, 0), BST_CHECKED);
 
   // The button closes the same way.
-  again.Type("Edit1", L"SECOND");
+  again.Type("nameEdit", L"SECOND");
   const HWND main = again.Main();
-  again.Click("Button5");
+  again.Click("closeButton");
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(Profile(ini, "Sets", "NEWF"), "SECOND");
 }

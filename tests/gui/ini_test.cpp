@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/UnitIni.hpp"
+#include "app/SettingsFile.hpp"
 #include "support/TempDir.hpp"
 
 namespace zorvik::test {
@@ -39,7 +39,7 @@ std::string WindowsRead(const std::string& file, const char* section, const char
 TEST(SettingsFile, WindowsReadsWhatWeWrite) {
   TempDir dir;
   const std::string file = dir.folder() + "zorvik.ini";
-  for (const Entry& e : kEntries) ASSERT_TRUE(app::IniWriteString(e.section, e.key, e.value, file)) << e.name;
+  for (const Entry& e : kEntries) ASSERT_TRUE(app::WriteSetting(e.section, e.key, e.value, file)) << e.name;
   for (const Entry& e : kEntries) EXPECT_EQ(WindowsRead(file, e.section, e.key), e.value) << e.name;
 }
 
@@ -51,7 +51,7 @@ TEST(SettingsFile, WeReadWhatWindowsWrites) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());  // flush the profile cache
   for (const Entry& e : kEntries) {
     std::string value;
-    app::IniReadString(e.section, e.key, value, file, 255);
+    app::ReadSetting(e.section, e.key, value, file, 255);
     EXPECT_EQ(value, e.value) << e.name;
   }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 #include "support/Documents.hpp"
 
 namespace zorvik::jww {

@@ -14,14 +14,14 @@ namespace {
 
 using test::Hex;
 
-TEntSen PlainLine() {
-  TEntSen l;
+Line PlainLine() {
+  Line l;
   l.Attr = {0, 1, 1, 0, 0, 0, 0};
   l.StartX = 1, l.StartY = 2, l.EndX = 3, l.EndY = 4;
   return l;
 }
 
-std::string BodyOf(TDocument& doc, std::int32_t version, test::ReadDrawing* read = nullptr) {
+std::string BodyOf(Document& doc, std::int32_t version, test::ReadDrawing* read = nullptr) {
   const std::string bytes = test::FileBytes(doc, version);
   const test::ReadDrawing walked = test::ReadJww(bytes);
   if (read) *read = walked;
@@ -29,8 +29,8 @@ std::string BodyOf(TDocument& doc, std::int32_t version, test::ReadDrawing* read
 }
 
 TEST(WriteBlockDefs, OneDefinitionHoldingOneLineAt700) {
-  TDocument doc = test::SizedDocument();
-  TEntBlockDef& def = test::AddBlockDef(doc, "A\x01" "B");
+  Document doc = test::SizedDocument();
+  BlockDefinition& def = test::AddBlockDef(doc, "A\x01" "B");
   def.Attr = {1, 200, 500, 30001, 16, 3, 0x0102};
   def.Number = 5;
   def.Referenced = 1;
@@ -58,7 +58,7 @@ TEST(WriteBlockDefs, OneDefinitionHoldingOneLineAt700) {
 }
 
 TEST(WriteBlockDefs, NoDefinitionsLeaveTheTagStateAlone) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   const std::string bytes = test::Written([&](Archive& a) {
     BodyContext cx{a, 700, 0, {}};
     cx.tags.ClassIndex[0] = 3;
@@ -71,7 +71,7 @@ TEST(WriteBlockDefs, NoDefinitionsLeaveTheTagStateAlone) {
 }
 
 TEST(WriteBlockDefs, EmptyDefinitionsStillTakeANumber) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   test::AddBlockDef(doc, "a");
   test::AddBlockDef(doc, "b");
   test::AddMember(test::AddBlockDef(doc, "c"), PlainLine());
@@ -102,7 +102,7 @@ TEST(WriteBlockDefs, AttributesAndNames) {
       {"two-byte characters kept whole", "\x95\x5C\x81\x40", "\x95\x5C\x81\x40"},  // 表 and a full-width blank
   };
   for (std::int32_t v : {220, 300, 351, 700}) {
-    TDocument doc = test::SizedDocument();
+    Document doc = test::SizedDocument();
     for (const Case& c : cases) test::AddBlockDef(doc, c.stored).Attr = {-1, 200, 500, 258, 16, 15, 9};
     test::ReadDrawing read;
     BodyOf(doc, v, &read);
@@ -123,15 +123,15 @@ TEST(WriteBlockDefs, AttributesAndNames) {
 }
 
 TEST(WriteBlockDefs, ClassesAndNumbersRunOnFromTheDrawing) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   test::AddText(doc, "top");  // text: class 1, object 2
-  TEntBlockDef& first = test::AddBlockDef(doc, "first");
+  BlockDefinition& first = test::AddBlockDef(doc, "first");
   first.Number = 1;
   test::AddMember(first, doc.Texts[0]);  // list class 3, definition 4; text 5
   test::AddMember(first, PlainLine());   // line class 6, object 7
-  TEntBlockDef& second = test::AddBlockDef(doc, "second");
+  BlockDefinition& second = test::AddBlockDef(doc, "second");
   second.Number = 2;
-  TEntBlock insertion;
+  BlockInsert insertion;
   insertion.BlockNumber = 1;
   test::AddMember(second, PlainLine());  // definition 8; line 9
   test::AddMember(second, insertion);    // block class 10, object 11
@@ -153,12 +153,12 @@ TEST(WriteBlockDefs, ClassesAndNumbersRunOnFromTheDrawing) {
   EXPECT_EQ(b.members[0].number, 9);
   EXPECT_EQ(b.members[1].className, "CDataBlock");
   EXPECT_EQ(b.members[1].number, 11);
-  EXPECT_EQ(std::get<TEntBlock>(b.members[1].record).BlockNumber, 1);
+  EXPECT_EQ(std::get<BlockInsert>(b.members[1].record).BlockNumber, 1);
 }
 
 TEST(WriteBlockDefs, MemberListCutToItsCount) {
-  TDocument doc = test::SizedDocument();
-  TEntBlockDef& def = test::AddBlockDef(doc, "d");
+  Document doc = test::SizedDocument();
+  BlockDefinition& def = test::AddBlockDef(doc, "d");
   test::AddMember(def, PlainLine());
   test::AddMember(def, PlainLine());
   test::AddMember(def, PlainLine());
@@ -170,7 +170,7 @@ TEST(WriteBlockDefs, MemberListCutToItsCount) {
 }
 
 TEST(WriteBlockDefs, MemberDimensionOfNewerDataExpanded) {
-  TEntSunpo dim;
+  Dimension dim;
   dim.SxfMode = 3;
   struct Case {
     const char* name;
@@ -183,9 +183,9 @@ TEST(WriteBlockDefs, MemberDimensionOfNewerDataExpanded) {
       {"at 420: inline", 420, 420, 2},
   };
   for (const Case& c : cases) {
-    TDocument doc = test::SizedDocument();
+    Document doc = test::SizedDocument();
     doc.Header.DataVersion = c.dataVersion;
-    TEntBlockDef& def = test::AddBlockDef(doc, "dims");
+    BlockDefinition& def = test::AddBlockDef(doc, "dims");
     test::AddMember(def, dim);
     test::AddMember(def, PlainLine());
     test::ReadDrawing read;
@@ -203,36 +203,36 @@ TEST(WriteBlockDefs, MemberDimensionOfNewerDataExpanded) {
 TEST(ValidateDocument, RefusesBlockDefinitionsThatCannotBeWrittenWhole) {
   struct Case {
     const char* name;
-    std::function<void(TDocument&)> spoil;
+    std::function<void(Document&)> spoil;
     const char* message;
   };
   const Case cases[] = {
-      {"count beyond the definitions", [](TDocument& d) { d.Header.BlockDefCount = 3; },
+      {"count beyond the definitions", [](Document& d) { d.Header.BlockDefCount = 3; },
        "BlockDefCount is 3 but BlockDefs holds 2"},
-      {"negative count", [](TDocument& d) { d.Header.BlockDefCount = -1; }, "BlockDefCount is -1"},
-      {"scanned definitions beyond the array", [](TDocument& d) { d.BlockDefArrayCount = 3; },
+      {"negative count", [](Document& d) { d.Header.BlockDefCount = -1; }, "BlockDefCount is -1"},
+      {"scanned definitions beyond the array", [](Document& d) { d.BlockDefArrayCount = 3; },
        "BlockDefArrayCount is 3 but BlockDefs holds 2"},
-      {"member of kind 0", [](TDocument& d) { d.BlockDefs[0].EntityList[0].Kind = 0; },
+      {"member of kind 0", [](Document& d) { d.BlockDefs[0].EntityList[0].Kind = 0; },
        "block definition 0: EntityList entry 0 has kind 0"},
-      {"member index past its own array", [](TDocument& d) { d.BlockDefs[0].EntityList[0].Index = 1; },
+      {"member index past its own array", [](Document& d) { d.BlockDefs[0].EntityList[0].Index = 1; },
        "block definition 0: EntityList entry 0: Lines index 1 out of range (1 in the array)"},
       {"member pointing into an array the definition lacks",
-       [](TDocument& d) { d.BlockDefs[0].EntityList[0].Kind = entText; },
+       [](Document& d) { d.BlockDefs[0].EntityList[0].Kind = entText; },
        "block definition 0: EntityList entry 0: Texts index 0 out of range (0 in the array)"},
-      {"member count beyond the list", [](TDocument& d) { d.BlockDefs[1].EntityCount = 1; },
+      {"member count beyond the list", [](Document& d) { d.BlockDefs[1].EntityCount = 1; },
        "block definition 1: entity count is 1 but EntityList holds 0"},
-      {"negative member count", [](TDocument& d) { d.BlockDefs[0].EntityCount = -2; },
+      {"negative member count", [](Document& d) { d.BlockDefs[0].EntityCount = -2; },
        "block definition 0: entity count is -2"},
-      {"text count beyond the texts", [](TDocument& d) { d.BlockDefs[0].TextCount = 1; },
+      {"text count beyond the texts", [](Document& d) { d.BlockDefs[0].TextCount = 1; },
        "block definition 0: TextCount is 1 but Texts holds 0"},
-      {"text count of a definition only scanned", [](TDocument& d) {
+      {"text count of a definition only scanned", [](Document& d) {
          d.Header.BlockDefCount = 1;
          d.BlockDefs[1].TextCount = 2;
        },
        "block definition 1: TextCount is 2"},
   };
   for (const Case& c : cases) {
-    TDocument doc = test::SizedDocument();
+    Document doc = test::SizedDocument();
     test::AddMember(test::AddBlockDef(doc, "a"), PlainLine());
     test::AddBlockDef(doc, "b");
     ASSERT_NO_THROW(ValidateDocument(doc, 700));
@@ -244,7 +244,7 @@ TEST(ValidateDocument, RefusesBlockDefinitionsThatCannotBeWrittenWhole) {
 
 TEST(WriteJwwFile, RefusedBlockDefinitionCreatesNoFile) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   test::AddMember(test::AddBlockDef(doc, "a"), PlainLine());
   doc.BlockDefs[0].EntityList[0].Index = 4;
   std::string error;

@@ -19,18 +19,18 @@ std::string Write(const std::function<void(Archive&)>& write) {
   return sink.bytes;
 }
 
-std::string BodyBytes(TDocument& doc, std::int32_t version) {
+std::string BodyBytes(Document& doc, std::int32_t version) {
   return Write([&](Archive& ar) { WriteBody(ar, doc, version); });
 }
 
-std::string FileBytes(TDocument& doc, std::int32_t version) {
+std::string FileBytes(Document& doc, std::int32_t version) {
   MemorySink sink;
   WriteJwwStream(doc, sink, version);
   return sink.bytes;
 }
 
 TEST(WriteBody, EmptyDocument) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   for (std::int32_t v : kVersions)
     EXPECT_EQ(Hex(BodyBytes(doc, v)), v >= 700 ? "00 00 00 00 00 00 00 00" : "00 00 00 00") << v;
 }
@@ -66,7 +66,7 @@ TEST(WriteClassTag, SchemaIsTheVersionForEveryClass) {
 }
 
 TEST(WriteBody, TwoTextsAtVersion700) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a.jww");
   AddText(doc, "^@BMa.jww,144.5");
   const std::string body = BodyBytes(doc, 700);
@@ -83,7 +83,7 @@ TEST(WriteBody, TwoTextsAtVersion700) {
 }
 
 TEST(WriteTextRecord, AttributeBlockPerVersion) {
-  TEntMoji text;
+  Text text;
   text.Attr.PenStyle = 1;
   text.Attr.PenColor = 1;
   EXPECT_EQ(Hex(Write([&](Archive& a) { WriteEntityAttr(a, 700, entText, text.Attr); })),
@@ -95,7 +95,7 @@ TEST(WriteTextRecord, AttributeBlockPerVersion) {
 }
 
 TEST(WriteBody, TenTextsThenTenLinesShareOneNumbering) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   for (int i = 0; i < 10; ++i) AddText(doc, "t" + std::to_string(i));
   for (int i = 0; i < 10; ++i) AddLine(doc, i, 0, i, 1);
   const test::ReadDrawing read = test::ReadJww(FileBytes(doc, 700));
@@ -110,48 +110,48 @@ TEST(WriteBody, TenTextsThenTenLinesShareOneNumbering) {
 }
 
 TEST(WriteBody, SameDocumentSameBytes) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "x");
   AddLine(doc, 0, 0, 1, 1);
   EXPECT_EQ(BodyBytes(doc, 600), BodyBytes(doc, 600));
 }
 
 TEST(WriteBody, WritesOnlyUpToTheEntityCount) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "first");
   AddText(doc, "second");
   doc.Header.EntityCount = 1;
   const auto read = test::ReadJww(FileBytes(doc, 420));
   ASSERT_EQ(read.entities.size(), 1u);
-  EXPECT_EQ(std::get<TEntMoji>(read.entities[0].record).Text, "first");
+  EXPECT_EQ(std::get<Text>(read.entities[0].record).Text, "first");
 }
 
 TEST(ValidateDocument, RefusesWhatCannotBeWrittenWhole) {
   struct Case {
     const char* name;
-    std::function<void(TDocument&)> spoil;
+    std::function<void(Document&)> spoil;
     const char* message;
   };
   const Case cases[] = {
-      {"kind 0", [](TDocument& d) { d.EntityList[1].Kind = 0; }, "EntityList entry 1 has kind 0, not 1 to 7"},
-      {"kind 8", [](TDocument& d) { d.EntityList[0].Kind = 8; }, "EntityList entry 0 has kind 8"},
-      {"index past the end", [](TDocument& d) { d.EntityList[1].Index = 2; },
+      {"kind 0", [](Document& d) { d.EntityList[1].Kind = 0; }, "EntityList entry 1 has kind 0, not 1 to 7"},
+      {"kind 8", [](Document& d) { d.EntityList[0].Kind = 8; }, "EntityList entry 0 has kind 8"},
+      {"index past the end", [](Document& d) { d.EntityList[1].Index = 2; },
        "EntityList entry 1: Texts index 2 out of range (2 in the array)"},
-      {"negative index", [](TDocument& d) { d.EntityList[0].Index = -1; }, "Texts index -1 out of range"},
-      {"index into an empty array", [](TDocument& d) { d.EntityList[0].Kind = entArc; }, "Arcs index 0"},
-      {"count beyond the list", [](TDocument& d) { d.Header.EntityCount = 3; },
+      {"negative index", [](Document& d) { d.EntityList[0].Index = -1; }, "Texts index -1 out of range"},
+      {"index into an empty array", [](Document& d) { d.EntityList[0].Kind = entArc; }, "Arcs index 0"},
+      {"count beyond the list", [](Document& d) { d.Header.EntityCount = 3; },
        "entity count is 3 but EntityList holds 2"},
-      {"negative count", [](TDocument& d) { d.Header.EntityCount = -1; }, "entity count is -1"},
-      {"TextCount beyond Texts", [](TDocument& d) { d.TextCount = 3; }, "TextCount is 3 but Texts holds 2"},
-      {"block definitions missing", [](TDocument& d) { d.Header.BlockDefCount = 1; },
+      {"negative count", [](Document& d) { d.Header.EntityCount = -1; }, "entity count is -1"},
+      {"TextCount beyond Texts", [](Document& d) { d.TextCount = 3; }, "TextCount is 3 but Texts holds 2"},
+      {"block definitions missing", [](Document& d) { d.Header.BlockDefCount = 1; },
        "BlockDefCount is 1 but BlockDefs holds 0"},
-      {"bound images missing", [](TDocument& d) { d.BindImageCount = 1; }, "BindImageCount is 1"},
-      {"short table", [](TDocument& d) { d.Layers.resize(255); }, "Layers has 255 entries, the header needs 256"},
+      {"bound images missing", [](Document& d) { d.BindImageCount = 1; }, "BindImageCount is 1"},
+      {"short table", [](Document& d) { d.Layers.resize(255); }, "Layers has 255 entries, the header needs 256"},
       {"display-only value with its tens beyond 32 bits",
-       [](TDocument& d) { d.Header.PrintHideDisplayOnlyTens = 300000000; }, "PrintHideDisplayOnly out of range"},
+       [](Document& d) { d.Header.PrintHideDisplayOnlyTens = 300000000; }, "PrintHideDisplayOnly out of range"},
   };
   for (const Case& c : cases) {
-    TDocument doc = test::SizedDocument();
+    Document doc = test::SizedDocument();
     AddText(doc, "a");
     AddText(doc, "b");
     c.spoil(doc);
@@ -161,7 +161,7 @@ TEST(ValidateDocument, RefusesWhatCannotBeWrittenWhole) {
 }
 
 TEST(ValidateDocument, RefusesUnknownVersionsAndSparesUnusedTables) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   EXPECT_THROW(ValidateDocument(doc, 500), JwwError);
   doc.ColorsEx.clear();
   EXPECT_NO_THROW(ValidateDocument(doc, 351)) << "below 420 the extended tables are not written";

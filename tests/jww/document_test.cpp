@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 
 namespace zorvik::jww {
 namespace {
 
 TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
-  TDocument doc;
+  Document doc;
   SizeDocumentTables(doc);
   doc.Texts.resize(3);
   doc.TextCount = 3;
@@ -43,7 +43,7 @@ TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
 }
 
 TEST(ClearDocument, ReleasesBlockDefinitionMembersThenResets) {
-  TDocument doc;
+  Document doc;
   doc.BlockDefs.resize(2);
   doc.BlockDefs[0].Lines.resize(4);
   doc.BlockDefArrayCount = 2;
@@ -53,7 +53,7 @@ TEST(ClearDocument, ReleasesBlockDefinitionMembersThenResets) {
 }
 
 TEST(SizeDocumentTables, GivesTheHeaderLengthsWithZeroEntries) {
-  TDocument doc;
+  Document doc;
   SizeDocumentTables(doc);
   EXPECT_EQ(doc.LayerGroups.size(), 16u);
   EXPECT_EQ(doc.Layers.size(), 256u);
@@ -69,7 +69,7 @@ TEST(SizeDocumentTables, GivesTheHeaderLengthsWithZeroEntries) {
 }
 
 TEST(ClearBindImages, KeepsFolderAndSwitch) {
-  TDocument doc;
+  Document doc;
   doc.BindImageFolder = "C:\\img\\";
   doc.EmbedBindImages = true;
   doc.BindImages.resize(2);

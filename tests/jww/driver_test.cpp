@@ -24,7 +24,7 @@ std::vector<std::string> FolderContent(const test::TempDir& dir) {
 
 TEST(WriteJwwFile, RoundTripAtEveryVersion) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a.jww");
   AddText(doc, "^@BMa.jww,144.5");
   for (std::int32_t v : kVersions) {
@@ -34,14 +34,14 @@ TEST(WriteJwwFile, RoundTripAtEveryVersion) {
     const auto read = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
     EXPECT_EQ(read.version, v);
     ASSERT_EQ(read.entities.size(), 2u);
-    EXPECT_EQ(std::get<TEntMoji>(read.entities[1].record).Text, "^@BMa.jww,144.5");
+    EXPECT_EQ(std::get<Text>(read.entities[1].record).Text, "^@BMa.jww,144.5");
     EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"INDEX.JWW"}) << "no temporary file stays";
   }
 }
 
 TEST(WriteJwwFile, HeaderThenBodyAtVersion700) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a.jww");
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "X.JWW", 700));
   const std::string bytes = test::ReadFileBytes(dir.path() / "X.JWW");
@@ -51,7 +51,7 @@ TEST(WriteJwwFile, HeaderThenBodyAtVersion700) {
 
 TEST(WriteJwwFile, ShiftJisFileName) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "\x95\x5C.jww", 700));  // 表.jww
   EXPECT_TRUE(sys::FileExists(dir.folder() + "\x95\x5C.jww"));
   EXPECT_EQ(FolderContent(dir).size(), 1u);
@@ -60,14 +60,14 @@ TEST(WriteJwwFile, ShiftJisFileName) {
 TEST(WriteJwwFile, ReplacesAnExistingFile) {
   test::TempDir dir;
   test::WriteFileBytes(dir.path() / "X.JWW", "old");
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "X.JWW", 220));
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "X.JWW").size(), 4037u + 4);
 }
 
 TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAtEveryByte) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a");
   MemorySink full;
   WriteJwwStream(doc, full, 220);
@@ -92,7 +92,7 @@ TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAtEveryByte) {
 
 TEST(WriteJwwFile, MissingFolderRaisesAndLeavesNothing) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   EXPECT_THROW(WriteJwwFile(doc, dir.folder() + "none/X.JWW", 700), sys::FileError);
   EXPECT_TRUE(FolderContent(dir).empty());
 }
@@ -100,7 +100,7 @@ TEST(WriteJwwFile, MissingFolderRaisesAndLeavesNothing) {
 TEST(WriteJwwFile, RefusedDocumentCreatesNothing) {
   test::TempDir dir;
   test::WriteFileBytes(dir.path() / "X.JWW", "previous");
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a");
   doc.EntityList[0].Index = 7;
   std::string error;
@@ -113,7 +113,7 @@ TEST(WriteJwwFile, RefusedDocumentCreatesNothing) {
 TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
   test::TempDir dir;
   fs::create_directory(dir.path() / "X.JWW");
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   std::string error;
   EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", 700, &error));
   const std::string prefix = "cannot write " + dir.folder() + "X.JWW: cannot replace the file: ";
@@ -125,7 +125,7 @@ TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
 
 TEST(WriteJwwFile, SameDocumentTwiceSameFile) {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   AddText(doc, "a");
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "A.JWW", 600));
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "B.JWW", 600));

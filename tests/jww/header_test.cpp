@@ -9,7 +9,7 @@ namespace {
 
 using test::Hex;
 
-std::string HeaderBytes(const TDocument& doc, std::int32_t version) {
+std::string HeaderBytes(const Document& doc, std::int32_t version) {
   MemorySink sink;
   Archive ar(sink);
   WriteHeader(ar, doc, version);
@@ -18,7 +18,7 @@ std::string HeaderBytes(const TDocument& doc, std::int32_t version) {
 }
 
 TEST(WriteHeader, SizePerVersion) {
-  const TDocument doc = test::SizedDocument();
+  const Document doc = test::SizedDocument();
   const std::pair<std::int32_t, std::size_t> sizes[] = {
       {220, 4037}, {223, 4097}, {225, 4129}, {230, 4137}, {300, 4337},
       {351, 4337}, {420, 14095}, {600, 14095}, {700, 14095},
@@ -31,7 +31,7 @@ TEST(WriteHeader, SizePerVersion) {
 }
 
 TEST(WriteHeader, Version700Opening) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   for (std::size_t g = 0; g < 16; ++g) {
     doc.LayerGroups[g].State = g == 0 ? 3 : 2;
     doc.LayerGroups[g].Scale = 1.0;
@@ -66,7 +66,7 @@ TEST(AdjustedValues, DisplayOnlyTensFrom600) {
 }
 
 TEST(WriteHeader, AdjustedValuesReachTheFile) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   doc.Header.MaxDrawWidth = -150;
   doc.Header.PrintHideDisplayOnly = 1;
   doc.Header.PrintHideDisplayOnlyTens = 3;
@@ -80,7 +80,7 @@ TEST(WriteHeader, AdjustedValuesReachTheFile) {
 }
 
 TEST(WriteHeader, NamesAreCleanedMemoIsNot) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   doc.Layers[0].Name = "\x01\x02";
   doc.Layers[1].Name = "";
   doc.Layers[2].Name = "A^mB\t";
@@ -99,7 +99,7 @@ TEST(WriteHeader, NamesAreCleanedMemoIsNot) {
 }
 
 TEST(WriteHeader, ControlOnlyLayerNameIsOneBlank) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   const std::string plain = HeaderBytes(doc, 220);
   doc.Layers[0].Name = "\x1F";
   const std::string named = HeaderBytes(doc, 220);
@@ -111,7 +111,7 @@ TEST(WriteHeader, ControlOnlyLayerNameIsOneBlank) {
 }
 
 TEST(WriteHeader, VersionThresholdsOnBothSides) {
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   doc.Header.ZoomJumpScale[7] = 8.0;
   doc.Header.ZoomJumpX[3] = 4.0;
   doc.Header.ExtraInt2 = 13;
@@ -143,7 +143,7 @@ TEST(WriteHeader, VersionThresholdsOnBothSides) {
 }
 
 TEST(WriteHeader, SameDocumentSameBytes) {
-  const TDocument doc = test::SizedDocument();
+  const Document doc = test::SizedDocument();
   EXPECT_EQ(HeaderBytes(doc, 600), HeaderBytes(doc, 600));
 }
 

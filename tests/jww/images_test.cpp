@@ -27,7 +27,7 @@ std::string Content(std::size_t size, int seed) {
 // A drawing whose image folder is a temporary folder, embedding switched on.
 struct ImageDrawing {
   test::TempDir dir;
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
 
   ImageDrawing() {
     doc.BindImageFolder = dir.folder();
@@ -43,7 +43,7 @@ struct ImageDrawing {
   void Reference(const std::string& text) { test::AddText(doc, text); }
   std::vector<bool> Used() const {
     std::vector<bool> used;
-    for (const TBindImageType& image : doc.BindImages) used.push_back(image.Used);
+    for (const BoundImage& image : doc.BindImages) used.push_back(image.Used);
     return used;
   }
   // Names of the embedded images, after a write at 700 walked to its end.
@@ -117,7 +117,7 @@ TEST(BindImages, WhichTextsMarkWhichImages) {
     for (const std::string& text : c.texts) d.Reference(text);
     EXPECT_EQ(d.Embedded(), c.embedded) << c.name;
     std::vector<bool> used;
-    for (const TBindImageType& image : d.doc.BindImages)
+    for (const BoundImage& image : d.doc.BindImages)
       used.push_back(std::find(c.embedded.begin(), c.embedded.end(), image.Name) != c.embedded.end());
     EXPECT_EQ(d.Used(), used) << c.name;
   }
@@ -126,40 +126,40 @@ TEST(BindImages, WhichTextsMarkWhichImages) {
 TEST(BindImages, TextsScanned) {
   struct Case {
     const char* name;
-    std::function<void(TDocument&)> place;  // puts the reference "^@BM%temp%a.bmp,1" somewhere
+    std::function<void(Document&)> place;  // puts the reference "^@BM%temp%a.bmp,1" somewhere
     bool embedded;
   };
   const auto reference = [] {
-    TEntMoji t;
+    Text t;
     t.Text = "^@BM%temp%a.bmp,1";
     return t;
   };
   const Case cases[] = {
-      {"drawing's text", [&](TDocument& doc) { test::AddEntity(doc, reference()); }, true},
-      {"text beyond TextCount", [&](TDocument& doc) {
+      {"drawing's text", [&](Document& doc) { test::AddEntity(doc, reference()); }, true},
+      {"text beyond TextCount", [&](Document& doc) {
          test::AddEntity(doc, reference());
          doc.TextCount = 0;
        },
        false},
-      {"text of the drawing not in the entity list", [&](TDocument& doc) {
+      {"text of the drawing not in the entity list", [&](Document& doc) {
          doc.Texts.push_back(reference());
          doc.TextCount = 1;
        },
        true},
-      {"text of a dimension", [&](TDocument& doc) {
-         TEntSunpo dim;
+      {"text of a dimension", [&](Document& doc) {
+         Dimension dim;
          dim.Text = reference();
          test::AddEntity(doc, dim);
        },
        false},
-      {"text of a block definition", [&](TDocument& doc) { test::AddMember(test::AddBlockDef(doc, "b"), reference()); },
+      {"text of a block definition", [&](Document& doc) { test::AddMember(test::AddBlockDef(doc, "b"), reference()); },
        true},
-      {"text of a definition that is not written", [&](TDocument& doc) {
+      {"text of a definition that is not written", [&](Document& doc) {
          test::AddMember(test::AddBlockDef(doc, "b"), reference());
          doc.Header.BlockDefCount = 0;
        },
        true},
-      {"text of a definition beyond BlockDefArrayCount", [&](TDocument& doc) {
+      {"text of a definition beyond BlockDefArrayCount", [&](Document& doc) {
          test::AddMember(test::AddBlockDef(doc, "b"), reference());
          doc.Header.BlockDefCount = doc.BlockDefArrayCount = 0;
        },

@@ -26,7 +26,7 @@ const std::map<int, int> kOlderColor = {{101, 2}, {102, 8}, {103, 3}, {104, 6}, 
 
 bool Between(int v, int lo, int hi) { return lo <= v && v <= hi; }
 
-TEntAttr ExpectedAttr(int kind, std::int32_t version, TEntAttr a) {
+Attributes ExpectedAttr(int kind, std::int32_t version, Attributes a) {
   const bool lineOrArc = kind == entLine || kind == entArc;
   if (version < 420) {
     if (lineOrArc && kOlderLineType.contains(a.PenStyle)) a.PenStyle = static_cast<std::uint8_t>(kOlderLineType.at(a.PenStyle));
@@ -70,27 +70,27 @@ std::string ExpectedCleaned(const std::string& s) {
   return out.empty() && !s.empty() ? " " : out;
 }
 
-TEntSen Expected(std::int32_t v, TEntSen e) {
+Line Expected(std::int32_t v, Line e) {
   e.Attr = ExpectedAttr(entLine, v, e.Attr);
   return e;
 }
-TEntEnko Expected(std::int32_t v, TEntEnko e) {
+Arc Expected(std::int32_t v, Arc e) {
   e.Attr = ExpectedAttr(entArc, v, e.Attr);
   return e;
 }
-TEntTen Expected(std::int32_t v, TEntTen e) {
+Point Expected(std::int32_t v, Point e) {
   e.Attr = ExpectedAttr(entPoint, v, e.Attr);
   if (e.Attr.PenStyle != 100) e.Code = 0, e.Angle = 0, e.Scale = 0;  // not in the file
   return e;
 }
-TEntMoji Expected(std::int32_t v, TEntMoji e) {
+Text Expected(std::int32_t v, Text e) {
   e.Attr = ExpectedAttr(entText, v, e.Attr);
   e.FontName = ExpectedCleaned(e.FontName);
   e.Text = ExpectedCleaned(e.Text);
   return e;
 }
-TEntSunpo Expected(std::int32_t v, TEntSunpo e) {
-  TEntSunpo out;
+Dimension Expected(std::int32_t v, Dimension e) {
+  Dimension out;
   out.Attr = ExpectedAttr(entDimension, v, e.Attr);
   out.Line = Expected(v, e.Line);
   out.Text = Expected(v, e.Text);
@@ -105,12 +105,12 @@ TEntSunpo Expected(std::int32_t v, TEntSunpo e) {
   }
   return out;
 }
-TEntSolid Expected(std::int32_t v, TEntSolid e) {
+Solid Expected(std::int32_t v, Solid e) {
   e.Attr = ExpectedAttr(entSolid, v, e.Attr);
   if (e.Attr.PenColor != 10) e.Color = 0;
   return e;
 }
-TEntBlock Expected(std::int32_t v, TEntBlock e) {
+BlockInsert Expected(std::int32_t v, BlockInsert e) {
   e.Attr = ExpectedAttr(entBlock, v, e.Attr);
   return e;
 }
@@ -143,9 +143,9 @@ class ModelArchive {
     return next_++;
   }
 
-  void Entities(const TEntityArrays& a, std::int32_t count, std::vector<ExpectedObject>& out) {
+  void Entities(const EntityArrays& a, std::int32_t count, std::vector<ExpectedObject>& out) {
     for (std::int32_t i = 0; i < count; ++i) {
-      const TEntRef ref = a.EntityList[static_cast<std::size_t>(i)];
+      const EntityRef ref = a.EntityList[static_cast<std::size_t>(i)];
       const auto at = static_cast<std::size_t>(ref.Index);
       switch (ref.Kind) {
         case entLine: Object("CDataSen", Expected(v_, a.Lines[at]), out); break;
@@ -155,10 +155,10 @@ class ModelArchive {
         case entSolid: Object("CDataSolid", Expected(v_, a.Solids[at]), out); break;
         case entBlock: Object("CDataBlock", Expected(v_, a.Blocks[at]), out); break;
         case entDimension: {
-          const TEntSunpo& d = a.Dimensions[at];
+          const Dimension& d = a.Dimensions[at];
           Object("CDataSunpou", Expected(v_, d), out);
           if (v_ < 420 && data_ >= 420 && d.SxfMode != 0) {
-            TEntTen third = d.AuxPoint3, fourth = d.AuxPoint4;
+            Point third = d.AuxPoint3, fourth = d.AuxPoint4;
             third.Temporary = fourth.Temporary = 1;
             Object("CDataSen", Expected(v_, d.AuxLine1), out);
             Object("CDataSen", Expected(v_, d.AuxLine2), out);
@@ -206,32 +206,32 @@ class Describer {
     out += '"' + test::Hex(text) + "\" ";
     return *this;
   }
-  Describer& operator<<(const TEntAttr& a) {
+  Describer& operator<<(const Attributes& a) {
     return *this << "(" << a.Group << std::int64_t{a.PenStyle} << std::int64_t{a.PenColor} << std::int64_t{a.PenWidth}
                  << std::int64_t{a.Layer} << std::int64_t{a.LayerGroup} << std::int64_t{a.Flags} << ") ";
   }
-  Describer& operator<<(const TEntSen& e) { return *this << "line " << e.Attr << e.StartX << e.StartY << e.EndX << e.EndY; }
-  Describer& operator<<(const TEntEnko& e) {
+  Describer& operator<<(const Line& e) { return *this << "line " << e.Attr << e.StartX << e.StartY << e.EndX << e.EndY; }
+  Describer& operator<<(const Arc& e) {
     return *this << "arc " << e.Attr << e.CenterX << e.CenterY << e.Radius << e.StartAngle << e.ArcAngle
                  << e.TiltAngle << e.Flatness << e.FullCircle;
   }
-  Describer& operator<<(const TEntTen& e) {
+  Describer& operator<<(const Point& e) {
     return *this << "point " << e.Attr << e.X << e.Y << e.Temporary << e.Code << e.Angle << e.Scale;
   }
-  Describer& operator<<(const TEntMoji& e) {
+  Describer& operator<<(const Text& e) {
     return *this << "text " << e.Attr << e.StartX << e.StartY << e.EndX << e.EndY << e.TextType << e.SizeX
                  << e.SizeY << e.Spacing << e.Angle << e.FontName << e.Text;
   }
-  Describer& operator<<(const TEntSunpo& e) {
+  Describer& operator<<(const Dimension& e) {
     return *this << "dimension " << e.Attr << "[" << e.Line << "] [" << e.Text << "] " << std::int64_t{e.SxfMode}
                  << "[" << e.AuxLine1 << "] [" << e.AuxLine2 << "] [" << e.AuxPoint1 << "] [" << e.AuxPoint2
                  << "] [" << e.AuxPoint3 << "] [" << e.AuxPoint4 << "]";
   }
-  Describer& operator<<(const TEntSolid& e) {
+  Describer& operator<<(const Solid& e) {
     return *this << "solid " << e.Attr << e.StartX << e.StartY << e.EndX << e.EndY << e.Point2X << e.Point2Y
                  << e.Point3X << e.Point3Y << e.Color;
   }
-  Describer& operator<<(const TEntBlock& e) {
+  Describer& operator<<(const BlockInsert& e) {
     return *this << "block " << e.Attr << e.X << e.Y << e.ScaleX << e.ScaleY << e.Angle << e.BlockNumber;
   }
 };
@@ -256,15 +256,15 @@ class RandomDrawing {
  public:
   explicit RandomDrawing(unsigned seed) : rng_(seed) {}
 
-  TDocument Make() {
-    TDocument doc = test::SizedDocument();
+  Document Make() {
+    Document doc = test::SizedDocument();
     doc.Header.DataVersion = Pick({0, 0, 420, 600, 700, Int(420, 100000)});
     Fill(doc, Int(0, 25));
     doc.Header.EntityCount = Int(0, static_cast<int>(doc.EntityList.size()));
     doc.TextCount = Int(0, static_cast<int>(doc.Texts.size()));
     const int defs = Int(0, 4);
     for (int j = 0; j < defs; ++j) {
-      TEntBlockDef def;
+      BlockDefinition def;
       def.Attr = Attr();
       def.Number = Int(1, 5);
       def.Referenced = Int(0, 1);
@@ -290,8 +290,8 @@ class RandomDrawing {
     return std::uniform_real_distribution<double>(-1e4, 1e4)(rng_);
   }
 
-  TEntAttr Attr() {
-    TEntAttr a;
+  Attributes Attr() {
+    Attributes a;
     a.Group = Chance(80) ? Int(0, 20) : static_cast<std::int32_t>(rng_());
     a.PenStyle = static_cast<std::uint8_t>(
         Chance(70) ? Pick({0, 1, 2, 9, 10, 11, 19, 20, 30, 31, 35, 44, 45, 46, 50, 62, 63, 99, 100, 101, 255})
@@ -321,14 +321,14 @@ class RandomDrawing {
     return s;
   }
 
-  TEntSen Line() {
-    TEntSen e;
+  Line MakeLine() {
+    Line e;
     e.Attr = Attr();
     e.StartX = Real(), e.StartY = Real(), e.EndX = Real(), e.EndY = Real();
     return e;
   }
-  TEntTen Point() {
-    TEntTen e;
+  Point MakePoint() {
+    Point e;
     e.Attr = Attr();
     if (Chance(40)) e.Attr.PenStyle = 100;
     e.X = Real(), e.Y = Real();
@@ -336,8 +336,8 @@ class RandomDrawing {
     e.Code = Int(-5, 100), e.Angle = Real(), e.Scale = Real();
     return e;
   }
-  TEntMoji Text() {
-    TEntMoji e;
+  Text MakeText() {
+    Text e;
     e.Attr = Attr();
     e.StartX = Real(), e.StartY = Real(), e.EndX = Real(), e.EndY = Real();
     e.TextType = Int(0, 12);
@@ -347,32 +347,32 @@ class RandomDrawing {
     return e;
   }
 
-  void Add(TEntityArrays& a) {
+  void Add(EntityArrays& a) {
     switch (Int(1, 7)) {
-      case entLine: test::AddRecord(a, Line()); break;
+      case entLine: test::AddRecord(a, MakeLine()); break;
       case entArc: {
-        TEntEnko e;
+        Arc e;
         e.Attr = Attr();
         e.CenterX = Real(), e.CenterY = Real(), e.Radius = Real(), e.StartAngle = Real(), e.ArcAngle = Real();
         e.TiltAngle = Real(), e.Flatness = Real(), e.FullCircle = Int(0, 1);
         test::AddRecord(a, e);
         break;
       }
-      case entPoint: test::AddRecord(a, Point()); break;
-      case entText: test::AddRecord(a, Text()); break;
+      case entPoint: test::AddRecord(a, MakePoint()); break;
+      case entText: test::AddRecord(a, MakeText()); break;
       case entDimension: {
-        TEntSunpo e;
+        Dimension e;
         e.Attr = Attr();
-        e.Line = Line();
-        e.Text = Text();
+        e.Line = MakeLine();
+        e.Text = MakeText();
         e.SxfMode = static_cast<std::uint16_t>(Pick({0, 0, 1, 3, 65535}));
-        e.AuxLine1 = Line(), e.AuxLine2 = Line();
-        e.AuxPoint1 = Point(), e.AuxPoint2 = Point(), e.AuxPoint3 = Point(), e.AuxPoint4 = Point();
+        e.AuxLine1 = MakeLine(), e.AuxLine2 = MakeLine();
+        e.AuxPoint1 = MakePoint(), e.AuxPoint2 = MakePoint(), e.AuxPoint3 = MakePoint(), e.AuxPoint4 = MakePoint();
         test::AddRecord(a, e);
         break;
       }
       case entSolid: {
-        TEntSolid e;
+        Solid e;
         e.Attr = Attr();
         if (Chance(40)) e.Attr.PenColor = 10;
         e.StartX = Real(), e.StartY = Real(), e.EndX = Real(), e.EndY = Real();
@@ -382,7 +382,7 @@ class RandomDrawing {
         break;
       }
       case entBlock: {  // an insertion of one of the definitions, or of none
-        TEntBlock e;
+        BlockInsert e;
         e.Attr = Attr();
         e.X = Real(), e.Y = Real(), e.ScaleX = Real(), e.ScaleY = Real(), e.Angle = Real();
         e.BlockNumber = Int(0, 6);
@@ -394,7 +394,7 @@ class RandomDrawing {
 
   // Records of random kinds; the list then refers to them in a shuffled
   // order, some twice, and some records are left out of it.
-  void Fill(TEntityArrays& a, int count) {
+  void Fill(EntityArrays& a, int count) {
     for (int i = 0; i < count; ++i) Add(a);
     if (!a.EntityList.empty()) {
       for (int i = Int(0, 3); i > 0; --i) a.EntityList.push_back(a.EntityList[static_cast<std::size_t>(Int(0, count - 1))]);
@@ -419,8 +419,8 @@ void ExpectObjects(const std::vector<test::ReadObject>& read, const std::vector<
 
 TEST(WriterProperty, RandomDrawingsReadBackAsTheRulesSay) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
-    const TDocument original = RandomDrawing(seed).Make();
-    TDocument doc = original;  // the writer cuts member lists to their counts
+    const Document original = RandomDrawing(seed).Make();
+    Document doc = original;  // the writer cuts member lists to their counts
     for (std::int32_t v : kVersions) {
       const std::string where = "seed " + std::to_string(seed) + " at " + std::to_string(v);
       test::ReadDrawing read;
@@ -437,7 +437,7 @@ TEST(WriterProperty, RandomDrawingsReadBackAsTheRulesSay) {
 
       ASSERT_EQ(read.blockDefs.size(), static_cast<std::size_t>(original.Header.BlockDefCount)) << where;
       for (std::size_t j = 0; j < read.blockDefs.size(); ++j) {
-        const TEntBlockDef& def = original.BlockDefs[j];
+        const BlockDefinition& def = original.BlockDefs[j];
         const test::ReadBlockDef& got = read.blockDefs[j];
         const std::string at = where + ", definition " + std::to_string(j);
         EXPECT_EQ(got.number, model.DefinitionNumber()) << at;

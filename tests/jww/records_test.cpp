@@ -29,23 +29,23 @@ std::string Join(std::initializer_list<std::string> parts) {
 
 // Group 7, the given line type and colour, pen width 258, layer 4, group 5,
 // flags 6: the pen width is there from 351 on.
-TEntAttr Attr(std::uint8_t style, std::uint16_t color = 3) {
+Attributes Attr(std::uint8_t style, std::uint16_t color = 3) {
   return {7, style, color, 258, 4, 5, 6};
 }
 std::string AttrBytes(std::int32_t version, const char* style, const char* color = "03 00") {
   return Join({"07 00 00 00", style, color, version >= 351 ? "02 01 04 00" : "04 00", "05 00 06 00"});
 }
 
-TEntSen Line() {
-  TEntSen l;
+Line SampleLine() {
+  Line l;
   l.Attr = Attr(2);
   l.StartX = 1, l.StartY = 2, l.EndX = 3, l.EndY = 4;
   return l;
 }
 std::string LineBytes(std::int32_t v) { return Join({AttrBytes(v, "02"), k1, k2, k3, k4}); }
 
-TEntEnko Arc() {
-  TEntEnko a;
+Arc SampleArc() {
+  Arc a;
   a.Attr = Attr(2);
   a.CenterX = 1, a.CenterY = 2, a.Radius = 3, a.StartAngle = 0.5, a.ArcAngle = 4, a.TiltAngle = -1, a.Flatness = 1;
   a.FullCircle = 9;
@@ -56,8 +56,8 @@ std::string ArcBytes(std::int32_t v) {
 }
 
 // A point with code, angle and scale (line type 100), or a plain one.
-TEntTen Point(bool withCode) {
-  TEntTen p;
+Point SamplePoint(bool withCode) {
+  Point p;
   p.Attr = Attr(withCode ? 100 : 1);
   p.X = 1, p.Y = 2, p.Temporary = 1, p.Code = 12, p.Angle = 0.5, p.Scale = 2;
   return p;
@@ -67,8 +67,8 @@ std::string PointBytes(std::int32_t v, bool withCode) {
   return Join({AttrBytes(v, "64"), k1, k2, "01 00 00 00", "0C 00 00 00", kHalf, k2});
 }
 
-TEntMoji Text() {
-  TEntMoji t;
+Text SampleText() {
+  Text t;
   t.Attr = Attr(2);
   t.StartX = 1, t.StartY = 2, t.EndX = 3, t.EndY = 4, t.TextType = 5;
   t.SizeX = 2, t.SizeY = 3, t.Spacing = 0.5, t.Angle = -1;
@@ -81,8 +81,8 @@ std::string TextBytes(std::int32_t v) {
 }
 
 // A solid with its own colour (colour number 10), or one of colour 3.
-TEntSolid Solid(bool ownColor) {
-  TEntSolid s;
+Solid SampleSolid(bool ownColor) {
+  Solid s;
   s.Attr = Attr(2, ownColor ? 10 : 3);
   s.StartX = 1, s.StartY = 2, s.EndX = 3, s.EndY = 4, s.Point2X = 0.5, s.Point2Y = -1, s.Point3X = 1, s.Point3Y = 2;
   s.Color = 0x00FF8040;
@@ -94,23 +94,23 @@ std::string SolidBytes(std::int32_t v, bool ownColor) {
   return Join({AttrBytes(v, "02", "0A 00"), points, "40 80 FF 00"});
 }
 
-TEntBlock Block() {
-  TEntBlock b;
+BlockInsert Block() {
+  BlockInsert b;
   b.Attr = Attr(2);
   b.X = 1, b.Y = 2, b.ScaleX = 3, b.ScaleY = 4, b.Angle = 0.5, b.BlockNumber = 258;
   return b;
 }
 std::string BlockBytes(std::int32_t v) { return Join({AttrBytes(v, "02"), k1, k2, k3, k4, kHalf, "02 01 00 00"}); }
 
-TEntSunpo Dimension(std::uint16_t sxfMode) {
-  TEntSunpo d;
+Dimension SampleDimension(std::uint16_t sxfMode) {
+  Dimension d;
   d.Attr = Attr(2);
-  d.Line = Line();
-  d.Text = Text();
+  d.Line = SampleLine();
+  d.Text = SampleText();
   d.SxfMode = sxfMode;
-  d.AuxLine1 = d.AuxLine2 = Line();
-  d.AuxPoint1 = Point(true);
-  d.AuxPoint2 = d.AuxPoint3 = d.AuxPoint4 = Point(false);
+  d.AuxLine1 = d.AuxLine2 = SampleLine();
+  d.AuxPoint1 = SamplePoint(true);
+  d.AuxPoint2 = d.AuxPoint3 = d.AuxPoint4 = SamplePoint(false);
   return d;
 }
 std::string DimensionBytes(std::int32_t v, const char* sxfMode) {
@@ -120,7 +120,7 @@ std::string DimensionBytes(std::int32_t v, const char* sxfMode) {
                PointBytes(v, false), PointBytes(v, false)});
 }
 
-std::string DimensionWritten(std::int32_t version, std::int32_t dataVersion, const TEntSunpo& dim) {
+std::string DimensionWritten(std::int32_t version, std::int32_t dataVersion, const Dimension& dim) {
   return Written([&](Archive& a) {
     BodyContext cx{a, version, dataVersion, {}};
     WriteDimensionRecord(cx, dim);
@@ -135,27 +135,27 @@ TEST(EntityRecords, GoldenBytesAtTheVersionsThatChangeThem) {
     std::function<std::string(std::int32_t)> expected;
   };
   const Case cases[] = {
-      {"line", [](auto v) { return Written([&](Archive& a) { WriteLineRecord(a, v, Line()); }); }, LineBytes},
-      {"arc", [](auto v) { return Written([&](Archive& a) { WriteArcRecord(a, v, Arc()); }); }, ArcBytes},
-      {"point with code", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, Point(true)); }); },
+      {"line", [](auto v) { return Written([&](Archive& a) { WriteLineRecord(a, v, SampleLine()); }); }, LineBytes},
+      {"arc", [](auto v) { return Written([&](Archive& a) { WriteArcRecord(a, v, SampleArc()); }); }, ArcBytes},
+      {"point with code", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, SamplePoint(true)); }); },
        [](auto v) { return PointBytes(v, true); }},
-      {"plain point", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, Point(false)); }); },
+      {"plain point", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, SamplePoint(false)); }); },
        [](auto v) { return PointBytes(v, false); }},
-      {"text", [](auto v) { return Written([&](Archive& a) { WriteTextRecord(a, v, Text()); }); }, TextBytes},
+      {"text", [](auto v) { return Written([&](Archive& a) { WriteTextRecord(a, v, SampleText()); }); }, TextBytes},
       {"solid with its own colour",
-       [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, Solid(true)); }); },
+       [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, SampleSolid(true)); }); },
        [](auto v) { return SolidBytes(v, true); }},
-      {"solid of colour 3", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, Solid(false)); }); },
+      {"solid of colour 3", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, SampleSolid(false)); }); },
        [](auto v) { return SolidBytes(v, false); }},
       {"block insertion", [](auto v) { return Written([&](Archive& a) { WriteBlockRecord(a, v, Block()); }); },
        BlockBytes},
-      {"dimension, SXF mode 1", [](auto v) { return DimensionWritten(v, 0, Dimension(1)); },
+      {"dimension, SXF mode 1", [](auto v) { return DimensionWritten(v, 0, SampleDimension(1)); },
        [](auto v) { return DimensionBytes(v, "01 00"); }},
       {"dimension, SXF mode 0: extended parts all the same",
-       [](auto v) { return DimensionWritten(v, 0, Dimension(0)); },
+       [](auto v) { return DimensionWritten(v, 0, SampleDimension(0)); },
        [](auto v) { return DimensionBytes(v, "00 00"); }},
       {"dimension of newer data, SXF mode 0: never expanded",
-       [](auto v) { return DimensionWritten(v, 700, Dimension(0)); },
+       [](auto v) { return DimensionWritten(v, 700, SampleDimension(0)); },
        [](auto v) { return DimensionBytes(v, "00 00"); }},
   };
   for (const Case& c : cases)
@@ -171,22 +171,22 @@ TEST(EntityRecords, SizesAfterTheTag) {
     std::size_t from351, below351, from420;  // from420 0: as from 351
   };
   const Case cases[] = {
-      {"line", [](auto v) { return Written([&](Archive& a) { WriteLineRecord(a, v, Line()); }); }, 47, 45, 0},
-      {"arc", [](auto v) { return Written([&](Archive& a) { WriteArcRecord(a, v, Arc()); }); }, 75, 73, 0},
-      {"plain point", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, Point(false)); }); }, 35,
+      {"line", [](auto v) { return Written([&](Archive& a) { WriteLineRecord(a, v, SampleLine()); }); }, 47, 45, 0},
+      {"arc", [](auto v) { return Written([&](Archive& a) { WriteArcRecord(a, v, SampleArc()); }); }, 75, 73, 0},
+      {"plain point", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, SamplePoint(false)); }); }, 35,
        33, 0},
-      {"point with code", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, Point(true)); }); },
+      {"point with code", [](auto v) { return Written([&](Archive& a) { WritePointRecord(a, v, SamplePoint(true)); }); },
        55, 53, 0},
-      {"text", [](auto v) { return Written([&](Archive& a) { WriteTextRecord(a, v, Text()); }); }, 83 + texts,
+      {"text", [](auto v) { return Written([&](Archive& a) { WriteTextRecord(a, v, SampleText()); }); }, 83 + texts,
        81 + texts, 0},
-      {"solid", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, Solid(false)); }); }, 79, 77,
+      {"solid", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, SampleSolid(false)); }); }, 79, 77,
        0},
-      {"solid with colour", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, Solid(true)); }); },
+      {"solid with colour", [](auto v) { return Written([&](Archive& a) { WriteSolidRecord(a, v, SampleSolid(true)); }); },
        83, 81, 0},
       {"block insertion", [](auto v) { return Written([&](Archive& a) { WriteBlockRecord(a, v, Block()); }); }, 59,
        57, 0},
       // One point with code and three without.
-      {"dimension", [](auto v) { return DimensionWritten(v, 0, Dimension(2)); }, 15 + 47 + 83 + texts,
+      {"dimension", [](auto v) { return DimensionWritten(v, 0, SampleDimension(2)); }, 15 + 47 + 83 + texts,
        13 + 45 + 81 + texts, 15 + 47 + 83 + texts + 2 + 2 * 47 + 55 + 3 * 35},
   };
   for (const Case& c : cases) {
@@ -198,7 +198,7 @@ TEST(EntityRecords, SizesAfterTheTag) {
 }
 
 TEST(WriteEntityAttr, TextAttributeBlockAt700And300) {
-  TEntAttr attr;
+  Attributes attr;
   attr.PenStyle = 1;
   attr.PenColor = 1;
   EXPECT_EQ(Hex(Written([&](Archive& a) { WriteEntityAttr(a, 700, entText, attr); })),
@@ -208,10 +208,10 @@ TEST(WriteEntityAttr, TextAttributeBlockAt700And300) {
 }
 
 // The attribute block as written, read back with the layout of its version.
-TEntAttr WrittenAttr(std::int32_t version, std::int32_t kind, const TEntAttr& attr) {
+Attributes WrittenAttr(std::int32_t version, std::int32_t kind, const Attributes& attr) {
   const std::string bytes = Written([&](Archive& a) { WriteEntityAttr(a, version, kind, attr); });
   test::ByteReader in(bytes);
-  const TEntAttr read = test::ReadAttr(in, version);
+  const Attributes read = test::ReadAttr(in, version);
   EXPECT_EQ(in.Left(), 0u);
   EXPECT_EQ(bytes.size(), version >= 351 ? 15u : 13u) << version;
   return read;
@@ -271,7 +271,7 @@ TEST(WriteEntityAttr, LineTypesAndColoursConvertedBelow420AndLimited) {
   for (const Case& c : cases) {
     for (std::int32_t v : kVersions) {
       const bool old = v < 420;
-      const TEntAttr written = WrittenAttr(v, c.kind, {0, c.style, c.color, 0, 0, 0, 0});
+      const Attributes written = WrittenAttr(v, c.kind, {0, c.style, c.color, 0, 0, 0, 0});
       EXPECT_EQ(written.PenStyle, old ? c.style300 : c.style420) << c.name << " at " << v;
       EXPECT_EQ(written.PenColor, old ? c.color300 : c.color420) << c.name << " at " << v;
     }
@@ -301,8 +301,8 @@ TEST(WriteEntityAttr, ConversionTablesBelow420) {
 TEST(WriteEntityAttr, LayersAndPenWidthLimitedAtEveryVersion) {
   struct Case {
     const char* name;
-    TEntAttr stored;
-    TEntAttr written;  // the pen width counts from 351 on
+    Attributes stored;
+    Attributes written;  // the pen width counts from 351 on
   };
   const Case cases[] = {
       {"layer 15 stays", {0, 1, 1, 0, 15, 0, 0}, {0, 1, 1, 0, 15, 0, 0}},
@@ -318,7 +318,7 @@ TEST(WriteEntityAttr, LayersAndPenWidthLimitedAtEveryVersion) {
   for (const Case& c : cases) {
     for (std::int32_t kind = entLine; kind <= entBlockDef; ++kind) {
       for (std::int32_t v : kVersions) {
-        const TEntAttr w = WrittenAttr(v, kind, c.stored);
+        const Attributes w = WrittenAttr(v, kind, c.stored);
         const std::string where = std::string(c.name) + ", kind " + std::to_string(kind) + " at " + std::to_string(v);
         EXPECT_EQ(w.Group, c.written.Group) << where;
         EXPECT_EQ(w.Layer, c.written.Layer) << where;
@@ -333,10 +333,10 @@ TEST(WriteEntityAttr, LayersAndPenWidthLimitedAtEveryVersion) {
 TEST(WriteEntityAttr, RecordsFollowTheWrittenValues) {
   // A point whose line type is limited to 1 loses its code; a line may not
   // borrow the solid's own colour.
-  TEntTen point = Point(true);
+  Point point = SamplePoint(true);
   point.Attr.PenStyle = 5;
   EXPECT_EQ(Hex(Written([&](Archive& a) { WritePointRecord(a, 700, point); })), PointBytes(700, false));
-  TEntSen line = Line();
+  Line line = SampleLine();
   line.Attr.PenColor = 10;
   EXPECT_EQ(Hex(Written([&](Archive& a) { WriteLineRecord(a, 700, line); })),
             Join({AttrBytes(700, "02", "02 00"), k1, k2, k3, k4}));
@@ -356,7 +356,7 @@ TEST(WriteTextRecord, TextsAreCleaned) {
       {"image reference unchanged", "^@BMa.jww,144.5", "^@BMa.jww,144.5"},
   };
   for (const Case& c : cases) {
-    TEntMoji text = Text();
+    Text text = SampleText();
     text.FontName = c.stored;
     text.Text = c.stored;
     const std::string bytes = Written([&](Archive& a) { WriteTextRecord(a, 351, text); });
@@ -369,21 +369,21 @@ TEST(WriteTextRecord, TextsAreCleaned) {
 }
 
 TEST(WriteTextRecord, ReadsTheDocumentWithoutChangingIt) {
-  TEntMoji text = Text();
+  Text text = SampleText();
   text.Text = "a\x01";
   text.Attr.PenStyle = 40;
-  const TEntMoji before = text;
+  const Text before = text;
   Written([&](Archive& a) { WriteTextRecord(a, 220, text); });
   EXPECT_EQ(text.Text, before.Text);
   EXPECT_EQ(text.Attr.PenStyle, before.Attr.PenStyle);
 }
 
 // A drawing of one text, one dimension of the given SXF mode and one line.
-TDocument DimensionDrawing(std::int32_t dataVersion, std::uint16_t sxfMode) {
-  TDocument doc = test::SizedDocument();
+Document DimensionDrawing(std::int32_t dataVersion, std::uint16_t sxfMode) {
+  Document doc = test::SizedDocument();
   doc.Header.DataVersion = dataVersion;
   test::AddText(doc, "t");
-  TEntSunpo dim = Dimension(sxfMode);
+  Dimension dim = SampleDimension(sxfMode);
   dim.AuxPoint1.Temporary = 0;
   dim.AuxPoint2.Temporary = 5;
   dim.AuxPoint3.Temporary = 0;
@@ -397,7 +397,7 @@ TDocument DimensionDrawing(std::int32_t dataVersion, std::uint16_t sxfMode) {
 
 TEST(ExpandedDimension, SixObjectsOfTheirOwnBelow420) {
   for (std::int32_t v : {220, 300, 351}) {
-    TDocument doc = DimensionDrawing(420, 3);
+    Document doc = DimensionDrawing(420, 3);
     const std::string bytes = test::FileBytes(doc, v);
     const test::ReadDrawing read = test::ReadJww(bytes);
     EXPECT_EQ(bytes.substr(read.headerSize, 2), std::string("\x09\x00", 2)) << "entity count 3 + 6 at " << v;
@@ -420,18 +420,18 @@ TEST(ExpandedDimension, SixObjectsOfTheirOwnBelow420) {
       EXPECT_EQ(read.entities[i].tag, expected[i].tag) << v << ": object " << i;
       EXPECT_EQ(read.entities[i].number, expected[i].number) << v << ": object " << i;
     }
-    const TEntSunpo& dim = doc.Dimensions[0];
+    const Dimension& dim = doc.Dimensions[0];
     EXPECT_EQ(read.entities[1].size, v >= 351 ? 15u + 47 + 83 + 6 : 13u + 45 + 81 + 6) << "dimension ends after its text";
     EXPECT_EQ(read.entities[2].size, v >= 351 ? 47u : 45u) << "auxiliary lines are line records";
     EXPECT_EQ(read.entities[4].size, v >= 351 ? 55u : 53u) << "first point with its code";
-    EXPECT_EQ(std::get<TEntSen>(read.entities[3].record).EndY, dim.AuxLine2.EndY);
-    const auto temporary = [&](std::size_t i) { return std::get<TEntTen>(read.entities[i].record).Temporary; };
+    EXPECT_EQ(std::get<Line>(read.entities[3].record).EndY, dim.AuxLine2.EndY);
+    const auto temporary = [&](std::size_t i) { return std::get<Point>(read.entities[i].record).Temporary; };
     EXPECT_EQ(temporary(4), 0) << "first point keeps its flag";
     EXPECT_EQ(temporary(5), 5) << "second point keeps its flag";
     EXPECT_EQ(temporary(6), 1) << "third point always temporary";
     EXPECT_EQ(temporary(7), 1) << "fourth point always temporary";
-    EXPECT_EQ(std::get<TEntTen>(read.entities[7].record).X, 44);
-    EXPECT_EQ(std::get<TEntTen>(read.entities[4].record).Code, 12) << "the first point carries its code";
+    EXPECT_EQ(std::get<Point>(read.entities[7].record).X, 44);
+    EXPECT_EQ(std::get<Point>(read.entities[4].record).Code, 12) << "the first point carries its code";
     EXPECT_EQ(doc.Dimensions[0].AuxPoint3.Temporary, 0) << "the document keeps its values";
   }
 }
@@ -453,10 +453,10 @@ TEST(ExpandedDimension, OnlyBelow420FromNewerDataWithAnSxfMode) {
       {"written at 700: inline", 700, 420, 3, 3},
   };
   for (const Case& c : cases) {
-    TDocument doc = DimensionDrawing(c.dataVersion, c.sxfMode);
+    Document doc = DimensionDrawing(c.dataVersion, c.sxfMode);
     const test::ReadDrawing read = test::ReadJww(test::FileBytes(doc, c.version));
     ASSERT_EQ(read.entities.size(), c.objects) << c.name;
-    const auto& dim = std::get<TEntSunpo>(read.entities[1].record);
+    const auto& dim = std::get<Dimension>(read.entities[1].record);
     if (c.version >= 420) {
       EXPECT_EQ(dim.SxfMode, c.sxfMode) << c.name;
       EXPECT_EQ(dim.AuxPoint4.Temporary, 7) << c.name << ": inline points keep their flag";
@@ -467,12 +467,12 @@ TEST(ExpandedDimension, OnlyBelow420FromNewerDataWithAnSxfMode) {
 
 TEST(ExpandedDimension, ClassesIntroducedEarlierAreReferredTo) {
   // Points and lines before the dimension: its six objects only refer.
-  TDocument doc = test::SizedDocument();
+  Document doc = test::SizedDocument();
   doc.Header.DataVersion = 600;
   test::AddLine(doc, 0, 0, 1, 1);       // class 1, object 2
-  test::AddEntity(doc, Point(false));   // class 3, object 4
-  test::AddEntity(doc, Dimension(1));   // class 5, object 6, then 7 to 12
-  test::AddEntity(doc, Dimension(1));   // reference to 5, object 13, then 14 to 19
+  test::AddEntity(doc, SamplePoint(false));   // class 3, object 4
+  test::AddEntity(doc, SampleDimension(1));   // class 5, object 6, then 7 to 12
+  test::AddEntity(doc, SampleDimension(1));   // reference to 5, object 13, then 14 to 19
   const test::ReadDrawing read = test::ReadJww(test::FileBytes(doc, 300));
   ASSERT_EQ(read.entities.size(), 16u);
   const std::uint16_t tags[] = {0xFFFF, 0xFFFF, 0xFFFF, 0x8001, 0x8001, 0x8003, 0x8003, 0x8003, 0x8003,

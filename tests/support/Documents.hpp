@@ -5,15 +5,15 @@
 #include <string>
 #include <type_traits>
 
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 #include "jww/writer.hpp"
 
 namespace zorvik::test {
 
 // A document as the generation command leaves it before the defaults: tables
 // at their lengths, every name and the memo empty, signature set.
-inline jww::TDocument SizedDocument() {
-  jww::TDocument doc;
+inline jww::Document SizedDocument() {
+  jww::Document doc;
   jww::ClearDocument(doc);
   doc.Header.EntityCount = 0;
   doc.Header.BlockDefCount = 0;
@@ -25,26 +25,26 @@ inline jww::TDocument SizedDocument() {
 // Appends a record to the array of its kind and an entry for it to the entity
 // list; the caller keeps the list's count (EntityCount) in step.
 template <typename Record>
-Record& AddRecord(jww::TEntityArrays& arrays, const Record& record) {
+Record& AddRecord(jww::EntityArrays& arrays, const Record& record) {
   const auto add = [&](auto& array, std::int32_t& count, std::int32_t kind) -> Record& {
     array.push_back(record);
     count = static_cast<std::int32_t>(array.size());
     arrays.EntityList.push_back({kind, count - 1});
     return array.back();
   };
-  if constexpr (std::is_same_v<Record, jww::TEntSen>) return add(arrays.Lines, arrays.LineCount, jww::entLine);
-  if constexpr (std::is_same_v<Record, jww::TEntEnko>) return add(arrays.Arcs, arrays.ArcCount, jww::entArc);
-  if constexpr (std::is_same_v<Record, jww::TEntTen>) return add(arrays.Points, arrays.PointCount, jww::entPoint);
-  if constexpr (std::is_same_v<Record, jww::TEntMoji>) return add(arrays.Texts, arrays.TextCount, jww::entText);
-  if constexpr (std::is_same_v<Record, jww::TEntSunpo>)
+  if constexpr (std::is_same_v<Record, jww::Line>) return add(arrays.Lines, arrays.LineCount, jww::entLine);
+  if constexpr (std::is_same_v<Record, jww::Arc>) return add(arrays.Arcs, arrays.ArcCount, jww::entArc);
+  if constexpr (std::is_same_v<Record, jww::Point>) return add(arrays.Points, arrays.PointCount, jww::entPoint);
+  if constexpr (std::is_same_v<Record, jww::Text>) return add(arrays.Texts, arrays.TextCount, jww::entText);
+  if constexpr (std::is_same_v<Record, jww::Dimension>)
     return add(arrays.Dimensions, arrays.DimensionCount, jww::entDimension);
-  if constexpr (std::is_same_v<Record, jww::TEntSolid>) return add(arrays.Solids, arrays.SolidCount, jww::entSolid);
-  if constexpr (std::is_same_v<Record, jww::TEntBlock>) return add(arrays.Blocks, arrays.BlockCount, jww::entBlock);
+  if constexpr (std::is_same_v<Record, jww::Solid>) return add(arrays.Solids, arrays.SolidCount, jww::entSolid);
+  if constexpr (std::is_same_v<Record, jww::BlockInsert>) return add(arrays.Blocks, arrays.BlockCount, jww::entBlock);
 }
 
 // Appends an entity to the drawing.
 template <typename Record>
-Record& AddEntity(jww::TDocument& doc, const Record& record) {
+Record& AddEntity(jww::Document& doc, const Record& record) {
   Record& added = AddRecord(doc, record);
   doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
   return added;
@@ -52,14 +52,14 @@ Record& AddEntity(jww::TDocument& doc, const Record& record) {
 
 // Appends a member to a block definition.
 template <typename Record>
-Record& AddMember(jww::TEntBlockDef& def, const Record& record) {
+Record& AddMember(jww::BlockDefinition& def, const Record& record) {
   Record& added = AddRecord(def, record);
   def.EntityCount = static_cast<std::int32_t>(def.EntityList.size());
   return added;
 }
 
 // Appends a block definition that the body writer writes and scans.
-inline jww::TEntBlockDef& AddBlockDef(jww::TDocument& doc, const std::string& name) {
+inline jww::BlockDefinition& AddBlockDef(jww::Document& doc, const std::string& name) {
   doc.BlockDefs.emplace_back();
   doc.BlockDefs.back().Name = name;
   doc.BlockDefArrayCount = doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
@@ -76,15 +76,15 @@ inline std::string Written(const std::function<void(jww::Archive&)>& write) {
 }
 
 // A whole file written into memory.
-inline std::string FileBytes(jww::TDocument& doc, std::int32_t version) {
+inline std::string FileBytes(jww::Document& doc, std::int32_t version) {
   jww::MemorySink sink;
   jww::WriteJwwStream(doc, sink, version);
   return sink.bytes;
 }
 
 // Appends a text entity with ordinary attributes.
-inline jww::TEntMoji& AddText(jww::TDocument& doc, const std::string& text) {
-  jww::TEntMoji t;
+inline jww::Text& AddText(jww::Document& doc, const std::string& text) {
+  jww::Text t;
   t.Attr.PenStyle = 1;
   t.Attr.PenColor = 1;
   t.SizeX = t.SizeY = 2.0;
@@ -94,8 +94,8 @@ inline jww::TEntMoji& AddText(jww::TDocument& doc, const std::string& text) {
 }
 
 // Appends a line entity.
-inline jww::TEntSen& AddLine(jww::TDocument& doc, double x1, double y1, double x2, double y2) {
-  jww::TEntSen l;
+inline jww::Line& AddLine(jww::Document& doc, double x1, double y1, double x2, double y2) {
+  jww::Line l;
   l.Attr.PenStyle = 1;
   l.Attr.PenColor = 1;
   l.StartX = x1;
@@ -106,7 +106,7 @@ inline jww::TEntSen& AddLine(jww::TDocument& doc, double x1, double y1, double x
 }
 
 // The message with which ValidateDocument refuses doc, or "(accepted)".
-inline std::string RefusalOf(const jww::TDocument& doc, std::int32_t version) {
+inline std::string RefusalOf(const jww::Document& doc, std::int32_t version) {
   try {
     jww::ValidateDocument(doc, version);
   } catch (const jww::JwwError& e) {

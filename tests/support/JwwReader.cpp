@@ -61,8 +61,8 @@ std::string ByteReader::CString() {
 namespace {
 
 void ReadHeaderInto(ByteReader& in, ReadDrawing& d) {
-  TDocument& doc = d.header;
-  THeader& h = doc.Header;
+  Document& doc = d.header;
+  Header& h = doc.Header;
   h.Signature = in.Bytes(8);
   const std::int32_t v = d.version = in.I32();
   h.Memo = in.CString();
@@ -226,8 +226,8 @@ void ReadHeaderInto(ByteReader& in, ReadDrawing& d) {
   d.headerSize = in.Position();
 }
 
-TEntSen ReadLine(ByteReader& in, std::int32_t v) {
-  TEntSen e;
+Line ReadLine(ByteReader& in, std::int32_t v) {
+  Line e;
   e.Attr = ReadAttr(in, v);
   e.StartX = in.F64();
   e.StartY = in.F64();
@@ -236,8 +236,8 @@ TEntSen ReadLine(ByteReader& in, std::int32_t v) {
   return e;
 }
 
-TEntTen ReadPoint(ByteReader& in, std::int32_t v) {
-  TEntTen e;
+Point ReadPoint(ByteReader& in, std::int32_t v) {
+  Point e;
   e.Attr = ReadAttr(in, v);
   e.X = in.F64();
   e.Y = in.F64();
@@ -250,8 +250,8 @@ TEntTen ReadPoint(ByteReader& in, std::int32_t v) {
   return e;
 }
 
-TEntMoji ReadText(ByteReader& in, std::int32_t v) {
-  TEntMoji e;
+Text ReadText(ByteReader& in, std::int32_t v) {
+  Text e;
   e.Attr = ReadAttr(in, v);
   e.StartX = in.F64();
   e.StartY = in.F64();
@@ -317,7 +317,7 @@ class TagReader {
     if (c == "CDataSen") {
       obj.record = ReadLine(in_, v);
     } else if (c == "CDataEnko") {
-      TEntEnko e;
+      Arc e;
       e.Attr = ReadAttr(in_, v);
       for (double* f : {&e.CenterX, &e.CenterY, &e.Radius, &e.StartAngle, &e.ArcAngle, &e.TiltAngle, &e.Flatness})
         *f = in_.F64();
@@ -328,7 +328,7 @@ class TagReader {
     } else if (c == "CDataMoji") {
       obj.record = ReadText(in_, v);
     } else if (c == "CDataSunpou") {
-      TEntSunpo e;
+      Dimension e;
       e.Attr = ReadAttr(in_, v);
       e.Line = ReadLine(in_, v);
       e.Text = ReadText(in_, v);
@@ -343,14 +343,14 @@ class TagReader {
       }
       obj.record = e;
     } else if (c == "CDataSolid") {
-      TEntSolid e;
+      Solid e;
       e.Attr = ReadAttr(in_, v);
       for (double* f : {&e.StartX, &e.StartY, &e.EndX, &e.EndY, &e.Point2X, &e.Point2Y, &e.Point3X, &e.Point3Y})
         *f = in_.F64();
       if (e.Attr.PenColor == 10) e.Color = in_.I32();
       obj.record = e;
     } else if (c == "CDataBlock") {
-      TEntBlock e;
+      BlockInsert e;
       e.Attr = ReadAttr(in_, v);
       for (double* f : {&e.X, &e.Y, &e.ScaleX, &e.ScaleY, &e.Angle}) *f = in_.F64();
       e.BlockNumber = in_.I32();
@@ -388,8 +388,8 @@ class TagReader {
 
 }  // namespace
 
-TEntAttr ReadAttr(ByteReader& in, std::int32_t version) {
-  TEntAttr a;
+Attributes ReadAttr(ByteReader& in, std::int32_t version) {
+  Attributes a;
   a.Group = in.I32();
   a.PenStyle = in.U8();
   a.PenColor = in.U16();

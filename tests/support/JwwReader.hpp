@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "jww/jwwunit.hpp"
+#include "jww/driver.hpp"
 
 namespace zorvik::test {
 
@@ -44,8 +44,8 @@ class ByteReader {
   std::size_t pos_ = 0;
 };
 
-using JwwRecord = std::variant<jww::TEntSen, jww::TEntEnko, jww::TEntTen, jww::TEntMoji, jww::TEntSunpo,
-                               jww::TEntSolid, jww::TEntBlock>;
+using JwwRecord = std::variant<jww::Line, jww::Arc, jww::Point, jww::Text, jww::Dimension,
+                               jww::Solid, jww::BlockInsert>;
 
 struct ReadObject {
   std::string className;
@@ -58,7 +58,7 @@ struct ReadObject {
 struct ReadBlockDef {
   std::int32_t number = 0;  // archive sequence number of the definition
   std::size_t size = 0;     // bytes from after the tag to the member count, included
-  jww::TEntAttr Attr;
+  jww::Attributes Attr;
   std::int32_t Number = 0, Referenced = 0, Time = 0;
   std::string Name;
   std::vector<ReadObject> members;
@@ -73,7 +73,7 @@ struct ReadDrawing {
   std::int32_t version = 0;
   std::size_t headerSize = 0;
   // Header fields and tables as written (ColorsEx and LineTypesEx from 420).
-  jww::TDocument header;
+  jww::Document header;
   std::vector<std::int32_t> schemas;  // schema number of every class introduction
   std::vector<ReadObject> entities;
   std::vector<ReadBlockDef> blockDefs;
@@ -87,6 +87,6 @@ ReadDrawing ReadJww(std::string_view bytes);
 ReadDrawing ReadJwwHeader(std::string_view bytes);
 
 // Attribute block with the layout of the given version.
-jww::TEntAttr ReadAttr(ByteReader& in, std::int32_t version);
+jww::Attributes ReadAttr(ByteReader& in, std::int32_t version);
 
 }  // namespace zorvik::test

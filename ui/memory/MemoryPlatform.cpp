@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "sys/Files.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::ui::memory {
 

@@ -1,7 +1,7 @@
 // The platform layer kept in memory: controls that only hold their state, and
 // a platform whose effects are recorded instead of shown.
 //
-// It runs the main window without a screen: the unit tests drive TForm1
+// It runs the main window without a screen: the unit tests drive MainWindow
 // through it, and the command-line tool uses it to run the generation command.
 // The caller plays the user: it queues the answers of the next questions and
 // the files of the next file dialogs, shows and closes the window, and clicks

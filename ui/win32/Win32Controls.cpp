@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 

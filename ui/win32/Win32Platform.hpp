@@ -69,8 +69,8 @@ class Win32Platform : public Platform {
   bool RemoveFile(std::string_view path) override;
   bool RenameFile(std::string_view from, std::string_view to) override;
 
-  // For tests: the main window, a control by its name ("ListBox1"; the
-  // buttons of a radio group as "RadioGroup2[0]"...), nullptr when unknown.
+  // For tests: the main window, a control by its name ("drawingList"; the
+  // buttons of a radio group as "backgroundGroup[0]"...), nullptr when unknown.
   HWND MainHandle() const;
   HWND Handle(std::string_view name) const;
   // For tests: beeps sounded so far, and every path handed to ShellOpen.

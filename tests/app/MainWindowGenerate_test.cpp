@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "FormFixture.hpp"
+#include "WindowFixture.hpp"
 #include "support/JwwReader.hpp"
 #include "sys/Files.hpp"
 
@@ -25,15 +25,15 @@ class GenerateTest : public FormTest {
   // 2 x 2 cells, labels above in text type 1, version 7.00, white.
   void ChooseTypicalRun() {
     platform->ChooseFiles({dir.folder() + "a.jww", dir.folder() + "bb.jww", dir.folder() + "c.jww"});
-    form->Button2->Click();
-    form->ComboBox2->SetItemIndex(8);
-    ASSERT_EQ(form->ComboBox2->Item(8), Sjis("A4横"));
-    form->ComboBox3->SetItemIndex(1);
-    form->ComboBox4->SetItemIndex(1);
-    form->ComboBox5->SetItemIndex(0);
-    form->ComboBox6->SetItemIndex(0);
-    form->ComboBox1->SetItemIndex(8);
-    form->RadioGroup2->SetItemIndex(0);
+    form->addButton->Click();
+    form->paperList->SetItemIndex(8);
+    ASSERT_EQ(form->paperList->Item(8), Sjis("A4横"));
+    form->columnsList->SetItemIndex(1);
+    form->rowsList->SetItemIndex(1);
+    form->labelPositionList->SetItemIndex(0);
+    form->textTypeList->SetItemIndex(0);
+    form->formatList->SetItemIndex(8);
+    form->backgroundGroup->SetItemIndex(0);
   }
 
   std::string Output() const { return dir.folder() + "INDEX.JWW"; }
@@ -47,7 +47,7 @@ class GenerateTest : public FormTest {
 
 TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   ChooseTypicalRun();
-  form->Button4->Click();
+  form->generateButton->Click();
 
   EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
   EXPECT_TRUE(platform->Questions().empty());
@@ -76,7 +76,7 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(expected[i].text);
     EXPECT_EQ(d.entities[i].className, "CDataMoji");
-    const auto& t = std::get<jww::TEntMoji>(d.entities[i].record);
+    const auto& t = std::get<jww::Text>(d.entities[i].record);
     EXPECT_EQ(t.Text, expected[i].text);
     EXPECT_EQ(t.StartX, expected[i].x1);
     EXPECT_EQ(t.StartY, expected[i].y1);
@@ -93,12 +93,12 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
 
 TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
   ChooseTypicalRun();
-  form->Button4->Click();
+  form->generateButton->Click();
   const std::string first = ReadFileBytes(InDir("INDEX.JWW"));
   WriteFileBytes(InDir("INDEX.BAK"), "an older backup");
 
   platform->AnswerNextQuestion(Answer::Yes);
-  form->Button4->Click();
+  form->generateButton->Click();
 
   EXPECT_EQ(platform->Questions(),
             std::vector<std::string>{Sjis("指定したファイルが既に存在します。上書きしてもよろしいですか？")});
@@ -120,12 +120,12 @@ TEST_F(GenerateTest, AnswerNoOrAFailingQuestionChangesNothing) {
     SCOPED_TRACE(c.beeps ? "failing question" : "No");
     Restart();
     ChooseTypicalRun();
-    form->Edit2->SetFocus();
+    form->folderEdit->SetFocus();
     platform->AnswerNextQuestion(c.answer);
-    form->Button4->Click();
+    form->generateButton->Click();
     EXPECT_EQ(platform->Questions().size(), 1u);
     EXPECT_EQ(platform->Beeps(), c.beeps);
-    EXPECT_EQ(platform->FocusedControl(), "Edit1");
+    EXPECT_EQ(platform->FocusedControl(), "nameEdit");
     EXPECT_TRUE(platform->ShellOpens().empty());
     EXPECT_TRUE(platform->Errors().empty());
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW"}));
@@ -141,19 +141,19 @@ TEST_F(GenerateTest, ABlankNameOrFolderIsRefusedWithABeep) {
     const char* focus;
   };
   const Case cases[] = {
-      {"full-width blank name", Sjis("　"), "<dir>", "Edit1"},
-      {"blanks and a tab", " \t ", "<dir>", "Edit1"},
-      {"empty name", "", "<dir>", "Edit1"},
-      {"empty folder", "INDEX", "", "Edit2"},
-      {"folder of blanks", "INDEX", Sjis(" 　"), "Edit2"},
+      {"full-width blank name", Sjis("　"), "<dir>", "nameEdit"},
+      {"blanks and a tab", " \t ", "<dir>", "nameEdit"},
+      {"empty name", "", "<dir>", "nameEdit"},
+      {"empty folder", "INDEX", "", "folderEdit"},
+      {"folder of blanks", "INDEX", Sjis(" 　"), "folderEdit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
     ChooseTypicalRun();
-    form->Edit1->SetText(c.edit1);
-    form->Edit2->SetText(c.edit2 == "<dir>" ? dir.folder() : c.edit2);
-    form->Button4->Click();
+    form->nameEdit->SetText(c.edit1);
+    form->folderEdit->SetText(c.edit2 == "<dir>" ? dir.folder() : c.edit2);
+    form->generateButton->Click();
     EXPECT_EQ(platform->Beeps(), 1);
     EXPECT_EQ(platform->FocusedControl(), c.focus);
     EXPECT_TRUE(platform->Questions().empty());
@@ -175,8 +175,8 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
     SCOPED_TRACE(c.name);
     Restart();
     ChooseTypicalRun();
-    form->Edit1->SetText(c.name);
-    form->Button4->Click();
+    form->nameEdit->SetText(c.name);
+    form->generateButton->Click();
     EXPECT_TRUE(sys::FileExists(dir.folder() + c.file));
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::string>{dir.folder() + c.file});
   }
@@ -190,16 +190,16 @@ TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
     SCOPED_TRACE(c.index);
     Restart();
     ChooseTypicalRun();
-    form->ComboBox1->SetItemIndex(c.index);
+    form->formatList->SetItemIndex(c.index);
     fs::remove(InDir("INDEX.JWW"));
-    form->Button4->Click();
+    form->generateButton->Click();
     EXPECT_EQ(ReadJww(ReadFileBytes(InDir("INDEX.JWW"))).version, c.version);
   }
 }
 
 TEST_F(GenerateTest, AnEmptyListGivesADrawingWithoutEntities) {
-  form->Edit2->SetText(dir.folder());
-  form->Button4->Click();
+  form->folderEdit->SetText(dir.folder());
+  form->generateButton->Click();
   const ReadDrawing d = ReadJww(ReadFileBytes(InDir("INDEX.JWW")));
   EXPECT_TRUE(d.entities.empty());
   EXPECT_EQ(platform->ShellOpens().size(), 1u);
@@ -207,8 +207,8 @@ TEST_F(GenerateTest, AnEmptyListGivesADrawingWithoutEntities) {
 
 TEST_F(GenerateTest, AFileThatCannotBeCreatedIsReportedAndNotOpened) {
   ChooseTypicalRun();
-  form->Edit2->SetText(dir.folder() + "missing/");
-  form->Button4->Click();
+  form->folderEdit->SetText(dir.folder() + "missing/");
+  form->generateButton->Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
   EXPECT_NE(platform->Errors()[0].find("cannot create"), std::string::npos) << platform->Errors()[0];
   EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
@@ -221,7 +221,7 @@ TEST_F(GenerateTest, AWriteThatFailsIsReportedAndNotOpened) {
   // cannot take its place.
   ChooseTypicalRun();
   fs::create_directory(InDir("INDEX.JWW"));
-  form->Button4->Click();
+  form->generateButton->Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
   EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
   EXPECT_TRUE(platform->ShellOpens().empty());

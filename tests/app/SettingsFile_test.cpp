@@ -1,5 +1,5 @@
 // Reading and writing one key of a profile file.
-#include "app/UnitIni.hpp"
+#include "app/SettingsFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace zorvik::test {
 namespace {
 
-using app::IniReadString;
-using app::IniWriteString;
+using app::ReadSetting;
+using app::WriteSetting;
 
 class IniTest : public ::testing::Test {
  protected:
@@ -60,21 +60,21 @@ TEST_F(IniTest, ReadFindsTheValueAsABufferWouldHoldIt) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(Path(), c.file);
     std::string value = "stale";
-    EXPECT_EQ(IniReadString(c.section, c.key, value, File(), c.size), !c.value.empty());
+    EXPECT_EQ(ReadSetting(c.section, c.key, value, File(), c.size), !c.value.empty());
     EXPECT_EQ(value, c.value);
   }
 }
 
 TEST_F(IniTest, ReadOfAMissingFileGivesNothing) {
   std::string value = "stale";
-  EXPECT_FALSE(IniReadString("Sets", "NEWF", value, File(), 255));
+  EXPECT_FALSE(ReadSetting("Sets", "NEWF", value, File(), 255));
   EXPECT_EQ(value, "");
 }
 
 TEST_F(IniTest, ANegativeBufferSizeIsRefused) {
   WriteFileBytes(Path(), "[S]\r\nK=1\r\n");
   std::string value;
-  EXPECT_THROW(IniReadString("S", "K", value, File(), -1), std::out_of_range);
+  EXPECT_THROW(ReadSetting("S", "K", value, File(), -1), std::out_of_range);
 }
 
 struct WriteCase {
@@ -109,15 +109,15 @@ TEST_F(IniTest, WriteChangesOnlyTheLineOfItsKey) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(Path());
     if (c.before) WriteFileBytes(Path(), c.before);
-    EXPECT_TRUE(IniWriteString(c.section, c.key, c.value, File()));
+    EXPECT_TRUE(WriteSetting(c.section, c.key, c.value, File()));
     EXPECT_EQ(ReadFileBytes(Path()), c.after);
   }
 }
 
 TEST_F(IniTest, WriteReportsAFileItCannotWrite) {
   std::filesystem::create_directory(Path());
-  EXPECT_FALSE(IniWriteString("S", "K", "v", File()));
-  EXPECT_FALSE(IniWriteString("S", "K", "v", dir.folder() + "missing/t.ini"));
+  EXPECT_FALSE(WriteSetting("S", "K", "v", File()));
+  EXPECT_FALSE(WriteSetting("S", "K", "v", dir.folder() + "missing/t.ini"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 

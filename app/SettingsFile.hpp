@@ -19,14 +19,14 @@ namespace zorvik::app {
 // size - 1 bytes as a buffer of size bytes would hold it. value is empty when
 // the file, the section or the key is missing. True when at least one byte
 // came back. A negative size raises std::out_of_range before anything is read.
-bool IniReadString(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
+bool ReadSetting(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
                    std::int32_t size);
 
 // Sets key in section of fileName to value. A missing file is created, a
 // missing section appended at the end of the file and a missing key at the
 // end of its section; an existing value is replaced. False when the file
 // cannot be read or written.
-bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
                     std::string_view fileName);
 
 }  // namespace zorvik::app

@@ -1,4 +1,4 @@
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 #include <stdexcept>
 

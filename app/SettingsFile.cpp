@@ -1,11 +1,11 @@
-#include "app/UnitIni.hpp"
+#include "app/SettingsFile.hpp"
 
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "sys/Files.hpp"
-#include "text/Func_.hpp"
+#include "text/ShiftJis.hpp"
 
 namespace zorvik::app {
 namespace {
@@ -109,7 +109,7 @@ std::optional<std::string> ReadWholeFile(std::string_view fileName) {
 
 }  // namespace
 
-bool IniReadString(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
+bool ReadSetting(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
                    std::int32_t size) {
   if (size < 0) throw std::out_of_range("settings buffer of " + std::to_string(size) + " bytes");
   value.clear();
@@ -129,7 +129,7 @@ bool IniReadString(std::string_view section, std::string_view key, std::string& 
   return !value.empty();
 }
 
-bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
                     std::string_view fileName) {
   std::string content;
   if (sys::FileExists(fileName)) {

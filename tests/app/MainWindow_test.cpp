@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.hpp"
-#include "jww/jwwunit.hpp"
+#include "WindowFixture.hpp"
+#include "jww/driver.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -31,15 +31,17 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
     const char* caption;  // UTF-8
   };
   const Row labels[] = {
-      {"Label6", {6, 6, 104, 13}, "ファイル名一覧："},
-      {"Label3", {8, 208, 480, 12}, "※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい"},
-      {"Label1", {312, 8, 156, 13}, "インデックスファイル名："},
-      {"Label2", {456, 32, 28, 13}, ".JWW"},
-      {"Label5", {312, 56, 99, 13}, "JWWバージョン："},
-      {"Label4", {312, 104, 78, 13}, "用紙サイズ："},
-      {"Label7", {8, 236, 26, 13}, "横："},
-      {"Label8", {104, 236, 52, 13}, "×　縦："},
-      {"Label9", {240, 236, 104, 13}, "図面ファイル名："},
+      {"fileListLabel", {6, 6, 104, 13}, "ファイル名一覧："},
+      {"folderHint",
+       {8, 208, 480, 12},
+       "※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい"},
+      {"nameLabel", {312, 8, 156, 13}, "インデックスファイル名："},
+      {"extensionLabel", {456, 32, 28, 13}, ".JWW"},
+      {"formatLabel", {312, 56, 99, 13}, "JWWバージョン："},
+      {"paperLabel", {312, 104, 78, 13}, "用紙サイズ："},
+      {"columnsLabel", {8, 236, 26, 13}, "横："},
+      {"rowsLabel", {104, 236, 52, 13}, "×　縦："},
+      {"labelPositionLabel", {240, 236, 104, 13}, "図面ファイル名："},
   };
   for (const auto& r : labels) {
     SCOPED_TRACE(r.name);
@@ -47,13 +49,16 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->Place() == r.bounds);
     EXPECT_EQ(label->Caption(), Sjis(r.caption));
-    EXPECT_EQ(label->FontHeight(), std::string(r.name) == "Label3" ? 12 : 13);
+    EXPECT_EQ(label->FontHeight(), std::string(r.name) == "folderHint" ? 12 : 13);
   }
   const Row buttons[] = {
-      {"Button2", {232, 48, 65, 25}, "追加"},          {"Button3", {232, 80, 65, 25}, "削除"},
-      {"Button1", {232, 112, 65, 25}, "↑"},           {"Button6", {232, 144, 65, 25}, "↓"},
-      {"Button7", {232, 176, 65, 25}, "ソート"},       {"Button4", {8, 264, 177, 25}, "設定保存してJWW起動"},
-      {"Button5", {312, 264, 177, 25}, "終　　　了"},
+      {"addButton", {232, 48, 65, 25}, "追加"},
+      {"deleteButton", {232, 80, 65, 25}, "削除"},
+      {"upButton", {232, 112, 65, 25}, "↑"},
+      {"downButton", {232, 144, 65, 25}, "↓"},
+      {"sortButton", {232, 176, 65, 25}, "ソート"},
+      {"generateButton", {8, 264, 177, 25}, "設定保存してJWW起動"},
+      {"closeButton", {312, 264, 177, 25}, "終　　　了"},
   };
   for (const auto& r : buttons) {
     SCOPED_TRACE(r.name);
@@ -63,8 +68,8 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
     EXPECT_EQ(button->Caption(), Sjis(r.caption));
   }
 
-  auto* edit1 = platform->Find<MemoryEdit>("Edit1");
-  auto* edit2 = platform->Find<MemoryEdit>("Edit2");
+  auto* edit1 = platform->Find<MemoryEdit>("nameEdit");
+  auto* edit2 = platform->Find<MemoryEdit>("folderEdit");
   EXPECT_TRUE(edit1->Place() == (ui::Bounds{336, 28, 113, 21}));
   EXPECT_TRUE(!edit1->Options().ReadOnly && edit1->Options().MaxLength == 255 && !edit1->Options().ImeOff);
   EXPECT_TRUE(edit2->Place() == (ui::Bounds{8, 24, 289, 21}));
@@ -73,7 +78,7 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
   EXPECT_EQ(List().ItemHeight(), 13);
   EXPECT_FALSE(List().Sorted());
 
-  auto* group = platform->Find<MemoryRadioGroup>("RadioGroup2");
+  auto* group = platform->Find<MemoryRadioGroup>("backgroundGroup");
   EXPECT_TRUE(group->Place() == (ui::Bounds{312, 152, 177, 49}));
   EXPECT_EQ(group->Caption(), Sjis("背景色"));
   EXPECT_EQ(group->Items(), (Names{Sjis("白色"), Sjis("黒色"), Sjis("深緑")}));
@@ -98,12 +103,12 @@ TEST_F(FormTest, TheDropDownLists) {
     int chosen;  // before the window is shown
   };
   const Row rows[] = {
-      {"ComboBox1", {336, 76, 113, 21}, {"2.20", "2.23", "2.25", "2.30", "3.00", "3.51", "4.20", "6.00", "7.00"}, -1},
-      {"ComboBox2", {336, 124, 113, 21}, papers, -1},
-      {"ComboBox3", {40, 232, 57, 21}, counts, 0},
-      {"ComboBox4", {168, 232, 57, 21}, counts, 0},
-      {"ComboBox5", {344, 232, 57, 21}, {Sjis("上"), Sjis("下")}, 0},
-      {"ComboBox6", {408, 232, 81, 21}, textTypes, 0},
+      {"formatList", {336, 76, 113, 21}, {"2.20", "2.23", "2.25", "2.30", "3.00", "3.51", "4.20", "6.00", "7.00"}, -1},
+      {"paperList", {336, 124, 113, 21}, papers, -1},
+      {"columnsList", {40, 232, 57, 21}, counts, 0},
+      {"rowsList", {168, 232, 57, 21}, counts, 0},
+      {"labelPositionList", {344, 232, 57, 21}, {Sjis("上"), Sjis("下")}, 0},
+      {"textTypeList", {408, 232, 81, 21}, textTypes, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -117,7 +122,7 @@ TEST_F(FormTest, TheDropDownLists) {
 }
 
 TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
-  jww::TDocument& doc = jww::TheDocument();
+  jww::Document& doc = jww::TheDocument();
   doc.Texts.resize(3);
   doc.BindImages.resize(2);
   doc.BindImageCount = 2;
@@ -126,18 +131,19 @@ TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
   platform->SetProgramPath(dir.folder() + Sjis("表.exe"));
   Show();
 
-  EXPECT_EQ(form->ExeFolder, dir.folder());
-  EXPECT_EQ(form->SettingsPath, dir.folder() + "zorvik.ini");
-  EXPECT_EQ(form->Window->Left(), 192);
-  EXPECT_EQ(form->Window->Top(), 109);
-  EXPECT_EQ(form->Edit1->Text(), "INDEX");
-  EXPECT_EQ(form->Edit2->Text(), dir.folder());
-  EXPECT_EQ(form->ComboBox1->Item(form->ComboBox1->ItemIndex()), "7.00");
-  EXPECT_EQ(form->ComboBox2->Item(form->ComboBox2->ItemIndex()), Sjis("A0横"));
-  for (auto* box : {form->ComboBox3.get(), form->ComboBox4.get(), form->ComboBox5.get(), form->ComboBox6.get()})
+  EXPECT_EQ(form->exeFolder, dir.folder());
+  EXPECT_EQ(form->settingsPath, dir.folder() + "zorvik.ini");
+  EXPECT_EQ(form->window->Left(), 192);
+  EXPECT_EQ(form->window->Top(), 109);
+  EXPECT_EQ(form->nameEdit->Text(), "INDEX");
+  EXPECT_EQ(form->folderEdit->Text(), dir.folder());
+  EXPECT_EQ(form->formatList->Item(form->formatList->ItemIndex()), "7.00");
+  EXPECT_EQ(form->paperList->Item(form->paperList->ItemIndex()), Sjis("A0横"));
+  for (auto* box :
+       {form->columnsList.get(), form->rowsList.get(), form->labelPositionList.get(), form->textTypeList.get()})
     EXPECT_EQ(box->ItemIndex(), 0);
-  EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
-  EXPECT_EQ(form->ListBox1->Count(), 0);
+  EXPECT_EQ(form->backgroundGroup->ItemIndex(), 0);
+  EXPECT_EQ(form->drawingList->Count(), 0);
 
   EXPECT_TRUE(doc.Texts.empty());
   EXPECT_TRUE(doc.BindImages.empty());
@@ -149,10 +155,10 @@ TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
 
 TEST_F(FormTest, ClosingReleasesTheDocumentByEitherWay) {
   Show();
-  form->Edit1->SetText("BYBUTTON");
+  form->nameEdit->SetText("BYBUTTON");
   jww::TheDocument().Texts.resize(2);
   jww::TheDocument().BindImages.resize(1);
-  form->Button5->Click();
+  form->closeButton->Click();
   EXPECT_TRUE(platform->MainWindow()->Closed());
   EXPECT_TRUE(jww::TheDocument().Texts.empty());
   EXPECT_TRUE(jww::TheDocument().BindImages.empty());
@@ -160,7 +166,7 @@ TEST_F(FormTest, ClosingReleasesTheDocumentByEitherWay) {
   std::filesystem::remove(IniPath());
 
   Restart();
-  form->Edit1->SetText("BYBUTTON");
+  form->nameEdit->SetText("BYBUTTON");
   platform->MainWindow()->Close();  // the close box
   EXPECT_EQ(ReadFileBytes(IniPath()), byButton);
   EXPECT_NE(byButton.find("NEWF=BYBUTTON\r\n"), std::string::npos);

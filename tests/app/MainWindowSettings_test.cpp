@@ -1,7 +1,7 @@
 // The settings of the main window: restored when shown, stored when closed.
 #include <string>
 
-#include "FormFixture.hpp"
+#include "WindowFixture.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -49,25 +49,25 @@ TEST_F(SettingsTest, WhatTheWindowShowsForAStoredFile) {
     if (c.file) WriteFileBytes(IniPath(), c.file);
     Restart();
     const Shown& s = c.shown;
-    EXPECT_EQ(form->Window->Left(), s.left);
-    EXPECT_EQ(form->Window->Top(), s.top);
-    EXPECT_EQ(form->Edit1->Text(), s.edit1);
-    EXPECT_EQ(form->Edit2->Text(), s.edit2 == "<folder>" ? dir.folder() : s.edit2);
-    EXPECT_EQ(form->ComboBox1->ItemIndex(), s.version);
-    EXPECT_EQ(form->ComboBox2->ItemIndex(), s.paper);
-    EXPECT_EQ(form->ComboBox3->ItemIndex(), s.columns);
-    EXPECT_EQ(form->ComboBox4->ItemIndex(), s.rows);
-    EXPECT_EQ(form->ComboBox5->ItemIndex(), s.labelPlace);
-    EXPECT_EQ(form->ComboBox6->ItemIndex(), s.textType);
+    EXPECT_EQ(form->window->Left(), s.left);
+    EXPECT_EQ(form->window->Top(), s.top);
+    EXPECT_EQ(form->nameEdit->Text(), s.edit1);
+    EXPECT_EQ(form->folderEdit->Text(), s.edit2 == "<folder>" ? dir.folder() : s.edit2);
+    EXPECT_EQ(form->formatList->ItemIndex(), s.version);
+    EXPECT_EQ(form->paperList->ItemIndex(), s.paper);
+    EXPECT_EQ(form->columnsList->ItemIndex(), s.columns);
+    EXPECT_EQ(form->rowsList->ItemIndex(), s.rows);
+    EXPECT_EQ(form->labelPositionList->ItemIndex(), s.labelPlace);
+    EXPECT_EQ(form->textTypeList->ItemIndex(), s.textType);
   }
 }
 
 TEST_F(SettingsTest, AFileWrittenFromScratch) {
   Show();
-  form->Window->SetPosition(-12, 345);
-  form->ComboBox2->SetItemIndex(8);
-  form->ComboBox3->SetItemIndex(1);
-  form->ComboBox6->SetItemIndex(9);
+  form->window->SetPosition(-12, 345);
+  form->paperList->SetItemIndex(8);
+  form->columnsList->SetItemIndex(1);
+  form->textTypeList->SetItemIndex(9);
   platform->MainWindow()->Close();
 
   const std::string expected = "[Form]\r\nF1_X=-12\r\nF1_Y=345\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=" + dir.folder() +
@@ -88,47 +88,47 @@ TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
 
 TEST_F(SettingsTest, ChoicesSurviveARestartButNotTheBackground) {
   Show();
-  form->Window->SetPosition(50, 60);
-  form->Edit1->SetText(Sjis("図面一覧"));
-  form->Edit2->SetText(Sjis("C:\\表\\"));
-  form->ComboBox1->SetItemIndex(0);
-  form->ComboBox2->SetItemIndex(25);
-  form->ComboBox3->SetItemIndex(19);
-  form->ComboBox4->SetItemIndex(2);
-  form->ComboBox5->SetItemIndex(1);
-  form->ComboBox6->SetItemIndex(3);
-  form->RadioGroup2->SetItemIndex(1);
-  form->ListBox1->Add("a.jww");
-  form->Button5->Click();
+  form->window->SetPosition(50, 60);
+  form->nameEdit->SetText(Sjis("図面一覧"));
+  form->folderEdit->SetText(Sjis("C:\\表\\"));
+  form->formatList->SetItemIndex(0);
+  form->paperList->SetItemIndex(25);
+  form->columnsList->SetItemIndex(19);
+  form->rowsList->SetItemIndex(2);
+  form->labelPositionList->SetItemIndex(1);
+  form->textTypeList->SetItemIndex(3);
+  form->backgroundGroup->SetItemIndex(1);
+  form->drawingList->Add("a.jww");
+  form->closeButton->Click();
 
   Restart();
-  EXPECT_EQ(form->Window->Left(), 50);
-  EXPECT_EQ(form->Window->Top(), 60);
-  EXPECT_EQ(form->Edit1->Text(), Sjis("図面一覧"));
-  EXPECT_EQ(form->Edit2->Text(), Sjis("C:\\表\\"));
-  EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
-  EXPECT_EQ(form->ComboBox2->ItemIndex(), 25);
-  EXPECT_EQ(form->ComboBox3->ItemIndex(), 19);
-  EXPECT_EQ(form->ComboBox4->ItemIndex(), 2);
-  EXPECT_EQ(form->ComboBox5->ItemIndex(), 1);
-  EXPECT_EQ(form->ComboBox6->ItemIndex(), 3);
-  EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
-  EXPECT_EQ(form->ListBox1->Count(), 0);
+  EXPECT_EQ(form->window->Left(), 50);
+  EXPECT_EQ(form->window->Top(), 60);
+  EXPECT_EQ(form->nameEdit->Text(), Sjis("図面一覧"));
+  EXPECT_EQ(form->folderEdit->Text(), Sjis("C:\\表\\"));
+  EXPECT_EQ(form->formatList->ItemIndex(), 0);
+  EXPECT_EQ(form->paperList->ItemIndex(), 25);
+  EXPECT_EQ(form->columnsList->ItemIndex(), 19);
+  EXPECT_EQ(form->rowsList->ItemIndex(), 2);
+  EXPECT_EQ(form->labelPositionList->ItemIndex(), 1);
+  EXPECT_EQ(form->textTypeList->ItemIndex(), 3);
+  EXPECT_EQ(form->backgroundGroup->ItemIndex(), 0);
+  EXPECT_EQ(form->drawingList->Count(), 0);
 }
 
 TEST_F(SettingsTest, AnEmptiedNameIsStoredEmptyAndShowsTheDefaultAgain) {
   Show();
-  form->Edit1->SetText("");
-  form->Button5->Click();
+  form->nameEdit->SetText("");
+  form->closeButton->Click();
   EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nNEWF=\r\n"), std::string::npos);
   Restart();
-  EXPECT_EQ(form->Edit1->Text(), "INDEX");
+  EXPECT_EQ(form->nameEdit->Text(), "INDEX");
 }
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsSilent) {
   std::filesystem::create_directory(IniPath());
   Show();
-  form->Button5->Click();
+  form->closeButton->Click();
   EXPECT_TRUE(platform->MainWindow()->Closed());
   EXPECT_TRUE(platform->Errors().empty());
   EXPECT_TRUE(std::filesystem::is_directory(IniPath()));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1.hpp"
+#include "app/MainWindow.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
@@ -29,7 +29,7 @@ class FormTest : public ::testing::Test {
     form.reset();
     platform = std::make_unique<ui::memory::MemoryPlatform>();
     platform->SetProgramPath(dir.folder() + "zorvik.exe");
-    form = std::make_unique<app::TForm1>(*platform);
+    form = std::make_unique<app::MainWindow>(*platform);
   }
   void Show() { platform->MainWindow()->Show(); }
   void Restart() {
@@ -37,14 +37,14 @@ class FormTest : public ::testing::Test {
     Show();
   }
 
-  ui::memory::MemoryListBox& List() { return *platform->Find<ui::memory::MemoryListBox>("ListBox1"); }
+  ui::memory::MemoryListBox& List() { return *platform->Find<ui::memory::MemoryListBox>("drawingList"); }
   std::vector<std::string> Items() { return List().Items(); }
   std::filesystem::path InDir(const std::string& name) const { return dir.path() / name; }
   std::string IniPath() const { return (dir.path() / "zorvik.ini").string(); }
 
   TempDir dir;
   std::unique_ptr<ui::memory::MemoryPlatform> platform;
-  std::unique_ptr<app::TForm1> form;
+  std::unique_ptr<app::MainWindow> form;
 };
 
 }  // namespace zorvik::test

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.hpp"
+#include "WindowFixture.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -15,7 +15,7 @@ class ListTest : public FormTest {
 
   void Add(const Names& paths) {
     platform->ChooseFiles(paths);
-    form->Button2->Click();
+    form->addButton->Click();
   }
   // Items, selection and focus in one go.
   void Fill(const Names& names, const std::vector<int>& selected, int focus) {
@@ -45,14 +45,14 @@ TEST_F(ListTest, AddKeepsOnlyJwwDrawingsByTheirExtension) {
     List().Clear();
     Add(c.chosen);
     EXPECT_EQ(Items(), c.listed);
-    EXPECT_EQ(form->Edit2->Text(), "C:\\dw\\");
+    EXPECT_EQ(form->folderEdit->Text(), "C:\\dw\\");
   }
 }
 
 TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
-  form->Edit2->SetText("C:\\dw\\");
+  form->folderEdit->SetText("C:\\dw\\");
   platform->CancelNextDialog();
-  form->Button2->Click();
+  form->addButton->Click();
 
   ASSERT_EQ(platform->DialogsShown().size(), 1u);
   const ui::OpenDialogOptions& shown = platform->DialogsShown()[0];
@@ -65,41 +65,41 @@ TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
               shown.EnableSizing);
   // Cancelled: nothing changed.
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(form->Edit2->Text(), "C:\\dw\\");
+  EXPECT_EQ(form->folderEdit->Text(), "C:\\dw\\");
 }
 
 TEST_F(ListTest, ASecondFolderReplacesTheShownFolderAndKeepsTheNames) {
   Add({"C:\\one\\a.jww"});
   Add({"D:\\two\\b.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->Edit2->Text(), "D:\\two\\");
+  EXPECT_EQ(form->folderEdit->Text(), "D:\\two\\");
 
   Add({"E:\\three\\readme.txt"});  // nothing to add, the folder still changes
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->Edit2->Text(), "E:\\three\\");
+  EXPECT_EQ(form->folderEdit->Text(), "E:\\three\\");
 }
 
 TEST_F(ListTest, DeleteRemovesTheSelectedItems) {
   Fill({"a", "b", "c", "d"}, {}, 0);
-  form->Button3->Click();
+  form->deleteButton->Click();
   EXPECT_EQ(Items(), (Names{"a", "b", "c", "d"}));
 
   List().SetSelected(1, true);
   List().SetSelected(3, true);
-  form->Button3->Click();
+  form->deleteButton->Click();
   EXPECT_EQ(Items(), (Names{"a", "c"}));
 
   List().SetSelected(0, true);
   List().SetSelected(1, true);
-  form->Button3->Click();
+  form->deleteButton->Click();
   EXPECT_TRUE(Items().empty());
-  form->Button3->Click();  // on an empty list
+  form->deleteButton->Click();  // on an empty list
   EXPECT_TRUE(Items().empty());
 }
 
 TEST_F(ListTest, UpExchangesWithTheItemAboveAndSelectsIt) {
   Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 3);
-  form->Button1->Click();
+  form->upButton->Click();
   EXPECT_EQ(Items(), (Names{"p0", "p1", "p3", "p2", "p4"}));
   EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{1, 2}));
   EXPECT_EQ(List().ItemIndex(), 2);
@@ -107,7 +107,7 @@ TEST_F(ListTest, UpExchangesWithTheItemAboveAndSelectsIt) {
 
 TEST_F(ListTest, DownExchangesWithTheItemBelowAndSelectsIt) {
   Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 1);
-  form->Button6->Click();
+  form->downButton->Click();
   EXPECT_EQ(Items(), (Names{"p0", "p2", "p1", "p3", "p4"}));
   EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{2, 3}));
   EXPECT_EQ(List().ItemIndex(), 2);
@@ -130,7 +130,7 @@ TEST_F(ListTest, MovesStopAtTheEnds) {
     SCOPED_TRACE(c.name);
     List().Clear();
     Fill(c.items, {}, c.focus);
-    (c.up ? form->Button1 : form->Button6)->Click();
+    (c.up ? form->upButton : form->downButton)->Click();
     EXPECT_EQ(Items(), c.items);
     EXPECT_TRUE(List().SelectedIndexes().empty());
     EXPECT_EQ(List().ItemIndex(), c.focus);
@@ -139,7 +139,7 @@ TEST_F(ListTest, MovesStopAtTheEnds) {
 
 TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
   Fill({"c.JWW", "b.jww", "A.jww", "a.jww"}, {0, 2}, 1);
-  form->Button7->Click();
+  form->sortButton->Click();
   EXPECT_EQ(Items(), (Names{"A.jww", "a.jww", "b.jww", "c.JWW"}));
   EXPECT_TRUE(List().SelectedIndexes().empty());
   EXPECT_EQ(List().ItemIndex(), 1);
@@ -148,17 +148,17 @@ TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
 
 TEST_F(ListTest, AfterASortAddsGoToTheirPlaceAndMovedItemsStay) {
   Add({"C:\\dw\\c.jww", "C:\\dw\\b.jww"});
-  form->Button7->Click();
+  form->sortButton->Click();
   Add({"C:\\dw\\a.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww"}));
 
   List().SetItemIndex(0);
-  form->Button6->Click();
+  form->downButton->Click();
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww"}));
   Add({"C:\\dw\\d.jww"});
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww", "d.jww"}));
 
-  form->Button7->Click();  // every press sorts again
+  form->sortButton->Click();  // every press sorts again
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww", "d.jww"}));
 }
 
