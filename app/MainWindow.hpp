@@ -14,6 +14,10 @@
 
 #include "ui/Controls.hpp"
 
+namespace zorvik::jww {
+struct Document;
+}
+
 namespace zorvik::app {
 
 class MainWindow {
@@ -66,6 +70,9 @@ class MainWindow {
   void MoveDown();  // the focused drawing
   void SortList();
   void Generate();  // write the index drawing and open it
+  // Fills doc with the index drawing of the current choices, as Generate
+  // writes it; nothing is asked, written or opened.
+  void BuildIndexDrawing(jww::Document& doc);
   void Close();
 
  private:

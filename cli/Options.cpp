@@ -55,7 +55,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 12> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 14> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -65,6 +65,8 @@ constexpr std::array<OptionSpec, 12> kOptionSpecs = {{
     {"--background", Takes::Value},
     {"--yes", Takes::Flag},
     {"--open", Takes::Flag},
+    {"--preview", Takes::Value},
+    {"--preview-only", Takes::Flag},
     {"--help", Takes::Flag},
     {"--version", Takes::Flag},
     {"-h", Takes::Flag},
@@ -106,6 +108,12 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.Yes = true;
   } else if (option == "--open") {
     options.Open = true;
+  } else if (option == "--preview") {
+    // A slip of the keys must not put a picture over a drawing.
+    if (value.empty() || IsJwwName(value)) BadValue(option, value, "a picture file such as index.svg");
+    options.Preview = value;
+  } else if (option == "--preview-only") {
+    options.PreviewOnly = true;
   } else if (option == "--help" || option == "-h") {
     options.Help = true;
   } else if (option == "--version") {
@@ -194,6 +202,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       Apply(options, option, args[++i]);
     }
   }
+  if (options.PreviewOnly && options.Preview.empty() && !options.Help && !options.Version)
+    throw UsageError("--preview-only needs --preview FILE.svg");
   return options;
 }
 
@@ -229,6 +239,9 @@ std::string UsageText() {
          "                       old one is kept as NAME.BAK\n"
          "  --open               open the written drawing with the program associated\n"
          "                       with .jww files\n"
+         "  --preview FILE.svg   also write an SVG picture of the index drawing\n"
+         "  --preview-only       write the picture of --preview but not the index\n"
+         "                       drawing\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"
          "\n"

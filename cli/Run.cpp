@@ -2,10 +2,13 @@
 
 #include <exception>
 
+#include "app/Generation.hpp"
 #include "app/MainWindow.hpp"
 #include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
+#include "cli/Picture.hpp"
+#include "jww/document.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
@@ -37,7 +40,18 @@ void WarnOfLeftOut(const Options& options, const DrawingSet& drawings, Host& hos
            (leftOut == 1 ? " is" : " are") + " left out\n");
 }
 
-// Sets the window's controls to the options and runs its generation command.
+// The picture of an index drawing shows its own paper, of which the header's
+// paper code names only the next larger standard sheet.
+void WritePreview(const Options& options, const std::string& name, const jww::Document& doc, Host& host) {
+  const app::Paper paper = app::PaperForIndex(options.Paper);
+  render::SvgOptions svg;
+  svg.Sheet = render::Sheet{paper.Width, paper.Height};
+  svg.Title = text::SjisToUtf8(name) + ".JWW";
+  WritePicture(doc, svg, options.Preview, host);
+}
+
+// Sets the window's controls to the options and runs its generation command;
+// with --preview-only, only the command's document for the picture.
 int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
   const std::string base = drawings.Folder + name;
   CliChoices choices;
@@ -58,6 +72,13 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   form.textTypeList->SetItemIndex(options.TextType);
   form.backgroundGroup->SetItemIndex(options.Background);
   for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
+  if (options.PreviewOnly) {
+    jww::Document doc;
+    form.BuildIndexDrawing(doc);
+    WritePreview(options, name, doc, host);
+    host.Out(options.Preview + "\n");
+    return kWritten;
+  }
   form.Generate();
 
   if (!platform.Errors().empty()) {
@@ -80,6 +101,10 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   if (platform.OpenFailure())
     host.Err(std::string(kProgram) + "warning: cannot open " + choices.Target + ": " + *platform.OpenFailure() + "\n");
   host.Out(choices.Target + "\n");
+  if (!options.Preview.empty()) {
+    WritePreview(options, name, jww::TheDocument(), host);
+    host.Out(options.Preview + "\n");
+  }
   return kWritten;
 }
 

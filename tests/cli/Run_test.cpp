@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/MainWindow.hpp"
+#include "support/Xml.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
@@ -230,6 +231,7 @@ TEST(RunCli, UsageErrorsWriteNothing) {
       {"bad text type", {"--text-type", "11"}, {"a.jww"}, "--text-type: '11'"},
       {"bad label", {"--label", "middle"}, {"a.jww"}, "--label: 'middle'"},
       {"unknown option", {"--force"}, {"a.jww"}, "unknown option '--force'"},
+      {"picture over a drawing", {"--preview", "a.jww"}, {"a.jww"}, "--preview: 'a.jww' is not a picture file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,6 +350,61 @@ TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
   ASSERT_EQ(RunCli({"--open", "--yes", Utf8(dir.path() / "a.jww")}, failing), kWritten);
   EXPECT_NE(failing.err.find("warning: cannot open "), std::string::npos) << failing.err;
   EXPECT_NE(failing.err.find("no program for .jww files"), std::string::npos) << failing.err;
+}
+
+TEST(RunCli, ThePreviewBesideTheIndexDrawingOrInsteadOfIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  const std::string a = Utf8(dir.path() / "a.jww"), b = Utf8(dir.path() / "b.jww");
+  const Args layout = {"--paper", "B5L", "--grid", "2x1", a, b};
+  const auto run = [&](Args args, FakeHost& host) {
+    args.insert(args.end(), layout.begin(), layout.end());
+    return RunCli(args, host);
+  };
+
+  FakeHost only;
+  const std::string onlyPath = Utf8(dir.path() / "only.svg");
+  ASSERT_EQ(run({"--preview-only", "--preview", onlyPath}, only), kWritten) << only.err;
+  EXPECT_EQ(only.out, onlyPath + "\n");
+  EXPECT_EQ(only.err, "");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww", "b.jww", "only.svg"}));
+
+  FakeHost both;
+  const std::string bothPath = Utf8(dir.path() / "both.svg");
+  ASSERT_EQ(run({"--preview", bothPath}, both), kWritten) << both.err;
+  EXPECT_EQ(both.out, Utf8(dir.path() / "INDEX.JWW") + "\n" + bothPath + "\n");
+  const std::string svg = test::ReadFileBytes(dir.path() / "both.svg");
+  EXPECT_EQ(svg, test::ReadFileBytes(dir.path() / "only.svg"));
+
+  // The index drawing's own paper, B5 landscape, and its two cells: a label
+  // and an image frame each.
+  const test::XmlElement root = test::ParseXml(svg);
+  EXPECT_EQ(root.All("title").at(0)->Text, "INDEX.JWW");
+  EXPECT_EQ(root.All("rect").at(1)->Attribute("width"), "257");
+  EXPECT_EQ(root.All("rect").at(1)->Attribute("height"), "182");
+  const test::XmlElement& drawing = *root.All("g").at(0);
+  ASSERT_EQ(drawing.Children.size(), 4u);
+  EXPECT_EQ(drawing.Children[0].Text, "a.jww");
+  EXPECT_EQ(drawing.Children[1].Attribute("class"), "image");
+  EXPECT_EQ(drawing.Children[3].All("text").at(0)->Text, "b.jww");
+
+  // Only a picture: an existing index drawing is neither asked about nor
+  // touched.
+  FakeHost again;
+  ASSERT_EQ(run({"--preview-only", "--preview", onlyPath}, again), kWritten) << again.err;
+  EXPECT_EQ(again.err, "");
+}
+
+TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  const std::string picture = Utf8(dir.path() / "no-such-folder" / "p.svg");
+  FakeHost host;
+  EXPECT_EQ(RunCli({"--preview", picture, Utf8(dir.path() / "a.jww")}, host), kFailed);
+  EXPECT_NE(host.err.find("error: cannot write " + picture), std::string::npos) << host.err;
+  // The index drawing itself was written, and said so.
+  EXPECT_EQ(host.out, Utf8(dir.path() / "INDEX.JWW") + "\n");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww"}));
 }
 
 }  // namespace
