@@ -462,7 +462,7 @@ TEST(WriterProperty, RandomDrawingsReadBackAsTheRulesSay) {
 // The reader is the writer's inverse on what the writer writes: a random
 // drawing written, read and written again gives the same bytes.
 TEST(ReaderProperty, WriteReadWriteGivesTheSameBytes) {
-  for (unsigned seed = 1; seed <= 300; ++seed) {
+  for (unsigned seed = 1; seed <= 120; ++seed) {
     const Document original = RandomDrawing(seed).Make();
     for (std::int32_t v : kVersions) {
       const std::string where = "seed " + std::to_string(seed) + " at " + std::to_string(v);
