@@ -9,6 +9,7 @@
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
 #include "jww/document.hpp"
+#include "jww/reader.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
@@ -108,6 +109,26 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   return kWritten;
 }
 
+// Reads the drawing and writes its picture, on the sheet of its paper code.
+int Render(const Options& options, Host& host) {
+  const std::string& drawing = options.Drawings[0];
+  const std::string& picture = options.Drawings[1];
+  const std::filesystem::path path(std::u8string(drawing.begin(), drawing.end()));
+  jww::Document doc;
+  try {
+    jww::ReadJwwFile(path, doc);
+  } catch (const jww::JwwReadError& e) {
+    host.Err(std::string(kProgram) + "error: cannot read " + drawing + ": " + e.what() + "\n");
+    return kFailed;
+  }
+  render::SvgOptions svg;
+  const std::u8string title = path.filename().u8string();
+  svg.Title.assign(title.begin(), title.end());
+  WritePicture(doc, svg, picture, host);
+  host.Out(picture + "\n");
+  return kWritten;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, Host& host) {
@@ -121,6 +142,7 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
       host.Out(VersionText());
       return kWritten;
     }
+    if (options.Render) return Render(options, host);
     const std::string name = NameOf(options);
     const DrawingSet drawings = ResolveDrawings(options.Drawings);
     for (const std::string& warning : drawings.Warnings) host.Err(std::string(kProgram) + "warning: " + warning + "\n");

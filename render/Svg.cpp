@@ -55,6 +55,9 @@ Affine Placement(double x, double y, double angle, double sx, double sy) {
   return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
 }
 
+// The drawing's millimetres, y upwards, to the picture's, y downwards.
+constexpr Affine kSheetFrame{1, 0, 0, -1, 0, 0};
+
 Vec Direction(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
 double Degrees(double radians) { return radians * 180.0 / kPi; }
@@ -143,10 +146,7 @@ class SvgWriter {
         continue;
       }
       if (Hidden(*attr)) continue;
-      const double scale = GroupScale(attr->LayerGroup);
-      // Full-size drawing values to sheet millimetres, y downwards.
-      const Affine toSheet{1 / scale, 0, 0, -1 / scale, 0, 0};
-      DrawEntity(doc_, ref, toSheet, scale);
+      DrawEntity(doc_, ref, kSheetFrame);
     }
     if (report) *report = report_;
     return Assemble();
@@ -159,12 +159,6 @@ class SvgWriter {
     const std::size_t group = attr.LayerGroup, layer = group * 16 + attr.Layer;
     if (group < doc_.LayerGroups.size() && doc_.LayerGroups[group].State == 0) return true;
     return attr.Layer < 16 && layer < doc_.Layers.size() && doc_.Layers[layer].State == 0;
-  }
-
-  double GroupScale(std::uint16_t group) const {
-    if (group >= doc_.LayerGroups.size()) return 1.0;
-    const double scale = doc_.LayerGroups[group].Scale;
-    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
   }
 
   // The pen of a colour number: 1-9 from the pen table, 101-356 from the
@@ -261,7 +255,6 @@ class SvgWriter {
   void Begin() {
     start_ = out().size();
     bad_ = false;
-    pending_ = {};
   }
   void End() {
     if (bad_) {
@@ -270,23 +263,6 @@ class SvgWriter {
       return;
     }
     ++report_.Drawn;
-    if (pending_.empty) return;
-    if (bounds_.empty) {
-      bounds_ = pending_;
-    } else {
-      bounds_.min = {std::min(bounds_.min.x, pending_.min.x), std::min(bounds_.min.y, pending_.min.y)};
-      bounds_.max = {std::max(bounds_.max.x, pending_.max.x), std::max(bounds_.max.y, pending_.max.y)};
-    }
-  }
-  void Include(Vec p, double margin = 0) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(margin)) return;
-    const Vec lo{p.x - margin, p.y - margin}, hi{p.x + margin, p.y + margin};
-    if (pending_.empty) {
-      pending_ = {lo, hi, false};
-      return;
-    }
-    pending_.min = {std::min(pending_.min.x, lo.x), std::min(pending_.min.y, lo.y)};
-    pending_.max = {std::max(pending_.max.x, hi.x), std::max(pending_.max.y, hi.y)};
   }
 
   void Stroke(const Attributes& attr) {
@@ -324,19 +300,17 @@ class SvgWriter {
     return nullptr;
   }
 
-  // m maps the entity's coordinates to the sheet; sizeScale turns sheet
-  // millimetres of text sizes into those coordinates (the layer group's scale
-  // of the outermost entity).
-  void DrawEntity(const jww::EntityArrays& arrays, const jww::EntityRef& ref, const Affine& m, double sizeScale) {
+  // m maps the entity's coordinates to the picture's.
+  void DrawEntity(const jww::EntityArrays& arrays, const jww::EntityRef& ref, const Affine& m) {
     const auto i = static_cast<std::size_t>(ref.Index);
     switch (ref.Kind) {
       case jww::entLine: return DrawLine(arrays.Lines[i], arrays.Lines[i].Attr, m);
       case jww::entArc: return DrawArc(arrays.Arcs[i], m);
       case jww::entPoint: return DrawPoint(arrays.Points[i], arrays.Points[i].Attr, m);
-      case jww::entText: return DrawText(arrays.Texts[i], arrays.Texts[i].Attr, m, sizeScale);
-      case jww::entDimension: return DrawDimension(arrays.Dimensions[i], m, sizeScale);
+      case jww::entText: return DrawText(arrays.Texts[i], arrays.Texts[i].Attr, m);
+      case jww::entDimension: return DrawDimension(arrays.Dimensions[i], m);
       case jww::entSolid: return DrawSolid(arrays.Solids[i], m);
-      case jww::entBlock: return DrawBlock(arrays.Blocks[i], m, sizeScale);
+      case jww::entBlock: return DrawBlock(arrays.Blocks[i], m);
     }
   }
 
@@ -350,8 +324,6 @@ class SvgWriter {
     Attr("y2", p2.y);
     Stroke(attr);
     out() += "/>\n";
-    Include(p1);
-    Include(p2);
     End();
   }
 
@@ -416,7 +388,6 @@ class SvgWriter {
     }
     Stroke(arc.Attr);
     out() += "/>\n";
-    Include(centre, rx);
     End();
   }
 
@@ -431,7 +402,6 @@ class SvgWriter {
     out() += " fill=\"";
     out() += ColorOf(attr);
     out() += "\"/>\n";
-    Include(p);
     End();
   }
 
@@ -471,12 +441,12 @@ class SvgWriter {
     out() += "</text>\n";
   }
 
-  void DrawText(const jww::Text& t, const Attributes& attr, const Affine& m, double sizeScale) {
-    if (t.Text.starts_with("^@BM")) return DrawImageFrame(t, attr, m, sizeScale);
+  void DrawText(const jww::Text& t, const Attributes& attr, const Affine& m) {
+    if (t.Text.starts_with("^@BM")) return DrawImageFrame(t, attr, m);
     const double angle = t.Angle * kPi / 180.0;
     const Vec along = m.Linear(Direction(angle)), up = m.Linear(Direction(angle + kPi / 2));
     const double upLength = Length(up);
-    const double height = t.SizeY * sizeScale * upLength;
+    const double height = t.SizeY * upLength;
     // Jw_cad's base line is the bottom of the characters; the font's lies
     // about an eighth of the height above it.
     const Vec start = m.Apply({t.StartX, t.StartY}), end = m.Apply({t.EndX, t.EndY});
@@ -485,9 +455,6 @@ class SvgWriter {
     Begin();
     TextElement(at, Degrees(std::atan2(along.y, along.x)), height, length, ColorOf(attr), FontFamily(t.FontName),
                 text::SjisToUtf8(t.Text), false);
-    Include(start);
-    Include(end);
-    Include(start + (height / std::max(upLength, 1e-300)) * up);
     End();
   }
 
@@ -495,7 +462,7 @@ class SvgWriter {
   // lies on the text's start point, width (and height, or the proportions of
   // a landscape A sheet) in sheet millimetres, turned with the text. Drawn
   // as its frame with the image's name inside.
-  void DrawImageFrame(const jww::Text& t, const Attributes& attr, const Affine& m, double sizeScale) {
+  void DrawImageFrame(const jww::Text& t, const Attributes& attr, const Affine& m) {
     std::string_view rest = std::string_view(t.Text).substr(4);
     std::string_view name = rest;
     std::vector<double> numbers;
@@ -527,7 +494,7 @@ class SvgWriter {
 
     const double angle = t.Angle * kPi / 180.0;
     const Vec origin{t.StartX, t.StartY};
-    const Vec across = (width * sizeScale) * Direction(angle), up = (height * sizeScale) * Direction(angle + kPi / 2);
+    const Vec across = width * Direction(angle), up = height * Direction(angle + kPi / 2);
     const std::array<Vec, 4> corners = {m.Apply(origin), m.Apply(origin + across), m.Apply(origin + across + up),
                                         m.Apply(origin + up)};
     const std::string color = ColorOf(attr);
@@ -537,7 +504,6 @@ class SvgWriter {
     for (std::size_t i = 0; i < corners.size(); ++i) {
       if (i) out() += ' ';
       Point(corners[i]);
-      Include(corners[i]);
     }
     out() += '"';
     out() += " stroke=\"" + color + '"';
@@ -569,11 +535,11 @@ class SvgWriter {
   // A dimension: its line and its value, and for the dimensions of the
   // SXF mode its extension lines and end points as well. A part without a
   // colour of its own takes the dimension's.
-  void DrawDimension(const jww::Dimension& dim, const Affine& m, double sizeScale) {
+  void DrawDimension(const jww::Dimension& dim, const Affine& m) {
     const auto own = [&](const Attributes& part) { return part.PenColor != 0 ? part : dim.Attr; };
     out() += "<g class=\"dimension\">\n";
     DrawLine(dim.Line, own(dim.Line.Attr), m);
-    DrawText(dim.Text, own(dim.Text.Attr), m, sizeScale);
+    DrawText(dim.Text, own(dim.Text.Attr), m);
     if (dim.SxfMode != 0) {
       for (const jww::Line* aux : {&dim.AuxLine1, &dim.AuxLine2})
         if (aux->StartX != aux->EndX || aux->StartY != aux->EndY) DrawLine(*aux, own(aux->Attr), m);
@@ -584,17 +550,17 @@ class SvgWriter {
   }
 
   // Solids are filled quadrilaterals with the corners in the order start,
-  // end, third, second point; a triangle repeats a corner.
+  // end, second, third point, round the edge that starts at start and ends
+  // at end; a triangle repeats its last corner.
   void DrawSolid(const jww::Solid& solid, const Affine& m) {
     const std::array<Vec, 4> corners = {m.Apply({solid.StartX, solid.StartY}), m.Apply({solid.EndX, solid.EndY}),
-                                        m.Apply({solid.Point3X, solid.Point3Y}),
-                                        m.Apply({solid.Point2X, solid.Point2Y})};
+                                        m.Apply({solid.Point2X, solid.Point2Y}),
+                                        m.Apply({solid.Point3X, solid.Point3Y})};
     Begin();
     out() += "<polygon points=\"";
     for (std::size_t i = 0; i < corners.size(); ++i) {
       if (i) out() += ' ';
       Point(corners[i]);
-      Include(corners[i]);
     }
     out() += "\" fill=\"";
     // Colour 10 marks a solid with a colour value of its own.
@@ -603,7 +569,7 @@ class SvgWriter {
     End();
   }
 
-  void DrawBlock(const jww::BlockInsert& insert, const Affine& m, double sizeScale) {
+  void DrawBlock(const jww::BlockInsert& insert, const Affine& m) {
     const auto found = blockDefs_.find(insert.BlockNumber);
     const bool nested = std::find(drawing_.begin(), drawing_.end(), insert.BlockNumber) != drawing_.end();
     const Affine placed = Compose(m, Placement(insert.X, insert.Y, insert.Angle, insert.ScaleX, insert.ScaleY));
@@ -627,7 +593,7 @@ class SvgWriter {
         ++report_.Skipped;
         continue;
       }
-      DrawEntity(def, ref, placed, sizeScale);
+      DrawEntity(def, ref, placed);
     }
     out() += "</g>\n";
     drawing_.pop_back();
@@ -636,21 +602,11 @@ class SvgWriter {
   // --- the whole picture ---
 
   std::string Assemble() {
-    // The view: the sheet and everything drawn, with a margin; content far
-    // beyond the sheet (a stray point) does not shrink the sheet to nothing.
-    double left = -sheet_.Width / 2, right = sheet_.Width / 2, top = -sheet_.Height / 2, bottom = sheet_.Height / 2;
-    if (!bounds_.empty) {
-      const double reachX = 5 * sheet_.Width, reachY = 5 * sheet_.Height;
-      left = std::min(left, std::max(bounds_.min.x, -reachX));
-      right = std::max(right, std::min(bounds_.max.x, reachX));
-      top = std::min(top, std::max(bounds_.min.y, -reachY));
-      bottom = std::max(bottom, std::min(bounds_.max.y, reachY));
-    }
-    const double margin = 0.02 * std::max(right - left, bottom - top);
-    left -= margin;
-    right += margin;
-    top -= margin;
-    bottom += margin;
+    // The view: the sheet with a margin of 2 % of its longer side; what lies
+    // beyond is out of view, as on the screen.
+    const double margin = 0.02 * std::max(sheet_.Width, sheet_.Height);
+    const double left = -sheet_.Width / 2 - margin, right = sheet_.Width / 2 + margin;
+    const double top = -sheet_.Height / 2 - margin, bottom = sheet_.Height / 2 + margin;
     const double width = right - left, height = bottom - top;
 
     std::string svg;
@@ -696,11 +652,6 @@ class SvgWriter {
     return svg;
   }
 
-  struct Bounds {
-    Vec min, max;
-    bool empty = true;
-  };
-
   static constexpr std::size_t kMaxNesting = 64;
 
   const Document& doc_;
@@ -715,7 +666,6 @@ class SvgWriter {
   std::string* out_ = &body_;
   std::size_t start_ = 0;
   bool bad_ = false;
-  Bounds pending_, bounds_;
   SvgReport report_;
 };
 

@@ -3,10 +3,10 @@
 // The picture shows what Jw_cad's screen shows with the whole sheet in view:
 // the sheet, then every entity of the entity list in list order, in the
 // screen colours of the drawing's pen table, on its background colour.
-// Coordinates in the SVG are millimetres on the sheet with y downwards: an
-// entity point (x, y) in layer group g lies at (x / s, -y / s), s being the
-// group's scale (100 for 1:100), because the drawing holds full-size values.
-// Text sizes are millimetres on the sheet, as Jw_cad keeps them.
+// A drawing holds millimetres on the sheet, whatever the scale of its layer
+// groups (that only says what they stand for); the SVG keeps them with y
+// turned downwards: (x, y) is drawn at (x, -y). Text sizes are sheet
+// millimetres as well.
 //
 // Widths and dash lengths are screen dots in Jw_cad; here one dot is a
 // thousandth of the sheet's longer side, about what a dot is when the sheet

@@ -407,5 +407,67 @@ TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww"}));
 }
 
+TEST(RunCli, RenderDrawsADrawingAsItsPreviewShowedIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  const std::string preview = Utf8(dir.path() / "preview.svg"), picture = Utf8(dir.path() / "picture.svg");
+  // On A4 landscape the sheet of the paper code is the paper itself.
+  FakeHost index;
+  ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x2", "--preview", preview, Utf8(dir.path() / "a.jww"),
+                    Utf8(dir.path() / "b.jww")},
+                   index),
+            kWritten)
+      << index.err;
+  FakeHost render;
+  ASSERT_EQ(RunCli({"--render", Utf8(dir.path() / "INDEX.JWW"), picture}, render), kWritten) << render.err;
+  EXPECT_EQ(render.out, picture + "\n");
+  EXPECT_EQ(render.err, "");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "picture.svg"), test::ReadFileBytes(dir.path() / "preview.svg"));
+}
+
+TEST(RunCli, RenderRefusals) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"junk.jww"});  // not a JWW drawing inside
+  const std::string junk = Utf8(dir.path() / "junk.jww"), picture = Utf8(dir.path() / "p.svg");
+  const struct {
+    const char* name;
+    Args args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a damaged drawing", {"--render", junk, picture}, kFailed, "error: cannot read " + junk + ": "},
+      {"a missing drawing", {"--render", Utf8(dir.path() / "gone.jww"), picture}, kFailed, "error: cannot read "},
+      {"no picture", {"--render", junk}, kUsage, "--render needs a drawing and a picture file"},
+      {"a picture over a drawing", {"--render", junk, junk}, kUsage, "is not a picture file"},
+      {"with a preview", {"--render", "--preview", picture, junk, picture}, kUsage, "--render draws a drawing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    EXPECT_EQ(RunCli(c.args, host), c.status);
+    EXPECT_NE(host.err.find(c.message), std::string::npos) << host.err;
+    EXPECT_EQ(host.out, "");
+    EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"junk.jww"});
+  }
+}
+
+// The drawings saved by Jw_cad itself, when the shared folder is there.
+TEST(RunCli, RenderDrawsTheDrawingsSavedByJwCad) {
+  const char* env = std::getenv("ZORVIK_JWW_SAMPLES");
+  const fs::path folder = env ? env : ZORVIK_JWW_SAMPLES;
+  if (!fs::exists(folder / "Test2.jww")) GTEST_SKIP() << "no samples at " << folder;
+  test::TempDir dir;
+  for (const char* name : {"Test2.jww", "non_block.jww", "2blocks.jww"}) {
+    SCOPED_TRACE(name);
+    FakeHost host;
+    const std::string picture = Utf8(dir.path() / (std::string(name) + ".svg"));
+    ASSERT_EQ(RunCli({"--render", Utf8(folder / name), picture}, host), kWritten) << host.err;
+    EXPECT_EQ(host.err, "");
+    const test::XmlElement svg = test::ParseXml(test::ReadFileBytes(picture));
+    EXPECT_EQ(svg.All("title").at(0)->Text, name);
+    EXPECT_GE(svg.All("g").at(0)->Children.size(), 8u);
+  }
+}
+
 }  // namespace
 }  // namespace zorvik::cli

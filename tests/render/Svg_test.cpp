@@ -148,10 +148,10 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
        },
        {"ellipse"},
        {{"cx", "5"}, {"cy", "-6"}, {"rx", "20"}, {"ry", "10"}, {"transform", "rotate(-30 5,-6)"}}},
-      {"circle in layer group 1 at 1:100: full-size values to sheet millimetres",
+      {"circle in layer group 1 at 1:100: the drawing holds sheet millimetres, the scale does not count",
        [](jww::Document& d) {
          d.LayerGroups[1].Scale = 100;
-         jww::Arc arc{Pen(1), 1000, 500, 500, 0, 0, 0, 1, 1};
+         jww::Arc arc{Pen(1), 10, 5, 5, 0, 0, 0, 1, 1};
          arc.Attr.LayerGroup = 1;
          Add(d, d.Arcs, jww::entArc, arc);
        },
@@ -197,9 +197,9 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
        {"g", "polygon"},
        {{"points", "10,-10 60,-10 60,-30 10,-30"}},
        nullptr},
-      {"solid in its own colour: corners start, end, third, second",
+      {"solid in its own colour: corners start, end, second, third",
        [](jww::Document& d) {
-         jww::Solid s{Pen(10), 0, 0, 10, 0, 0, 10, 10, 10, Rgb(255, 128, 0)};
+         jww::Solid s{Pen(10), 0, 0, 10, 0, 10, 10, 0, 10, Rgb(255, 128, 0)};
          Add(d, d.Solids, jww::entSolid, s);
        },
        {"polygon"},
@@ -313,11 +313,9 @@ TEST(RenderSvg, TheSheetOnItsBackground) {
   const XmlElement b4 = ParseXml(Render(doc, b4Paper));
   EXPECT_EQ(b4.All("rect")[1]->Attribute("width"), "364");
 
-  // Content beyond the sheet widens the view, up to five sheets each way.
-  AddLine(doc, Pen(1), 0, 0, 300, 0);
-  EXPECT_EQ(ParseXml(Render(doc)).Attribute("viewBox"), "-220.2 -158.7 530.4 317.4");
-  doc.Lines[0].EndX = 1e9;
-  EXPECT_EQ(ParseXml(Render(doc)).Attribute("viewBox"), "-256.2 -194.7 2402.4 389.4");
+  // What lies beyond the sheet is out of view, as on the screen.
+  AddLine(doc, Pen(1), 0, 0, 1e9, 0);
+  EXPECT_EQ(ParseXml(Render(doc)).Attribute("viewBox"), "-218.4 -156.9 436.8 313.8");
 }
 
 TEST(RenderSvg, SheetsOfThePaperCodes) {
