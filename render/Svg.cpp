@@ -76,19 +76,23 @@ std::string ColorText(std::int32_t colorref) {
 // XML text for a UTF-8 string: markup characters as references, and the
 // control characters XML cannot carry (a damaged text's stray bytes) as U+FFFD.
 void AppendEscaped(std::string& out, std::string_view utf8) {
-  for (const char ch : utf8) {
+  const auto plain = [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
+    return c >= 0x20 ? c != '&' && c != '<' && c != '>' && c != '"' : c == '\t';
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t run = i;
+    while (run < utf8.size() && plain(utf8[run])) ++run;
+    out.append(utf8, i, run - i);
+    if (run == utf8.size()) break;
+    switch (utf8[run]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default:
-        if (c < 0x20 && c != '\t')
-          out += "\xEF\xBF\xBD";
-        else
-          out += ch;
+      default: out += "\xEF\xBF\xBD";
     }
+    i = run + 1;
   }
 }
 
@@ -137,7 +141,10 @@ class SvgWriter {
   std::string Render(SvgReport* report) {
     const std::int32_t count =
         std::clamp<std::int32_t>(doc_.Header.EntityCount, 0, static_cast<std::int32_t>(doc_.EntityList.size()));
-    body_.reserve(static_cast<std::size_t>(count) * 120);
+    // About what an entity takes, so that the picture of up to a million
+    // entities grows without copies.
+    body_.reserve(1024 + std::min<std::size_t>(static_cast<std::size_t>(count), 1'000'000) * 160);
+    Head();
     for (std::int32_t i = 0; i < count; ++i) {
       const jww::EntityRef& ref = doc_.EntityList[static_cast<std::size_t>(i)];
       const Attributes* attr = AttributesOf(doc_, ref);
@@ -148,8 +155,9 @@ class SvgWriter {
       if (Hidden(*attr)) continue;
       DrawEntity(doc_, ref, kSheetFrame);
     }
+    body_ += "</g>\n</svg>\n";
     if (report) *report = report_;
-    return Assemble();
+    return std::move(body_);
   }
 
  private:
@@ -177,9 +185,13 @@ class SvgWriter {
     return std::nullopt;
   }
 
-  std::string ColorOf(const Attributes& attr) const {
-    const auto pen = PenOf(attr.PenColor);
-    return ColorText(pen ? pen->Color : 0);
+  const std::string& ColorOf(const Attributes& attr) {
+    auto [at, added] = colors_.try_emplace(attr.PenColor);
+    if (added) {
+      const auto pen = PenOf(attr.PenColor);
+      at->second = ColorText(pen ? pen->Color : 0);
+    }
+    return at->second;
   }
 
   double StrokeWidth(const Attributes& attr) const {
@@ -265,22 +277,30 @@ class SvgWriter {
     ++report_.Drawn;
   }
 
+  // The stroke attributes of a pen and line type, made once per pair.
   void Stroke(const Attributes& attr) {
-    out() += " stroke=\"";
-    out() += ColorOf(attr);
-    out() += '"';
-    Attr("stroke-width", StrokeWidth(attr));
-    const auto pattern = PatternOf(attr.PenStyle);
-    if (!pattern) return;
-    const std::vector<int> runs = DashRuns(pattern->Bits, pattern->UnitDots);
-    if (runs.empty()) return;
-    const double bitLength = std::clamp(pattern->Pitch, 1, 64) * dot_;
-    out() += " stroke-dasharray=\"";
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (i) out() += ' ';
-      Num(runs[i] * bitLength);
+    auto [at, added] = strokes_.try_emplace(attr.PenColor << 8 | attr.PenStyle);
+    if (added) {
+      std::string* element = out_;
+      out_ = &at->second;
+      out() += " stroke=\"";
+      out() += ColorOf(attr);
+      out() += '"';
+      Attr("stroke-width", StrokeWidth(attr));
+      const auto pattern = PatternOf(attr.PenStyle);
+      const std::vector<int> runs = pattern ? DashRuns(pattern->Bits, pattern->UnitDots) : std::vector<int>{};
+      if (!runs.empty()) {
+        const double bitLength = std::clamp(pattern->Pitch, 1, 64) * dot_;
+        out() += " stroke-dasharray=\"";
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+          if (i) out() += ' ';
+          Num(runs[i] * bitLength);
+        }
+        out() += '"';
+      }
+      out_ = element;
     }
-    out() += '"';
+    out() += at->second;
   }
 
   // --- entities ---
@@ -344,7 +364,9 @@ class SvgWriter {
     const double mean = (a + c) / 2, spread = std::hypot((a - c) / 2, b);
     const double rx = std::sqrt(mean + spread), ry = std::sqrt(std::max(0.0, mean - spread));
     const bool round = spread <= 1e-12 * mean;
-    const double rotation = round ? 0.0 : Degrees(0.5 * std::atan2(2 * b, a - c));
+    // Half the angle of atan2 lies in [-90, 90]; the two ends are one axis.
+    double rotation = round ? 0.0 : Degrees(0.5 * std::atan2(2 * b, a - c));
+    if (rotation <= -90 + 1e-9) rotation += 180;
     const Vec centre{l.e, l.f};
     const bool full = arc.FullCircle != 0 || std::abs(arc.ArcAngle) >= 2 * kPi;
 
@@ -405,12 +427,25 @@ class SvgWriter {
     End();
   }
 
-  static std::string FontFamily(const std::string& sjisName) {
-    std::string family;
-    for (const char c : text::SjisToUtf8(sjisName))
-      if (c != '\'' && c != '"' && c != '\\' && c != ';' && c != '<' && c != '>') family += c;
-    if (!family.empty()) family = "'" + family + "', ";
-    return family + "'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', 'Hiragino Kaku Gothic ProN', sans-serif";
+  // The font list of a font name: the name itself, then Japanese fonts of
+  // Windows, Linux and macOS. Made once per name.
+  const std::string& FontFamily(const std::string& sjisName) {
+    auto [at, added] = fonts_.try_emplace(sjisName);
+    if (added) {
+      std::string family;
+      for (const char c : Utf8(sjisName))
+        if (c != '\'' && c != '"' && c != '\\' && c != ';' && c != '<' && c != '>') family += c;
+      if (!family.empty()) family = "'" + family + "', ";
+      at->second = family + "'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', 'Hiragino Kaku Gothic ProN', sans-serif";
+    }
+    return at->second;
+  }
+
+  // Shift-JIS to UTF-8; ASCII is the same in both.
+  static std::string Utf8(std::string_view sjis) {
+    if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return std::string(sjis);
+    return text::SjisToUtf8(sjis);
   }
 
   // A text line: x, y the point on its base line, angle in degrees in the
@@ -454,7 +489,7 @@ class SvgWriter {
     const double length = Length(end - start);
     Begin();
     TextElement(at, Degrees(std::atan2(along.y, along.x)), height, length, ColorOf(attr), FontFamily(t.FontName),
-                text::SjisToUtf8(t.Text), false);
+                Utf8(t.Text), false);
     End();
   }
 
@@ -497,7 +532,7 @@ class SvgWriter {
     const Vec across = width * Direction(angle), up = height * Direction(angle + kPi / 2);
     const std::array<Vec, 4> corners = {m.Apply(origin), m.Apply(origin + across), m.Apply(origin + across + up),
                                         m.Apply(origin + up)};
-    const std::string color = ColorOf(attr);
+    const std::string& color = ColorOf(attr);
 
     Begin();
     out() += "<g class=\"image\">\n<polygon points=\"";
@@ -512,7 +547,7 @@ class SvgWriter {
 
     // The name, centred in the frame, as large as fits a tenth of its height
     // and eight tenths of its width (ASCII at about 0.6 of the height).
-    const std::string utf8 = text::SjisToUtf8(std::string(name));
+    const std::string utf8 = Utf8(name);
     double ems = 0;
     for (const char c : utf8) {
       const auto u = static_cast<unsigned char>(c);
@@ -601,7 +636,8 @@ class SvgWriter {
 
   // --- the whole picture ---
 
-  std::string Assemble() {
+  // Everything before the entities: the view, the background, the sheet.
+  void Head() {
     // The view: the sheet with a margin of 2 % of its longer side; what lies
     // beyond is out of view, as on the screen.
     const double margin = 0.02 * std::max(sheet_.Width, sheet_.Height);
@@ -609,9 +645,7 @@ class SvgWriter {
     const double top = -sheet_.Height / 2 - margin, bottom = sheet_.Height / 2 + margin;
     const double width = right - left, height = bottom - top;
 
-    std::string svg;
-    svg.reserve(body_.size() + 1024);
-    out_ = &svg;
+    std::string& svg = body_;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     Num(width);
@@ -646,10 +680,6 @@ class SvgWriter {
     svg += " fill=\"none\" stroke=\"#808080\"";
     Attr("stroke-width", dot_);
     svg += "/>\n<g class=\"drawing\" fill=\"none\">\n";
-    svg += body_;
-    svg += "</g>\n</svg>\n";
-    out_ = &body_;
-    return svg;
   }
 
   static constexpr std::size_t kMaxNesting = 64;
@@ -660,6 +690,9 @@ class SvgWriter {
   double dot_ = 0;
   std::unordered_map<std::int32_t, std::int32_t> blockDefs_;  // number -> index of the first definition
   std::vector<std::int32_t> drawing_;                         // block numbers being drawn, outermost first
+  std::unordered_map<std::uint16_t, std::string> colors_;     // colour number -> "#rrggbb"
+  std::unordered_map<std::uint32_t, std::string> strokes_;    // colour number, line type -> stroke attributes
+  std::unordered_map<std::string, std::string> fonts_;        // font name -> font list
   std::size_t blockEntities_ = 0;
 
   std::string body_;

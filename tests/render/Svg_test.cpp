@@ -33,8 +33,8 @@ jww::Document Drawing() {
   doc.Colors[0] = {Rgb(255, 255, 255), 1, 0, 0, 0};
   doc.Colors[1] = {Rgb(0, 192, 192), 1, 0, 0, 0};
   doc.Colors[2] = {Rgb(0, 0, 0), 2, 0, 0, 0};
-  doc.LineTypes[0] = {static_cast<std::int32_t>(0x99999999u), 4, 1, 10};  // line type 2
-  doc.LineTypes[3] = {static_cast<std::int32_t>(0xF99FF99Fu), 16, 2, 10};  // line type 5
+  doc.LineTypes[0] = {static_cast<std::int32_t>(0x99999999u), 4, 1, 10};         // line type 2
+  doc.LineTypes[3] = {static_cast<std::int32_t>(0xF99FF99Fu), 16, 2, 10};        // line type 5
   doc.DoubleLineTypes[0] = {static_cast<std::int32_t>(0xFFF99FFFu), 32, 2, 20};  // line type 16
   doc.ColorsEx[1].ScreenColor = Rgb(1, 2, 3);
   return doc;
@@ -104,7 +104,12 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
       {"line in pen 2, two dots wide, y turned downwards",
        [](jww::Document& d) { AddLine(d, Pen(2), 10, 20, 30, -40); },
        {"line"},
-       {{"x1", "10"}, {"y1", "-20"}, {"x2", "30"}, {"y2", "40"}, {"stroke", "#000000"}, {"stroke-width", "0.594"},
+       {{"x1", "10"},
+        {"y1", "-20"},
+        {"x2", "30"},
+        {"y2", "40"},
+        {"stroke", "#000000"},
+        {"stroke-width", "0.594"},
         {"stroke-dasharray", nullptr}}},
       {"line type 2: 1001 repeats as dash 2, gap 2",
        [](jww::Document& d) { AddLine(d, Pen(1, 2), 0, 0, 100, 0); },
@@ -138,8 +143,16 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
        },
        {"path"},
        {{"d", "M10,0 A10 10 0 1 1 0,-10"}}},
+      {"elliptical arc tilted a quarter turn: the major axis upright",
+       [](jww::Document& d) {
+         Add(d, d.Arcs, jww::entArc, jww::Arc{Pen(1), 0, 0, 20, 0, std::numbers::pi / 2, std::numbers::pi / 2, 0.5, 0});
+       },
+       {"path"},
+       {{"d", "M0,-20 A20 10 90 0 0 -10,0"}}},
       {"full circle",
-       [](jww::Document& d) { Add(d, d.Arcs, jww::entArc, jww::Arc{Pen(1), 5, -6, 7, 0, 0, 0, 1, 1}); },
+       [](jww::Document& d) {
+         Add(d, d.Arcs, jww::entArc, jww::Arc{Pen(1), 5, -6, 7, 0, 0, 0, 1, 1});
+       },
        {"circle"},
        {{"cx", "5"}, {"cy", "6"}, {"r", "7"}, {"stroke", "#00c0c0"}, {"fill", nullptr}}},
       {"ellipse of flatness 0.5, tilted 30 degrees",
@@ -158,7 +171,9 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
        {"circle"},
        {{"cx", "10"}, {"cy", "-5"}, {"r", "5"}}},
       {"point",
-       [](jww::Document& d) { Add(d, d.Points, jww::entPoint, jww::Point{Pen(2), 5, 5}); },
+       [](jww::Document& d) {
+         Add(d, d.Points, jww::entPoint, jww::Point{Pen(2), 5, 5});
+       },
        {"circle"},
        {{"cx", "5"}, {"cy", "-5"}, {"fill", "#000000"}}},
       {"text: size, colour, font list, base line length, Shift-JIS as UTF-8",
@@ -170,8 +185,9 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
         {"fill", "#000000"},
         {"textLength", "12"},
         {"transform", nullptr},
-        {"font-family", "'ＭＳ 明朝', 'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', 'Hiragino Kaku Gothic ProN', "
-                        "sans-serif"}},
+        {"font-family",
+         "'ＭＳ 明朝', 'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', 'Hiragino Kaku Gothic ProN', "
+         "sans-serif"}},
        "平面図"},
       {"text turned 90 degrees: the base line rises, the characters stand on it",
        [](jww::Document& d) { Add(d, d.Texts, jww::entText, MakeText("AB", 10, 0, 5, 90)); },
@@ -205,7 +221,9 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
        {"polygon"},
        {{"points", "0,0 10,0 10,-10 0,-10"}, {"fill", "#ff8000"}, {"stroke", nullptr}}},
       {"solid in its pen's colour",
-       [](jww::Document& d) { Add(d, d.Solids, jww::entSolid, jww::Solid{Pen(1), 0, 0, 1, 0, 1, 1, 0, 1, 0}); },
+       [](jww::Document& d) {
+         Add(d, d.Solids, jww::entSolid, jww::Solid{Pen(1), 0, 0, 1, 0, 1, 1, 0, 1, 0});
+       },
        {"polygon"},
        {{"fill", "#00c0c0"}}},
       {"dimension: its line",
@@ -322,8 +340,8 @@ TEST(RenderSvg, SheetsOfThePaperCodes) {
   const struct {
     std::int32_t code;
     double width, height;
-  } cases[] = {{0, 1189, 841}, {4, 297, 210}, {8, 1682, 1189}, {11, 4756, 3364}, {13, 50000, 35366}, {-1, 841, 594},
-               {5, 841, 594}};
+  } cases[] = {{0, 1189, 841},     {4, 297, 210},  {8, 1682, 1189}, {11, 4756, 3364},
+               {13, 50000, 35366}, {-1, 841, 594}, {5, 841, 594}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(SheetForPaperCode(c.code).Width, c.width);
@@ -337,38 +355,59 @@ TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
     std::function<void(jww::Document&)> add;
     std::size_t skipped;
   } cases[] = {
-      {"a hidden layer", [](jww::Document& d) {
+      {"a hidden layer",
+       [](jww::Document& d) {
          d.Layers[3 * 16 + 5].State = 0;
          jww::Attributes attr = Pen(1);
          attr.LayerGroup = 3, attr.Layer = 5;
          AddLine(d, attr, 0, 0, 1, 1);
-       }, 0},
-      {"a hidden layer group", [](jww::Document& d) {
+       },
+       0},
+      {"a hidden layer group",
+       [](jww::Document& d) {
          d.LayerGroups[2].State = 0;
          jww::Attributes attr = Pen(1);
          attr.LayerGroup = 2;
          AddLine(d, attr, 0, 0, 1, 1);
-       }, 0},
-      {"a temporary point", [](jww::Document& d) { Add(d, d.Points, jww::entPoint, jww::Point{Pen(1), 1, 1, 1}); }, 0},
-      {"an entry past its array", [](jww::Document& d) { d.EntityList.push_back({jww::entLine, 0}); }, 1},
-      {"an entry of no kind", [](jww::Document& d) { d.EntityList.push_back({9, 0}); }, 1},
-      {"a coordinate that is not a number", [](jww::Document& d) {
-         AddLine(d, Pen(1), std::numeric_limits<double>::quiet_NaN(), 0, 1, 1);
-       }, 1},
-      {"an infinite text size", [](jww::Document& d) {
+       },
+       0},
+      {"a temporary point",
+       [](jww::Document& d) {
+         Add(d, d.Points, jww::entPoint, jww::Point{Pen(1), 1, 1, 1});
+       },
+       0},
+      {"an entry past its array",
+       [](jww::Document& d) {
+         d.EntityList.push_back({jww::entLine, 0});
+       },
+       1},
+      {"an entry of no kind",
+       [](jww::Document& d) {
+         d.EntityList.push_back({9, 0});
+       },
+       1},
+      {"a coordinate that is not a number",
+       [](jww::Document& d) { AddLine(d, Pen(1), std::numeric_limits<double>::quiet_NaN(), 0, 1, 1); }, 1},
+      {"an infinite text size",
+       [](jww::Document& d) {
          Add(d, d.Texts, jww::entText, MakeText("x", 0, 0, std::numeric_limits<double>::infinity()));
-       }, 1},
-      {"an insertion of a missing block", [](jww::Document& d) {
+       },
+       1},
+      {"an insertion of a missing block",
+       [](jww::Document& d) {
          Add(d, d.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 42});
-       }, 1},
-      {"a block that inserts itself", [](jww::Document& d) {
+       },
+       1},
+      {"a block that inserts itself",
+       [](jww::Document& d) {
          jww::BlockDefinition def;
          def.Number = 5;
          Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 1, 0, 1, 1, 0, 5});
          def.EntityCount = 1;
          d.BlockDefs.push_back(def);
          Add(d, d.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 5});
-       }, 1},
+       },
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,7 +431,8 @@ TEST(RenderSvg, NestingBeyondTheBudgetIsCut) {
   for (std::int32_t level = 1; level <= 10; ++level) {
     jww::BlockDefinition def;
     def.Number = level;
-    for (int i = 0; i < 10; ++i) Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), i * 2.0, 0, 0.5, 0.5, 0, level - 1});
+    for (int i = 0; i < 10; ++i)
+      Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), i * 2.0, 0, 0.5, 0.5, 0, level - 1});
     def.EntityCount = 10;
     doc.BlockDefs.push_back(def);
   }
@@ -440,7 +480,8 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
       "<a x='1'y='2'/>",
   };
   for (const char* doc : bad) EXPECT_THROW(ParseXml(doc), test::XmlError) << doc;
-  const XmlElement ok = ParseXml("<?xml version='1.0'?>\n<!-- c --><a x=\"&lt;&#x5E73;\"><b/>t&amp;<![CDATA[<]]></a>\n");
+  const XmlElement ok =
+      ParseXml("<?xml version='1.0'?>\n<!-- c --><a x=\"&lt;&#x5E73;\"><b/>t&amp;<![CDATA[<]]></a>\n");
   EXPECT_EQ(ok.Attribute("x"), "<平");
   EXPECT_EQ(ok.Text, "t&<");
   EXPECT_EQ(ok.All("b").size(), 1u);

@@ -21,9 +21,7 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw XmlError(what + " at byte " + std::to_string(pos_));
-  }
+  [[noreturn]] void Fail(const std::string& what) const { throw XmlError(what + " at byte " + std::to_string(pos_)); }
 
   bool AtEnd() const { return pos_ >= doc_.size(); }
   bool Next(std::string_view s) {
