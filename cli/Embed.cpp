@@ -149,6 +149,9 @@ std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const
     sheet = {sheet.Left * scale, sheet.Bottom * scale, sheet.Width * scale, sheet.Height * scale};
     jww::BlockInsert insert = FitSheet(sheet, ImageArea(layout, k));
 
+    // Dimensions of newer drawings are expanded when the index is written in
+    // an older version, as for the drawing itself.
+    index.Header.DataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
     TakeDefinitions(src, index, nextNumber);
     jww::BlockDefinition& def = index.BlockDefs.emplace_back();
     static_cast<jww::EntityArrays&>(def) = std::move(static_cast<jww::EntityArrays&>(src));
