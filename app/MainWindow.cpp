@@ -356,6 +356,7 @@ void MainWindow::Generate() {
 
   jww::Document& doc = jww::TheDocument();
   BuildIndexDrawing(doc);
+  if (beforeWrite) beforeWrite(doc);
 
   const std::int32_t version = VersionForIndex(formatList->ItemIndex());
   // A file that cannot be created raises out of here and is shown by the

@@ -9,6 +9,7 @@
 // are restored when the window is shown and stored when it closes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,9 @@ class MainWindow {
   std::string exeFolder;
   // exeFolder + "zorvik.ini".
   std::string settingsPath;
+  // When set, Generate hands it the laid-out index drawing just before the
+  // drawing is written (zorvik-cli --embed puts the drawings into the cells).
+  std::function<void(jww::Document&)> beforeWrite;
 
   void Shown();
   void Closing();
@@ -70,8 +74,8 @@ class MainWindow {
   void MoveDown();  // the focused drawing
   void SortList();
   void Generate();  // write the index drawing and open it
-  // Fills doc with the index drawing of the current choices, as Generate
-  // writes it; nothing is asked, written or opened.
+  // Fills doc with the index drawing of the current choices as Generate lays
+  // it out, before beforeWrite; nothing is asked, written or opened.
   void BuildIndexDrawing(jww::Document& doc);
   void Close();
 

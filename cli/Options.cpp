@@ -55,7 +55,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 15> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 16> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -65,6 +65,7 @@ constexpr std::array<OptionSpec, 15> kOptionSpecs = {{
     {"--background", Takes::Value},
     {"--yes", Takes::Flag},
     {"--open", Takes::Flag},
+    {"--embed", Takes::Flag},
     {"--preview", Takes::Value},
     {"--preview-only", Takes::Flag},
     {"--render", Takes::Flag},
@@ -109,6 +110,8 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.Yes = true;
   } else if (option == "--open") {
     options.Open = true;
+  } else if (option == "--embed") {
+    options.Embed = true;
   } else if (option == "--preview") {
     // A slip of the keys must not put a picture over a drawing.
     if (value.empty() || IsJwwName(value)) BadValue(option, value, "a picture file such as index.svg");
@@ -207,8 +210,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   if (options.Help || options.Version) return options;
   if (options.Render) {
-    if (!options.Preview.empty() || options.PreviewOnly)
-      throw UsageError("--render draws a drawing; --preview and --preview-only belong to index drawings");
+    if (!options.Preview.empty() || options.PreviewOnly || options.Embed)
+      throw UsageError("--render draws a drawing as it is; --preview, --preview-only and --embed belong to index drawings");
     if (options.Drawings.size() != 2) throw UsageError("--render needs a drawing and a picture file: DRAWING.jww FILE.svg");
     if (IsJwwName(options.Drawings[1])) BadValue("--render", options.Drawings[1], "a picture file such as plan.svg");
   } else if (options.PreviewOnly && options.Preview.empty()) {
@@ -250,6 +253,9 @@ std::string UsageText() {
          "                       old one is kept as NAME.BAK\n"
          "  --open               open the written drawing with the program associated\n"
          "                       with .jww files\n"
+         "  --embed              put each drawing itself into its cell (as a block), so\n"
+         "                       the index shows the drawings without an image plug-in;\n"
+         "                       a drawing that cannot be read keeps its image reference\n"
          "  --preview FILE.svg   also write an SVG picture of the index drawing\n"
          "  --preview-only       write the picture of --preview but not the index\n"
          "                       drawing\n"
@@ -259,7 +265,8 @@ std::string UsageText() {
          "\n"
          "Arguments not ending in .jww are skipped with a warning. Drawings beyond the\n"
          "grid's cells are left out with a warning.\n"
-         "Exit status: 0 written, 1 failure, 2 usage error.\n";
+         "Exit status: 0 written, 1 failure (with --embed also: written, but some cells\n"
+         "kept their image reference), 2 usage error.\n";
 }
 
 std::string VersionText() { return "zorvik-cli 1.01\n"; }

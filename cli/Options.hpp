@@ -34,6 +34,7 @@ struct Options {
   int Background = 0;
   bool Yes = false;
   bool Open = false;
+  bool Embed = false;  // the drawings themselves in the cells, not image references
   bool Help = false;
   bool Version = false;
   std::string Preview;       // --preview: the picture's path, UTF-8; empty for none
@@ -47,7 +48,8 @@ struct Options {
 // "=" ("--grid 2x3", "--grid=2x3"); a repeated option takes its last value.
 // Raises UsageError naming the option at fault, for --preview-only without
 // --preview, for a picture path that names a JWW drawing, and for --render
-// without exactly a drawing and a picture or together with a preview.
+// without exactly a drawing and a picture, or together with --preview,
+// --preview-only or --embed.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The value parsers behind the options; nothing for a value they refuse.

@@ -6,6 +6,7 @@
 #include "app/MainWindow.hpp"
 #include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
+#include "cli/Embed.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
 #include "jww/document.hpp"
@@ -41,6 +42,36 @@ void WarnOfLeftOut(const Options& options, const DrawingSet& drawings, Host& hos
            (leftOut == 1 ? " is" : " are") + " left out\n");
 }
 
+// Puts the drawings into the laid-out index drawing; "drawing n of N" goes
+// to a terminal only. Returns how many cells kept their image reference.
+std::size_t Embed(const Options& options, const DrawingSet& drawings, jww::Document& doc, Host& host) {
+  const app::Paper paper = app::PaperForIndex(options.Paper);
+  EmbedLayout layout;
+  layout.PaperWidth = paper.Width;
+  layout.PaperHeight = paper.Height;
+  layout.Columns = options.Columns;
+  layout.Rows = options.Rows;
+  layout.LabelAbove = options.Label == 0;
+  layout.LabelHeight = doc.TextTypes.at(static_cast<std::size_t>(options.TextType)).Height;
+
+  const bool terminal = host.ErrorIsTerminal();
+  bool progressShown = false;
+  EmbedHooks hooks;
+  if (terminal) {
+    hooks.Progress = [&](std::size_t n, std::size_t total) {
+      host.Err("\r" + std::string(kProgram) + "drawing " + std::to_string(n) + " of " + std::to_string(total));
+      progressShown = true;
+    };
+  }
+  hooks.Warn = [&](const std::string& warning) {
+    host.Err(std::string(progressShown ? "\n" : "") + std::string(kProgram) + "warning: " + warning + "\n");
+    progressShown = false;
+  };
+  const std::size_t fellBack = EmbedDrawings(doc, layout, drawings.Folder, drawings.Names, hooks);
+  if (progressShown) host.Err("\n");
+  return fellBack;
+}
+
 // The picture of an index drawing shows its own paper, of which the header's
 // paper code names only the next larger standard sheet.
 void WritePreview(const Options& options, const std::string& name, const jww::Document& doc, Host& host) {
@@ -73,12 +104,15 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   form.textTypeList->SetItemIndex(options.TextType);
   form.backgroundGroup->SetItemIndex(options.Background);
   for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
+  std::size_t fellBack = 0;
+  if (options.Embed) form.beforeWrite = [&](jww::Document& doc) { fellBack = Embed(options, drawings, doc, host); };
   if (options.PreviewOnly) {
     jww::Document doc;
     form.BuildIndexDrawing(doc);
+    if (form.beforeWrite) form.beforeWrite(doc);
     WritePreview(options, name, doc, host);
     host.Out(options.Preview + "\n");
-    return kWritten;
+    return fellBack == 0 ? kWritten : kFailed;
   }
   form.Generate();
 
@@ -106,7 +140,7 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
     WritePreview(options, name, jww::TheDocument(), host);
     host.Out(options.Preview + "\n");
   }
-  return kWritten;
+  return fellBack == 0 ? kWritten : kFailed;
 }
 
 // Reads the drawing and writes its picture, on the sheet of its paper code.

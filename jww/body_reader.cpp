@@ -31,7 +31,6 @@ class BodyReader {
 
     in_.Place(nullptr, 0);
     const std::uint32_t defs = Count("block definition count", kSmallestDefinition);
-    doc.BlockDefs.reserve(defs);
     for (std::uint32_t j = 0; j < defs; ++j) {
       in_.Place("block definition", j);
       ReadDefinition(doc.BlockDefs.emplace_back(), j);
@@ -198,16 +197,62 @@ class BodyReader {
     a.EntityList.push_back({kind, count - 1});
   }
 
+  void Place(const char* place, const char* member, std::uint64_t placeIndex, std::uint32_t i) {
+    if (member) {
+      in_.Place(place, placeIndex);
+      in_.Member(member, i);
+    } else {
+      in_.Place(place, i);
+    }
+  }
+
+  // A first pass over the list that only counts the objects of each kind, so
+  // that every array is allocated once at its size: a drawing of millions of
+  // entities is not moved about while it grows. The tag state is put back.
+  std::array<std::size_t, 8> CountKinds(std::uint32_t count, const char* place, const char* member,
+                                        std::uint64_t placeIndex) {
+    std::array<std::size_t, 8> perKind{};
+    const ReadArchive::Mark start = in_.Here();
+    const auto classes = classes_;
+    const std::size_t classCount = classCount_;
+    const std::uint32_t next = next_;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      Place(place, member, placeIndex, i);
+      const std::uint64_t at = in_.Position();
+      const JwwClass cls = Tag("class tag");
+      switch (cls) {
+        case JwwClass::Sen: ReadLine(); break;
+        case JwwClass::Enko: ReadArc(); break;
+        case JwwClass::Ten: ReadPoint(); break;
+        case JwwClass::Moji: ReadText(); break;
+        case JwwClass::Sunpou: ReadDimension(); break;
+        case JwwClass::Solid: ReadSolid(); break;
+        case JwwClass::Block: ReadBlock(); break;
+        case JwwClass::List: in_.Fail(at, "class tag", "a block definition where an entity belongs");
+      }
+      ++perKind[static_cast<std::size_t>(cls)];
+      Advance(at, "class tag");
+    }
+    in_.Rewind(start);
+    classes_ = classes;
+    classCount_ = classCount;
+    next_ = next;
+    return perKind;
+  }
+
   void ReadEntities(EntityArrays& a, std::uint32_t count, const char* place, const char* member,
                     std::uint64_t placeIndex) {
+    const std::array<std::size_t, 8> perKind = CountKinds(count, place, member, placeIndex);
     a.EntityList.reserve(count);
+    a.Lines.reserve(perKind[static_cast<std::size_t>(JwwClass::Sen)]);
+    a.Arcs.reserve(perKind[static_cast<std::size_t>(JwwClass::Enko)]);
+    a.Points.reserve(perKind[static_cast<std::size_t>(JwwClass::Ten)]);
+    a.Texts.reserve(perKind[static_cast<std::size_t>(JwwClass::Moji)]);
+    a.Dimensions.reserve(perKind[static_cast<std::size_t>(JwwClass::Sunpou)]);
+    a.Solids.reserve(perKind[static_cast<std::size_t>(JwwClass::Solid)]);
+    a.Blocks.reserve(perKind[static_cast<std::size_t>(JwwClass::Block)]);
     for (std::uint32_t i = 0; i < count; ++i) {
-      if (member) {
-        in_.Place(place, placeIndex);
-        in_.Member(member, i);
-      } else {
-        in_.Place(place, i);
-      }
+      Place(place, member, placeIndex, i);
       const std::uint64_t at = in_.Position();
       switch (Tag("class tag")) {
         case JwwClass::Sen: Add(a, a.Lines, a.LineCount, entLine, ReadLine()); break;

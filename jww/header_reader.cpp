@@ -1,6 +1,7 @@
 // The header read back: the same rows as the header writer, in the same
 // order, chosen by the file's own format version.
 #include <algorithm>
+#include <cstdint>
 
 #include "jww/reader_archive.hpp"
 #include "jww/writer.hpp"
@@ -19,7 +20,8 @@ void I32s(ReadArchive& in, const char* field, T&... v) {
 }
 
 // From 600 on the display-only value carries a second setting in its tens;
-// split so that writing the document again gives the value read.
+// split so that writing the document again gives the value read (a value
+// below 10 was written with tens of 0, which the writer counts as 1).
 void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
   h.PrintHideDisplayOnly = value;
   h.PrintHideDisplayOnlyTens = 0;
@@ -27,10 +29,8 @@ void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
   if (value >= 10) {
     h.PrintHideDisplayOnly = value % 10;
     h.PrintHideDisplayOnlyTens = value / 10;
-  } else {
-    h.PrintHideDisplayOnly = static_cast<std::int32_t>(static_cast<std::int64_t>(value) - 10 < INT32_MIN
-                                                           ? value
-                                                           : static_cast<std::int64_t>(value) - 10);
+  } else if (value >= INT32_MIN + 10) {
+    h.PrintHideDisplayOnly = value - 10;
   }
 }
 

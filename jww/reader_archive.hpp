@@ -4,6 +4,7 @@
 // with the offset where the field begins.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -52,6 +53,14 @@ class ReadArchive {
   void Skip(std::uint64_t n, const char* field);
 
   std::uint64_t Position() const { return pos_; }
+  // A place read before, to come back to for a second pass over the same
+  // bytes: the offset and the warnings counted up to it.
+  struct Mark {
+    std::uint64_t offset;
+    std::size_t warnings;
+  };
+  Mark Here() const { return {pos_, warnings_}; }
+  void Rewind(const Mark& mark) { pos_ = mark.offset, warnings_ = mark.warnings; }
   std::uint64_t Left() const { return bytes_.size() - pos_; }
   std::size_t Warnings() const { return warnings_; }
 
@@ -61,7 +70,11 @@ class ReadArchive {
   std::uint64_t Bits(std::size_t n, const char* field) {
     if (n > Left()) Short(n, field);
     std::uint64_t v = 0;
-    for (std::size_t i = n; i-- > 0;) v = v << 8 | bytes_[pos_ + i];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, bytes_.data() + pos_, n);
+    } else {
+      for (std::size_t i = n; i-- > 0;) v = v << 8 | bytes_[pos_ + i];
+    }
     pos_ += n;
     return v;
   }

@@ -93,6 +93,23 @@ TEST(ReadJww, KeepsReservedWordsWithValues) {
   EXPECT_EQ(read.Header.ReservedWord, 9480);
 }
 
+// The display-only value gains tens from 600 on, and wide line widths are
+// clamped up to 420: what is read is written back to the same bytes.
+TEST(ReadJww, AdjustedHeaderValuesWriteBackUnchanged) {
+  const std::pair<std::int32_t, std::int32_t> displayOnly[] = {{0, 0}, {1, 3}, {-7, 0}, {5, -2}, {INT32_MIN, 0}};
+  for (std::int32_t v : {420, 600, 700}) {
+    for (auto [value, tens] : displayOnly) {
+      Document doc = test::SizedDocument();
+      doc.Header.PrintHideDisplayOnly = value;
+      doc.Header.PrintHideDisplayOnlyTens = tens;
+      doc.Header.MaxDrawWidth = -150;
+      const std::string bytes = test::FileBytes(doc, v);
+      Document read = Read(bytes);
+      EXPECT_EQ(test::FileBytes(read, v), bytes) << v << ": " << value << ", tens " << tens;
+    }
+  }
+}
+
 TEST(ReadJww, NestedBlockDefinitionsKeepTheirStructure) {
   // Definition 2 inserts definition 1; the drawing inserts definition 2.
   Document doc = test::SizedDocument();

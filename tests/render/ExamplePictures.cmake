@@ -15,10 +15,11 @@ function(run)
   endif()
 endfunction()
 
-# The index drawing of tools/run-example: five drawings, 3 x 2 cells on A3.
+# The index drawing of tools/run-example: five drawings, 3 x 2 cells on A3,
+# each drawing embedded in its cell.
 set(drawings site-plan.jww 平面図.jww elevation.jww SECTION.JWW detail-A.jww)
 list(TRANSFORM drawings PREPEND ${EXAMPLES}/)
-run(${CLI} --preview-only --preview ${OUT}/index-preview.svg --paper A3L --grid 3x2 ${drawings})
+run(${CLI} --embed --preview-only --preview ${OUT}/index-preview.svg --paper A3L --grid 3x2 ${drawings})
 
 # Each example drawing read back and drawn on its own.
 foreach(drawing ${drawings})
