@@ -395,6 +395,31 @@ TEST(RunCli, ThePreviewBesideTheIndexDrawingOrInsteadOfIt) {
   EXPECT_EQ(again.err, "");
 }
 
+TEST(RunCli, ThePreviewShowsEmbeddedDrawingsInTheirCells) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  // A real drawing to embed: an index drawing of a.jww, renamed.
+  FakeHost first;
+  ASSERT_EQ(RunCli({Utf8(dir.path() / "a.jww")}, first), kWritten) << first.err;
+  fs::rename(dir.path() / "INDEX.JWW", dir.path() / "plan.jww");
+
+  FakeHost host;
+  const std::string picture = Utf8(dir.path() / "p.svg");
+  ASSERT_EQ(RunCli({"--embed", "--preview-only", "--preview", picture, Utf8(dir.path() / "plan.jww")}, host), kWritten)
+      << host.err;
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww", "p.svg", "plan.jww"}));
+  const test::XmlElement svg = test::ParseXml(test::ReadFileBytes(picture));
+  const test::XmlElement& drawing = *svg.All("g").at(0);
+  ASSERT_EQ(drawing.Children.size(), 2u);
+  EXPECT_EQ(drawing.Children[0].Text, "plan.jww");
+  // The cell holds plan.jww itself: its label and its own image frame.
+  const test::XmlElement& block = drawing.Children[1];
+  EXPECT_EQ(block.Attribute("class"), "block");
+  ASSERT_EQ(block.Children.size(), 2u);
+  EXPECT_EQ(block.Children[0].Text, "a.jww");
+  EXPECT_EQ(block.Children[1].Attribute("class"), "image");
+}
+
 TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
   test::TempDir dir;
   MakeDrawings(dir.path(), {"a.jww"});
