@@ -481,7 +481,7 @@ class SvgWriter {
     const double angle = t.Angle * kPi / 180.0;
     const Vec along = m.Linear(Direction(angle)), up = m.Linear(Direction(angle + kPi / 2));
     const double upLength = Length(up);
-    const double height = t.SizeY * upLength;
+    const double height = std::abs(t.SizeY) * upLength;  // SVG refuses a negative size
     // Jw_cad's base line is the bottom of the characters; the font's lies
     // about an eighth of the height above it.
     const Vec start = m.Apply({t.StartX, t.StartY}), end = m.Apply({t.EndX, t.EndY});
