@@ -180,6 +180,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
+  drawingList->OnDeleteKey = [this] { DeleteSelected(); };
   generateButton->OnClick = [this] { Generate(); };
   closeButton->OnClick = [this] { Close(); };
   downButton->OnClick = [this] { MoveDown(); };

@@ -45,11 +45,15 @@ class Edit : public Control {
 
 // A list with extended multiple selection (Shift and Ctrl ranges) and a focused
 // item kept apart from the selection. In sorted mode every added text goes to
-// its place in ascending order (text::CompareText); switching the mode on
-// sorts the items, clears the selection and keeps the focus and the first
-// visible position at the same position numbers.
+// its place in ascending order, the order of the back end's platform (on
+// Windows that of its own sorted lists, in memory text::CompareText);
+// switching the mode on sorts the items, clears the selection and keeps the
+// focus and the first visible position at the same position numbers.
 class ListBox : public Control {
  public:
+  // The Delete key pressed in the list.
+  std::function<void()> OnDeleteKey;
+
   virtual int Count() const = 0;
   virtual std::string Item(int index) const = 0;
   // Replaces the text at index; the position loses its selection mark.

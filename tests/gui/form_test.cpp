@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 #include <iostream>
+#include <string_view>
 
 #include "app/MainWindow.hpp"
 #include "gui/GuiDriver.hpp"
@@ -193,14 +194,9 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     const RECT r = PlaceIn(main, control);
     EXPECT_EQ(r.left, row.place.left);
     EXPECT_EQ(r.top, row.place.top);
-    if (lstrcmpiW(row.cls, L"Static") == 0) {
-      EXPECT_GE(r.right, row.place.right);
-    } else {
-      EXPECT_EQ(r.right, row.place.right);
-    }
-    // Where the Japanese font is replaced by a larger one, a label grows to
-    // the width of its text and a closed drop-down list to the height of
-    // the font.
+    EXPECT_EQ(r.right, row.place.right);
+    // Where the chosen face is larger than the layout's, a closed drop-down
+    // list grows to the height of the font.
     if (lstrcmpiW(row.cls, L"ComboBox") == 0) {
       EXPECT_GE(r.bottom, row.place.bottom);
       EXPECT_LE(r.bottom, row.place.bottom + 4);
@@ -212,9 +208,11 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     }
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, L"ＭＳ ゴシック");
-    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
-    EXPECT_EQ(font.lfHeight, -row.fontHeight);
+    EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
+    EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
+    // A label's font may be up to two pixels smaller, to fit a wider face.
+    EXPECT_LE(font.lfHeight, -row.fontHeight + (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0));
+    EXPECT_GE(font.lfHeight, -row.fontHeight);
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -242,6 +240,118 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   lastPaper.resize(static_cast<std::size_t>(
       SendMessageW(program["paperList"], CB_GETLBTEXT, 25, reinterpret_cast<LPARAM>(lastPaper.data()))));
   EXPECT_EQ(lastPaper, L"B6縦");
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string out(static_cast<std::size_t>(wide.size()) * 3, '\0');
+  out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                          out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM found) {
+  reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// What a control shows: its own text, and the items of its list.
+std::vector<std::wstring> TextsOf(HWND control) {
+  std::vector<std::wstring> texts{TextOf(control)};
+  const bool combo = lstrcmpiW(ClassOf(control).c_str(), L"ComboBox") == 0;
+  const bool list = lstrcmpiW(ClassOf(control).c_str(), L"ListBox") == 0;
+  if (!combo && !list) return texts;
+  const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring item(
+        static_cast<std::size_t>(SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+    item.resize(static_cast<std::size_t>(
+        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+    texts.push_back(item);
+  }
+  return texts;
+}
+
+// Pixels of a control's width its text may take: what its frame, check box
+// or arrow leave; -1 where the text scrolls (edits, lists).
+int RoomForText(HWND control, int width) {
+  const std::wstring cls = ClassOf(control);
+  if (lstrcmpiW(cls.c_str(), L"Static") == 0) return width;
+  if (lstrcmpiW(cls.c_str(), L"ComboBox") == 0) return width - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  if (lstrcmpiW(cls.c_str(), L"Button") != 0) return -1;
+  switch (GetWindowLongPtrW(control, GWL_STYLE) & 0xF) {
+    case BS_GROUPBOX:
+      return width - 16;
+    case BS_AUTORADIOBUTTON:
+      return width - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+    default:
+      return width - 6;
+  }
+}
+
+// In any locale the chosen face has every character of the window, and every
+// text fits its control, which overlaps none of its neighbours: no text runs
+// under another control.
+TEST(MainWindow, EveryTextHasItsGlyphsAndItsRoomInTheChosenFont) {
+  Drawings drawings({L"a.jww", L"\x56F3\x9762-01.jww"});  // 図面-01.jww
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\" \"\x56F3\x9762-01.jww\"");
+  ASSERT_EQ(program.Items().size(), 2u);
+  const std::wstring face = program.platform.Face().Name;
+  std::cout << "font chosen in " << Utf8(LocaleTag()) << ": " << Utf8(face) << std::endl;
+  RecordProperty("font", Utf8(face));
+
+  const HWND main = program.Main();
+  const std::vector<HWND> controls = ChildrenOf(main);
+  ASSERT_GE(controls.size(), 28u);
+  const HDC dc = GetDC(main);
+  for (const HWND control : controls) {
+    SCOPED_TRACE(Utf8(ClassOf(control) + L" \"" + TextOf(control) + L"\""));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const RECT place = PlaceIn(main, control);
+    const int room = RoomForText(control, place.right - place.left);
+    for (const std::wstring& text : TextsOf(control)) {
+      SCOPED_TRACE(Utf8(text));
+      std::vector<WORD> glyphs(text.size());
+      ASSERT_NE(GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                 GGI_MARK_NONEXISTING_GLYPHS),
+                GDI_ERROR);
+      for (std::size_t i = 0; i < text.size(); ++i)
+        EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for U+" << std::hex << static_cast<int>(text[i]);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      if (room >= 0) {
+        EXPECT_LE(extent.cx, room);
+      }
+    }
+    SelectObject(dc, old);
+  }
+  ReleaseDC(main, dc);
+
+  // The radio buttons lie inside their frame; nothing else overlaps.
+  const HWND frame = program["backgroundGroup"];
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      if (controls[i] == frame || controls[j] == frame) {
+        const HWND other = controls[i] == frame ? controls[j] : controls[i];
+        const std::wstring text = TextOf(other);
+        if (text == L"白色" || text == L"黒色" || text == L"深緑") continue;
+      }
+      const RECT a = PlaceIn(main, controls[i]), b = PlaceIn(main, controls[j]);
+      RECT common{};
+      EXPECT_FALSE(IntersectRect(&common, &a, &b))
+          << Utf8(TextOf(controls[i])) << " overlaps " << Utf8(TextOf(controls[j]));
+    }
+  }
 }
 
 // The minimise box minimises the program, whose task bar entry carries the
