@@ -513,6 +513,128 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
             (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"bb.jww", L"c.jww", L"e.jww", L"\x8868.jww"}));
 }
 
+// The order of Windows' own sorted list box for the same names.
+std::vector<std::wstring> PlatformOrder(HWND parent, const std::vector<std::wstring>& names) {
+  const HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 10, 10, parent,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (const auto& name : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  std::vector<std::wstring> order = TextsOf(list);
+  order.erase(order.begin());  // the list's own (empty) window text
+  DestroyWindow(list);
+  return order;
+}
+
+// Sorted as Windows sorts in the user's locale: punctuation before letters,
+// letter case ignored, a full-width letter right after its half-width twin.
+TEST(MainWindow, SortFollowsThePlatformsOrder) {
+  const std::vector<std::wstring> sorted{L"a_b.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"AB2.jww"};  // Ａｂ.jww
+  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  EXPECT_EQ(PlatformOrder(program.Main(), sorted), sorted);
+  program.Type("folderEdit", drawings.WideFolder());
+
+  // The sort button sorts what is there ...
+  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\"");
+  program.Add(L"\"ab.jww\" \"a_b.jww\"");
+  program.Click("sortButton");
+  EXPECT_EQ(program.Items(), sorted);
+
+  // ... and names added afterwards go to their place.
+  SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
+  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""}) program.Add(name);
+  EXPECT_EQ(program.Items(), sorted);
+}
+
+// Presses the keys together, as the keyboard would, then lets them go.
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--it;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump();
+}
+
+TEST(MainWindow, DeleteKeyDeletesTheSelectedDrawingsAndCtrlASelectsThemAll) {
+  Drawings drawings({L"a.jww", L"b.jww", L"c.jww", L"d.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\" \"b.jww\" \"c.jww\" \"d.jww\"");
+  const HWND list = program["drawingList"];
+  program.Focus();
+  SetFocus(list);
+  SendMessageW(list, LB_SETSEL, TRUE, 1);
+  SendMessageW(list, LB_SETSEL, TRUE, 3);
+
+  PressKeys({VK_DELETE});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"c.jww"}));
+  PressKeys({VK_CONTROL, 'A'});
+  EXPECT_EQ(program.SelectedRows(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(program.Items().size(), 2u);  // Ctrl+A's character found no name
+  PressKeys({VK_DELETE});
+  EXPECT_TRUE(program.Items().empty());
+
+  // Delete outside the list deletes nothing.
+  program.Add(L"a.jww");
+  SendMessageW(list, LB_SETSEL, TRUE, 0);
+  SetFocus(program["nameEdit"]);
+  PressKeys({VK_DELETE});
+  EXPECT_EQ(program.Items(), std::vector<std::wstring>{L"a.jww"});
+}
+
+// Rows keep the characters of neighbouring rows apart; a name wider than the
+// list can be scrolled into view, and the scroll bar goes with it.
+TEST(MainWindow, ListRowsFitTheFontAndALongNameScrollsSideways) {
+  // 長い名前の図面ファイル_第二版_最終確認済み_2026年12月版.jww
+  const std::wstring longName =
+      L"\x9577\x3044\x540D\x524D\x306E\x56F3\x9762\x30D5\x30A1\x30A4\x30EB_\x7B2C\x4E8C\x7248_\x6700\x7D42\x78BA"
+      L"\x8A8D\x6E08\x307F_2026\x5E74\x0031\x0032\x6708\x7248.jww";
+  Drawings drawings({L"a.jww", longName.c_str()});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  const HWND list = program["drawingList"];
+  const auto horizontalBarShown = [&] {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    GetScrollBarInfo(list, OBJID_HSCROLL, &bar);
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+  };
+
+  program.Add(L"a.jww");
+  const HDC dc = GetDC(list);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, longName.c_str(), static_cast<int>(longName.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_GE(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), metrics.tmHeight);
+  EXPECT_FALSE(horizontalBarShown());
+
+  program.Add(L"\"" + longName + L"\"");
+  ASSERT_EQ(program.Items().size(), 2u);
+  EXPECT_GE(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), extent.cx);
+  EXPECT_TRUE(horizontalBarShown());
+
+  SendMessageW(list, LB_SETSEL, TRUE, 1);
+  program.Click("deleteButton");
+  EXPECT_FALSE(horizontalBarShown());
+}
+
 std::string Profile(const std::string& path, const char* section, const char* key) {
   char value[256] = {};
   GetPrivateProfileStringA(section, key, "", value, sizeof value, path.c_str());
