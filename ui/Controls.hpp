@@ -124,12 +124,15 @@ struct FontSpec {
 };
 
 // The one main window. OnShow runs when it is first shown, OnClose when it
-// closes by any means; nothing cancels a close.
+// closes by any means; nothing cancels a close. OnFilesDropped gets the full
+// paths of files dropped on the window (from Explorer), in the order given,
+// as the file-open dialog's Files() would.
 class Window {
  public:
   virtual ~Window() = default;
   std::function<void()> OnShow;
   std::function<void()> OnClose;
+  std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
   virtual void SetPosition(int left, int top) = 0;

@@ -2,12 +2,15 @@
 // window messages as a user's mouse and keyboard would drive it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <utility>
 #include <iostream>
 #include <string_view>
+
+#include <shlobj.h>
 
 #include "app/MainWindow.hpp"
 #include "gui/GuiDriver.hpp"
@@ -544,6 +547,49 @@ TEST(MainWindow, SortFollowsThePlatformsOrder) {
   SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
   for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""}) program.Add(name);
   EXPECT_EQ(program.Items(), sorted);
+}
+
+// Drops the files on the window as Explorer does: a WM_DROPFILES message with
+// the paths in a DROPFILES block, which the window frees.
+void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
+  std::wstring list;
+  for (const auto& path : paths) list += path + L'\0';
+  list += L'\0';
+  const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = {100, 100};
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  Pump();
+}
+
+// Dropped files are added as chosen ones: the folder follows the first file,
+// other types and names Shift-JIS cannot hold (with a beep) stay out, the
+// sorted mode places them; a second folder is taken as the add button takes it.
+TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
+  Drawings first({L"c.jww", L"A.JWW", L"x.txt", L"\xD55C.jww"});  // 한.jww: no Shift-JIS
+  Drawings second({L"b.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  EXPECT_TRUE(GetWindowLongPtrW(program.Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+  const int beeps = program.platform.BeepCount();
+  DropFiles(program.Main(), {first / L"c.jww", first / L"x.txt", first / L"A.JWW", first / L"\xD55C.jww"});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"A.JWW"}));
+  EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+  EXPECT_EQ(program.platform.BeepCount(), beeps + 1);
+
+  program.Click("sortButton");
+  DropFiles(program.Main(), {second / L"b.jww"});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"A.JWW", L"b.jww", L"c.jww"}));
+  EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
+
+  // Only other files: nothing changes.
+  DropFiles(program.Main(), {first / L"x.txt"});
+  EXPECT_EQ(program.Items().size(), 3u);
 }
 
 // Presses the keys together, as the keyboard would, then lets them go.

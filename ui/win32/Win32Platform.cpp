@@ -198,6 +198,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowLayout& layout, HW
                           frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw std::runtime_error("cannot create the main window");
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(layout.Font.Height)), FALSE);
+  DragAcceptFiles(hwnd_, TRUE);
 }
 
 Win32Window::~Win32Window() {
@@ -249,6 +250,26 @@ void Win32Window::Show() {
   if (lastFocus_) SetFocus(lastFocus_);
 }
 
+// Files dragged from Explorer and dropped on the window. As in the file-open
+// dialog, a path that Shift-JIS cannot hold is refused with the beep of a
+// refused input and the others are taken.
+void Win32Window::FilesDropped(HDROP drop) {
+  std::vector<std::string> paths;
+  bool refused = false;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    if (auto sjis = Exact(path))
+      paths.push_back(std::move(*sjis));
+    else
+      refused = true;
+  }
+  DragFinish(drop);
+  if (refused) platform_.Beep();
+  if (!paths.empty() && OnFilesDropped) platform_.Dispatch([&] { OnFilesDropped(paths); });
+}
+
 LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -283,6 +304,9 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_DROPFILES:
+      FilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it before another
       // window (a dialog, another program) was activated.
