@@ -2,6 +2,8 @@
 // window messages as a user's mouse and keyboard would drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -590,6 +592,33 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
   // Only other files: nothing changes.
   DropFiles(program.Main(), {first / L"x.txt"});
   EXPECT_EQ(program.Items().size(), 3u);
+}
+
+// The README's picture of the window, made on request from a folder of
+// drawings as a user has it (for example C:\図面\案件A\ in the test prefix):
+//   ZORVIK_PICTURE_FOLDER='C:\図面\案件A' tools/wine-run build/win64/tests/gui/gui_tests.exe
+//       --gtest_also_run_disabled_tests --gtest_filter='*PictureForTheReadme'
+// It reads the folder's names and writes zorvik-window.png in the folder the
+// tests start in; nothing is written into the drawings' folder.
+TEST(MainWindow, DISABLED_PictureForTheReadme) {
+  const wchar_t* folder = _wgetenv(L"ZORVIK_PICTURE_FOLDER");
+  ASSERT_NE(folder, nullptr) << "set ZORVIK_PICTURE_FOLDER";
+  std::vector<std::wstring> paths;
+  for (const auto& entry : fs::directory_iterator(folder)) paths.push_back(entry.path().wstring());
+  std::sort(paths.begin(), paths.end());
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), paths);
+  program.Choose("paperList", 6);  // A3横
+  program.Choose("columnsList", 2);
+  program.Choose("rowsList", 1);
+  SendMessageW(program["drawingList"], LB_SETSEL, TRUE, 0);
+  program.Focus();
+  SetFocus(program["drawingList"]);
+  Pump();
+  const fs::path picture = StartFolder() / L"zorvik-window.png";
+  SavePng(Capture(program.Main()), picture);
+  std::cout << "picture of the window: " << Utf8(picture.wstring()) << std::endl;
 }
 
 // Presses the keys together, as the keyboard would, then lets them go.
