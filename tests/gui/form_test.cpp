@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <utility>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include <shlobj.h>
 
@@ -327,9 +327,9 @@ TEST(MainWindow, EveryTextHasItsGlyphsAndItsRoomInTheChosenFont) {
     for (const std::wstring& text : TextsOf(control)) {
       SCOPED_TRACE(Utf8(text));
       std::vector<WORD> glyphs(text.size());
-      ASSERT_NE(GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
-                                 GGI_MARK_NONEXISTING_GLYPHS),
-                GDI_ERROR);
+      ASSERT_NE(
+          GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+          GDI_ERROR);
       for (std::size_t i = 0; i < text.size(); ++i)
         EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for U+" << std::hex << static_cast<int>(text[i]);
       SIZE extent{};
@@ -547,7 +547,8 @@ TEST(MainWindow, SortFollowsThePlatformsOrder) {
 
   // ... and names added afterwards go to their place.
   SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
-  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""}) program.Add(name);
+  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""})
+    program.Add(name);
   EXPECT_EQ(program.Items(), sorted);
 }
 

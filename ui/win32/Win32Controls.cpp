@@ -174,7 +174,8 @@ class Win32ListBox : public Child<ListBox> {
     const int top = TopIndex();
     Send(WM_SETREDRAW, FALSE);
     Send(LB_RESETCONTENT);
-    for (const auto& item : items) Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    for (const auto& item : items)
+      Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
     if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
     Send(LB_SETTOPINDEX, top);
     Send(WM_SETREDRAW, TRUE);

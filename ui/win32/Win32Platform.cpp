@@ -114,9 +114,15 @@ BOOL CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARA
 // missing. Fonts are listed under their Japanese family name in a Japanese
 // locale and under the English one elsewhere; both are here.
 constexpr const wchar_t* kJapaneseFaces[] = {
-    L"MS UI Gothic", L"Yu Gothic UI", L"Meiryo UI",   L"Meiryo",          L"\x30E1\x30A4\x30EA\x30AA",  // メイリオ
-    L"IPAGothic",    L"IPA\x30B4\x30B7\x30C3\x30AF",  // IPAゴシック
-    L"IPAexGothic",  L"IPAex\x30B4\x30B7\x30C3\x30AF",  // IPAexゴシック
+    L"MS UI Gothic",
+    L"Yu Gothic UI",
+    L"Meiryo UI",
+    L"Meiryo",
+    L"\x30E1\x30A4\x30EA\x30AA",  // メイリオ
+    L"IPAGothic",
+    L"IPA\x30B4\x30B7\x30C3\x30AF",  // IPAゴシック
+    L"IPAexGothic",
+    L"IPAex\x30B4\x30B7\x30C3\x30AF",  // IPAexゴシック
     L"Noto Sans CJK JP",
 };
 
