@@ -118,6 +118,8 @@ class OpenDialog {
   virtual std::vector<std::string> Files() const = 0;
 };
 
+// The font the window is laid out for. A back end whose system lacks the face
+// takes one that has every character of the window instead.
 struct FontSpec {
   std::string Name;  // Shift-JIS
   int Height = 13;   // character height in pixels
