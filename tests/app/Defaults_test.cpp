@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -170,7 +171,10 @@ TEST(DefaultSteps, OverwriteEverythingTheyOwn) {
   ASSERT_NE(HeaderBytes(used), HeaderBytes(fresh));
   RunDefaultSteps(used, kBlack);
 
-  EXPECT_EQ(HeaderBytes(used), HeaderBytes(fresh));
+  const std::string expected = HeaderBytes(fresh), written = HeaderBytes(used);
+  const auto [at, _] = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(written == expected) << "the headers differ first at byte " << at - written.begin() << " of "
+                                   << written.size();
 }
 
 TEST(DefaultSteps, ShortTablesRaise) {
