@@ -177,9 +177,11 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   window->OnShow = [this] { Shown(); };
   window->OnClose = [this] { Closing(); };
+  window->OnFilesDropped = [this](const std::vector<std::string>& files) { AddFiles(files); };
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
+  drawingList->OnDeleteKey = [this] { DeleteSelected(); };
   generateButton->OnClick = [this] { Generate(); };
   closeButton->OnClick = [this] { Close(); };
   downButton->OnClick = [this] { MoveDown(); };
@@ -266,7 +268,10 @@ void MainWindow::AddDrawings() {
   openDialog->Options.InitialDir = folderEdit->Text();
   openDialog->Options.Title = kDialogTitle;
   if (!openDialog->Execute()) return;
-  const std::vector<std::string> files = openDialog->Files();
+  AddFiles(openDialog->Files());
+}
+
+void MainWindow::AddFiles(const std::vector<std::string>& files) {
   if (files.empty()) return;
   folderEdit->SetText(text::ExtractFilePath(files.front()));
   for (const std::string& file : files) {
@@ -379,6 +384,7 @@ void MainWindow::Generate() {
   for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
   LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
               labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
+  if (beforeWrite) beforeWrite(doc);
 
   const std::int32_t version = VersionForIndex(formatList->ItemIndex());
   // A file that cannot be created raises out of here and is shown by the

@@ -9,10 +9,16 @@
 // are restored when the window is shown and stored when it closes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Controls.hpp"
+
+namespace zorvik::jww {
+struct Document;
+}
 
 namespace zorvik::app {
 
@@ -57,10 +63,16 @@ class MainWindow {
   std::string exeFolder;
   // exeFolder + "zorvik.ini".
   std::string settingsPath;
+  // When set, Generate hands it the laid-out index drawing just before the
+  // drawing is written (zorvik-cli --embed puts the drawings into the cells).
+  std::function<void(jww::Document&)> beforeWrite;
 
   void Shown();
   void Closing();
-  void AddDrawings();
+  void AddDrawings();  // through the file-open dialog
+  // Adds the drawings among the files chosen or dropped (full paths): the
+  // folder field follows the first file, only .JWW files go into the list.
+  void AddFiles(const std::vector<std::string>& files);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing
