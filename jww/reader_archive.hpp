@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -103,6 +104,7 @@ class ReadArchive {
       Fields fields(bytes_.data() + pos_);
       read(fields);
       pos_ += size;
+      assert(fields.at_ == bytes_.data() + pos_ && "a record's fields must fill the size given for them");
     } else {
       read(*this);
     }
