@@ -4,15 +4,39 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <vector>
+#include <memory>
+#include <utility>
 
 #include "jww/reader_archive.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::jww {
 
-void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
+namespace {
+
+// Clears the document for a new read. Its entity arrays keep their capacity:
+// a caller that reads drawing after drawing into one document fills memory
+// it already has instead of asking the system for fresh pages every time.
+void ResetKeepingCapacity(Document& doc) {
+  EntityArrays kept = std::move(static_cast<EntityArrays&>(doc));
   ClearDocument(doc);
+  kept.EntityList.clear();
+  kept.Lines.clear();
+  kept.Arcs.clear();
+  kept.Points.clear();
+  kept.Texts.clear();
+  kept.Dimensions.clear();
+  kept.Solids.clear();
+  kept.Blocks.clear();
+  kept.LineCount = kept.ArcCount = kept.PointCount = kept.TextCount = kept.DimensionCount = kept.SolidCount =
+      kept.BlockCount = 0;
+  static_cast<EntityArrays&>(doc) = std::move(kept);
+}
+
+}  // namespace
+
+void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
+  ResetKeepingCapacity(doc);
   ClearBindImages(doc);
   doc.Header.EntityCount = doc.Header.BlockDefCount = 0;
   doc.EmbedBindImages = false;
@@ -36,11 +60,12 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
   if (ec) fail(ec.message());
   std::ifstream file(path, std::ios::binary);
   if (!file) fail(std::strerror(errno));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
+  // Not zeroed first: the file's bytes are its only content.
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size)) ||
       file.peek() != std::char_traits<char>::eof())
     fail("the file changed while it was read");
-  ReadJww(bytes, doc, report);
+  ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
 }
 
 }  // namespace zorvik::jww

@@ -44,7 +44,7 @@ std::uint32_t ReadArchive::ListCount(const char* field) {
   return n == 0xFFFF ? U32(field) : n;
 }
 
-std::string ReadArchive::CString(const char* field) {
+void ReadArchive::CString(const char* field, std::string& out) {
   const std::uint64_t start = pos_;
   bool unicode = false;
   std::uint64_t length = U8(field);
@@ -64,14 +64,18 @@ std::string ReadArchive::CString(const char* field) {
   if (size > Left())
     Fail(start, field,
          "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
-  if (!unicode) return Bytes(static_cast<std::size_t>(size), field);
+  if (!unicode) {
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(size));
+    pos_ += size;
+    return;
+  }
 
   std::u16string units(static_cast<std::size_t>(length), u'\0');
   for (char16_t& unit : units) {
     unit = static_cast<char16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
     pos_ += 2;
   }
-  return text::Utf16ToSjis(units, &warnings_);
+  out = text::Utf16ToSjis(units, &warnings_);
 }
 
 }  // namespace zorvik::jww

@@ -201,6 +201,8 @@ TEST(ReadJww, DamagedFilesNameOffsetAndField) {
        "unknown class \"CDataSex\""},
       {"class reference to nothing", [&](std::string& b) { b[defTag + 15 + 15 + 12 + 4 + 2] = 0x09; },
        defTag + 15 + 15 + 12 + 4 + 2, "block definition 0, member 0, class tag", "which no class took"},
+      {"file ending within a line's fixed fields", [&](std::string& b) { b.resize(lineTag + 14 + 15 + 24 + 3); },
+       lineTag + 14 + 15 + 24, "entity 1, EndY", "short of it"},
       {"text length past the end", [&](std::string& b) { b.resize(Find(b, "\x03" "abc") + 2); },
        Find(sound, "\x03" "abc"), "entity 0, Text", "runs 2 bytes past the end"},
       {"a definition where an entity belongs", [&](std::string& b) { b[lineTag + 6] = 'X'; }, lineTag,
@@ -220,6 +222,49 @@ TEST(ReadJww, DamagedFilesNameOffsetAndField) {
       EXPECT_NE(std::string(e.what()).find(d.what), std::string::npos) << d.name << ": " << e.what();
     }
   }
+}
+
+TEST(ReadJww, ADocumentReadIntoAgainHoldsOnlyTheNewDrawing) {
+  // A larger drawing first, of every kind and with a definition, bound
+  // images and a memo; then the small one into the same document.
+  Document big = test::SizedDocument();
+  big.Header.Memo = "memo";
+  for (int i = 0; i < 50; ++i) {
+    test::AddLine(big, i, 0, i, 1);
+    test::AddText(big, "text " + std::to_string(i));
+  }
+  Dimension dim;
+  dim.Text.Text = "100";
+  test::AddEntity(big, dim);
+  Point point;
+  point.Attr.PenStyle = 100;
+  test::AddEntity(big, point);
+  test::AddEntity(big, Solid{});
+  test::AddEntity(big, Arc{});
+  BlockDefinition& def = test::AddBlockDef(big, "big");
+  test::AddMember(def, Line{});
+  test::AddMember(def, BlockInsert{});
+  std::string bigBytes = test::FileBytes(big, 700);
+  bigBytes.resize(bigBytes.size() - 4);
+  bigBytes += std::string("\x01\x00\x00\x00\x07pic.bmp\x00\x00\x00\x00", 16);
+
+  const std::string small = Sound();
+  Document fresh = Read(small);
+  Document reused;
+  ReadJww(Span(bigBytes), reused);
+  ASSERT_EQ(reused.Header.EntityCount, 104);
+  ASSERT_EQ(reused.BindImageCount, 1);
+  ReadJww(Span(small), reused);
+  EXPECT_EQ(reused.EntityList.size(), fresh.EntityList.size());
+  EXPECT_EQ(reused.Lines.size(), 1u);
+  EXPECT_EQ(reused.Texts.size(), 1u);
+  EXPECT_TRUE(reused.Dimensions.empty() && reused.Points.empty() && reused.Solids.empty() && reused.Arcs.empty());
+  EXPECT_EQ(reused.TextCount, 1);
+  EXPECT_EQ(reused.DimensionCount, 0);
+  EXPECT_EQ(reused.BlockDefs.size(), 1u);
+  EXPECT_TRUE(reused.BindImages.empty());
+  EXPECT_EQ(reused.Header.Memo, "");
+  EXPECT_EQ(test::FileBytes(reused, 700), test::FileBytes(fresh, 700));
 }
 
 TEST(ReadJww, EveryCutOfAFileIsRefused) {
