@@ -6,11 +6,15 @@
 //
 // Settings (zorvik.ini beside the program): the window's position, the name
 // and folder of the index drawing and the choices of the six drop-down lists
-// are restored when the window is shown and stored when it closes.
+// are restored when the window is shown and stored when it closes. Folders
+// are paths, whatever characters they hold; a folder that Shift-JIS cannot
+// hold is stored as empty, so the window starts in the program's folder.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Controls.hpp"
 
@@ -54,13 +58,17 @@ class MainWindow {
   std::unique_ptr<ui::OpenDialog> openDialog;
 
   // Folder of the program file, ending in its separator; set when shown.
-  std::string exeFolder;
+  std::filesystem::path exeFolder;
   // exeFolder + "zorvik.ini".
-  std::string settingsPath;
+  std::filesystem::path settingsPath;
 
   void Shown();
   void Closing();
-  void AddDrawings();
+  void AddDrawings();  // the files chosen in the file dialog
+  // Adds the .jww files among paths to the list, the folder field following
+  // the first path; files whose names Shift-JIS cannot hold are listed in
+  // one message after the others are added.
+  void AddFiles(const std::vector<std::filesystem::path>& paths);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing

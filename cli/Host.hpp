@@ -3,6 +3,7 @@
 // .jww files. SystemHost is the real one; tests give their own.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +22,9 @@ class Host {
   virtual bool Interactive() = 0;
   // One line of input without its line end; nothing at the end of input.
   virtual std::optional<std::string> ReadLine() = 0;
-  // Opens the file (a Shift-JIS path) with the program associated with its
-  // type, without waiting for it; the reason when that could not be started.
-  virtual std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) = 0;
+  // Opens the file with the program associated with its type, without
+  // waiting for it; the reason when that could not be started.
+  virtual std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) = 0;
 };
 
 // The terminal, the standard streams and the system's "open" of the process.
@@ -33,7 +34,7 @@ class SystemHost : public Host {
   void Err(std::string_view text) override;
   bool Interactive() override;
   std::optional<std::string> ReadLine() override;
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override;
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) override;
 };
 
 // The arguments after the program name, in UTF-8. On Windows they are taken

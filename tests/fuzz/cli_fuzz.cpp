@@ -143,9 +143,9 @@ void CheckResolve(const std::vector<std::string>& args) {
     FUZZ_CHECK(*e.what() != '\0');
     return;
   }
-  FUZZ_CHECK(!set.Names.empty() && set.Folder.ends_with('/'));
+  FUZZ_CHECK(!set.Names.empty() && set.Folder.filename().empty());
   FUZZ_CHECK(set.Names.size() + set.Warnings.size() == args.size());
-  for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder + name));
+  for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder / sys::NativePath(name)));
 }
 
 // The arguments with every relative drawing name taken inside folder; the

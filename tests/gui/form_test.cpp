@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // created and shown; the shell is not really asked to open anything.
 struct Program {
   explicit Program(const TempDir& programDir) {
-    platform.SetProgramPath(programDir.folder() + "zorvik.exe");
+    platform.SetProgramPath(programDir.path() / "zorvik.exe");
     platform.SetApplicationTitle("Zorvik");
     platform.ShellOpenEnabled = false;
     form = std::make_unique<app::MainWindow>(platform);
@@ -91,7 +91,6 @@ struct Drawings {
   explicit Drawings(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) std::ofstream(dir.path() / name) << "drawing";
   }
-  std::string Folder() const { return dir.folder(); }
   std::wstring WideFolder() const { return dir.path().wstring() + L"\\"; }
   fs::path operator/(const wchar_t* name) const { return dir.path() / name; }
   TempDir dir;
@@ -266,11 +265,11 @@ TEST(MainWindow, MinimisesAndRestoresWithTheProgram) {
 std::string ExpectedIndex(const Drawings& drawings, const std::vector<std::string>& names) {
   TempDir programDir;
   ui::memory::MemoryPlatform platform;
-  platform.SetProgramPath(programDir.folder() + "zorvik.exe");
+  platform.SetProgramPath(programDir.path() / "zorvik.exe");
   app::MainWindow form(platform);
   platform.MainWindow()->Show();
-  std::vector<std::string> paths;
-  for (const auto& name : names) paths.push_back(drawings.Folder() + name);
+  std::vector<fs::path> paths;
+  for (const auto& name : names) paths.push_back(drawings.dir.path() / name);
   platform.ChooseFiles(paths);
   form.addButton->Click();
   form.paperList->SetItemIndex(8);
@@ -313,7 +312,7 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   const fs::path index = drawings / L"INDEX.JWW";
   const fs::path backup = drawings / L"INDEX.BAK";
   EXPECT_EQ(ReadFileBytes(index), expected);
-  EXPECT_EQ(program.platform.ShellOpened, (std::vector<std::string>{drawings.Folder() + "INDEX.JWW"}));
+  EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{drawings / L"INDEX.JWW"}));
   const std::vector<ReadObject> texts = ReadJww(ReadFileBytes(index)).entities;
   ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(std::get<jww::Text>(texts[1].record).Text, "^@BMa.jww,144.5");

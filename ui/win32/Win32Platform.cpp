@@ -395,7 +395,9 @@ void Win32Platform::Beep() {
 
 bool Win32Platform::AskYesNo(std::string_view question) {
   const HWND owner = main_ ? main_->Handle() : nullptr;
-  return MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  const int answer = MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION);
+  if (answer == 0) throw std::runtime_error("the question box could not be shown");
+  return answer == IDYES;
 }
 
 void Win32Platform::ShowError(std::string_view message) {
@@ -409,14 +411,14 @@ void Win32Platform::ShowError(std::string_view message) {
   MessageBoxW(owner, wide.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
-void Win32Platform::ShellOpen(std::string_view path) {
-  ShellOpened.emplace_back(path);
+void Win32Platform::ShellOpen(const std::filesystem::path& path) {
+  ShellOpened.push_back(path);
   if (!ShellOpenEnabled) return;
   const HWND owner = main_ ? main_->Handle() : nullptr;
-  ShellExecuteW(owner, L"OPEN", Wide(path).c_str(), L"", L"", SW_SHOW);
+  ShellExecuteW(owner, L"OPEN", path.c_str(), L"", L"", SW_SHOW);
 }
 
-std::string Win32Platform::ProgramPath() {
+std::filesystem::path Win32Platform::ProgramPath() {
   if (!programPath_.empty()) return programPath_;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -424,24 +426,13 @@ std::string Win32Platform::ProgramPath() {
     if (n == 0) throw std::runtime_error("cannot find the program file's path");
     if (n < path.size()) {
       path.resize(n);
-      break;
+      return std::filesystem::path(path);
     }
     path.resize(path.size() * 2);
   }
-  if (auto sjis = Exact(path)) return *sjis;
-  // A folder whose name Shift-JIS cannot hold is still reachable through its
-  // short name, which is plain ASCII.
-  std::wstring brief(path.size() + 1, L'\0');
-  const DWORD n = GetShortPathNameW(path.c_str(), brief.data(), static_cast<DWORD>(brief.size()));
-  if (n > 0 && n < brief.size()) {
-    brief.resize(n);
-    if (auto sjis = Exact(brief)) return *sjis;
-  }
-  throw std::runtime_error("the program's folder name cannot be written in Shift-JIS");
 }
 
-bool Win32Platform::FileExists(std::string_view path) { return sys::FileExists(path); }
-bool Win32Platform::RemoveFile(std::string_view path) { return sys::RemoveFile(path); }
-bool Win32Platform::RenameFile(std::string_view from, std::string_view to) { return sys::RenameFile(from, to); }
+bool Win32Platform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }
+sys::FileSystem& Win32Platform::Files() { return sys::TheFileSystem(); }
 
 }  // namespace zorvik::ui
