@@ -2,6 +2,7 @@
 // window messages as a user's mouse and keyboard would drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -344,6 +345,141 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(ReadFileBytes(backup), marked);
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened.size(), 2u);
+}
+
+// Drawings in a folder whose name Shift-JIS cannot hold (𠮷 is a common
+// surname character outside it): added through the dialog, written the same.
+TEST(MainWindow, DrawingsInAFolderShiftJisCannotHoldGiveTheSameIndexDrawing) {
+  Drawings plain({L"a.jww", L"bb.jww", L"c.jww"});
+  const std::string expected = ExpectedIndex(plain, {"a.jww", "bb.jww", "c.jww"});
+  TempDir dir;
+  const fs::path folder = dir.path() / L"\x56F3\x9762" / L"\xD842\xDFB7\x7530\x90B8";  // 図面\𠮷田邸
+  fs::create_directories(folder);
+  for (const wchar_t* name : {L"a.jww", L"bb.jww", L"c.jww"}) std::ofstream(folder / name) << "drawing";
+
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", folder.wstring() + L"\\");
+  program.Add(L"\"a.jww\" \"bb.jww\" \"c.jww\"");
+  EXPECT_EQ(program.Text("folderEdit"), folder.wstring() + L"\\");
+  program.Choose("paperList", 8);
+  program.Choose("columnsList", 1);
+  program.Choose("rowsList", 1);
+  program.Click("generateButton");
+  EXPECT_EQ(ReadFileBytes(folder / L"INDEX.JWW"), expected);
+  EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{folder / L"INDEX.JWW"}));
+}
+
+// The files of an earlier run, one of them held open by another program
+// without sharing, as Jw_cad or a viewer may hold it.
+struct Earlier {
+  explicit Earlier(const Drawings& drawings) : index(drawings / L"INDEX.JWW"), backup(drawings / L"INDEX.BAK") {
+    std::ofstream(index, std::ios::binary) << "old drawing";
+    std::ofstream(backup, std::ios::binary) << "old backup";
+  }
+  void Lock(const fs::path& file) {
+    handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  }
+  ~Earlier() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  fs::path index, backup;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+std::vector<std::wstring> FilesIn(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(MainWindow, ALockedDrawingOrBackupKeepsBothAndSaysWhatToDo) {
+  for (const bool lockBackup : {false, true}) {
+    SCOPED_TRACE(lockBackup ? "INDEX.BAK open" : "INDEX.JWW open");
+    Drawings drawings({L"a.jww"});
+    Earlier earlier(drawings);
+    TempDir programDir;
+    Program program(programDir);
+    program.Type("folderEdit", drawings.WideFolder());
+    program.Add(L"a.jww");
+    earlier.Lock(lockBackup ? earlier.backup : earlier.index);
+
+    std::wstring shown;
+    {
+      // The error box comes from the same click, after the question.
+      DialogAnswer answers({[](HWND box) { Press(box, IDYES); },
+                            [&](HWND box) {
+                              shown = MessageBoxText(box);
+                              Press(box, IDOK);
+                            }});
+      program.Click("generateButton");
+      EXPECT_TRUE(answers.AllSeen());
+    }
+    CloseHandle(earlier.handle);
+    earlier.handle = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(shown.rfind(L"以前のインデックスファイルをバックアップにできませんでした。\nファイル：" +
+                              earlier.backup.wstring() + L"\n理由：",
+                          0),
+              0u)
+        << shown.size();
+    EXPECT_NE(shown.find(L"閉じてから、もう一度実行して下さい。\n以前のファイルとバックアップはそのまま残っています。"),
+              std::wstring::npos);
+    EXPECT_EQ(ReadFileBytes(earlier.index), "old drawing");
+    EXPECT_EQ(ReadFileBytes(earlier.backup), "old backup");
+    EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"INDEX.BAK", L"INDEX.JWW", L"a.jww"}));
+    EXPECT_TRUE(program.platform.ShellOpened.empty());
+  }
+}
+
+// Names that would write elsewhere or name a device are refused before any
+// file exists; the longest name Windows' paths allow in the folder writes.
+TEST(MainWindow, NamesAreCheckedBeforeAnyFileExists) {
+  Drawings drawings({L"a.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"a.jww");
+  const struct {
+    const wchar_t* name;
+    const wchar_t* message;
+  } cases[] = {
+      {L"..\\up", L"インデックスファイル名に使えない文字"},
+      {L"a:b", L"インデックスファイル名に使えない文字"},
+      {L"CON", L"インデックスファイル名に Windows の予約名"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    program.Type("nameEdit", c.name);
+    std::wstring shown;
+    {
+      DialogAnswer error([&](HWND box) {
+        shown = MessageBoxText(box);
+        Press(box, IDOK);
+      });
+      program.Click("generateButton");
+      EXPECT_TRUE(error.Seen());
+    }
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u);
+    EXPECT_EQ(program.Focus(), program["nameEdit"]);
+    EXPECT_EQ(FilesIn(drawings.dir.path()), std::vector<std::wstring>{L"a.jww"});
+    EXPECT_FALSE(fs::exists(drawings.dir.path().parent_path() / L"up.JWW"));
+  }
+
+  // MAX_PATH holds 259 characters and the terminating zero.
+  const std::size_t room = 259 - drawings.WideFolder().size() - 4;
+  program.Type("nameEdit", std::wstring(room + 1, L'n'));
+  {
+    DialogAnswer error([](HWND box) { Press(box, IDOK); });
+    program.Click("generateButton");
+    EXPECT_TRUE(error.Seen());
+  }
+  EXPECT_EQ(FilesIn(drawings.dir.path()), std::vector<std::wstring>{L"a.jww"});
+  program.Type("nameEdit", std::wstring(room, L'n'));
+  program.Click("generateButton");
+  EXPECT_TRUE(fs::is_regular_file(drawings.dir.path() / (std::wstring(room, L'n') + L".JWW")));
+  EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 }
 
 TEST(MainWindow, BlankNameIsRefusedWithABeepAndTheFocusOnIt) {
