@@ -175,9 +175,11 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   window->OnShow = [this] { Shown(); };
   window->OnClose = [this] { Closing(); };
+  window->OnFilesDropped = [this](const std::vector<std::filesystem::path>& files) { AddFiles(files); };
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
+  drawingList->OnDeleteKey = [this] { DeleteSelected(); };
   generateButton->OnClick = [this] { Generate(); };
   closeButton->OnClick = [this] { Close(); };
   downButton->OnClick = [this] { MoveDown(); };

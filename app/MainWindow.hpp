@@ -64,10 +64,11 @@ class MainWindow {
 
   void Shown();
   void Closing();
-  void AddDrawings();  // the files chosen in the file dialog
-  // Adds the .jww files among paths to the list, the folder field following
-  // the first path; files whose names Shift-JIS cannot hold are listed in
-  // one message after the others are added.
+  void AddDrawings();  // through the file-open dialog
+  // Adds the drawings among the files chosen or dropped (full paths): the
+  // folder field follows the first file, only .JWW files go into the list;
+  // files whose names Shift-JIS cannot hold are listed in one message after
+  // the others are added.
   void AddFiles(const std::vector<std::filesystem::path>& paths);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
