@@ -167,11 +167,17 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
   struct Case {
     std::string name, file;
   };
+#ifdef _WIN32
+  // As long as MAX_PATH lets it be in this folder.
+  const std::size_t longest = std::min<std::size_t>(245, 259 - dir.path().native().size() - 1 - 4);
+#else
+  const std::size_t longest = 245;
+#endif
   const Case cases[] = {
       {" INDEX", " INDEX.JWW"},
       {"plan.JWW", "plan.JWW.JWW"},
       {Sjis("図面一覧"), Sjis("図面一覧.JWW")},
-      {std::string(245, 'n'), std::string(245, 'n') + ".JWW"},
+      {std::string(longest, 'n'), std::string(longest, 'n') + ".JWW"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,12 +49,12 @@ BOOL CALLBACK FindReadOnlyEdit(HWND hwnd, LPARAM data) {
 
 // zorvik.exe copied into folder (under dir) and started there, then closed:
 // what it showed and what it stored.
-struct Run {
+struct Started {
   std::wstring folderShown;
   std::string settings;
 };
 
-void StartAndClose(const fs::path& folder, Run& run) {
+void StartAndClose(const fs::path& folder, Started& run) {
   fs::create_directories(folder);
   const fs::path program = folder / L"zorvik.exe";
   ASSERT_TRUE(CopyFileW(BuiltProgram().c_str(), program.c_str(), TRUE)) << BuiltProgram().string();
@@ -80,7 +80,13 @@ void StartAndClose(const fs::path& folder, Run& run) {
   EXPECT_EQ(frame.top, 109);
   HWND folderEdit = nullptr;
   EnumChildWindows(found.window, FindReadOnlyEdit, reinterpret_cast<LPARAM>(&folderEdit));
-  if (folderEdit) run.folderShown = TextOf(folderEdit);
+  // Another process's control: its text comes by message, not GetWindowText.
+  if (folderEdit) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(folderEdit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(folderEdit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    run.folderShown = text;
+  }
 
   PostMessageW(found.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
@@ -110,7 +116,7 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfInAnyFolder) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const fs::path folder = dir.path() / c.folder;
-    Run run;
+    Started run;
     StartAndClose(folder, run);
     EXPECT_EQ(run.folderShown, folder.wstring() + L"\\");
     EXPECT_EQ(run.settings.rfind("[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=", 0), 0u)
@@ -118,7 +124,9 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfInAnyFolder) {
     EXPECT_NE(run.settings.find("\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nUPDN=0\r\nMOJI=0\r\n"),
               std::string::npos)
         << run.settings;
-    if (!c.shiftJis) EXPECT_NE(run.settings.find("\r\nNFLD=\r\n"), std::string::npos) << run.settings;
+    if (!c.shiftJis) {
+      EXPECT_NE(run.settings.find("\r\nNFLD=\r\n"), std::string::npos) << run.settings;
+    }
   }
 }
 
