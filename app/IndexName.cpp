@@ -9,9 +9,11 @@
 namespace zorvik::app {
 namespace {
 
+#ifdef _WIN32
 // The longest path the file functions of Windows take without the "\\?\"
 // prefix, without its terminating zero; the backup's path is as long.
 constexpr std::size_t kMaxPath = 259;
+#endif
 constexpr std::size_t kMaxComponent = 255;
 
 bool HasBadCharacter(std::string_view name) {

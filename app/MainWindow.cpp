@@ -250,8 +250,14 @@ void MainWindow::StoreSettings() {
                 return std::to_string(edge == WindowEdge::Left ? window->Left() : window->Top());
               },
               [&](std::unique_ptr<ui::Edit> MainWindow::*edit) {
-                // The folder as a path: stored only when Shift-JIS holds it.
-                if (edit == &MainWindow::folderEdit) return sys::ShiftJisPath(folderEdit->PathText()).value_or("");
+                // The folder is stored in Shift-JIS: its text when that names
+                // the folder shown, empty when Shift-JIS cannot hold it.
+                if (edit == &MainWindow::folderEdit) {
+                  const std::filesystem::path folder = folderEdit->PathText();
+                  const std::string text = folderEdit->Text();
+                  if (sys::NativePath(text) == folder) return text;
+                  return sys::ShiftJisPath(folder).value_or("");
+                }
                 return (this->*edit)->Text();
               },
               [&](std::unique_ptr<ui::ComboBox> MainWindow::*list) {

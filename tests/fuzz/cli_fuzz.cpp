@@ -61,7 +61,9 @@ class QuietHost : public cli::Host {
   void Err(std::string_view text) override { err += text; }
   bool Interactive() override { return false; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+    return std::nullopt;
+  }
   std::string out, err;
 };
 

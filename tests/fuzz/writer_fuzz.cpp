@@ -379,7 +379,7 @@ std::vector<std::size_t> ExpectedImages(const Document& doc) {
   }
   std::vector<std::size_t> images;
   for (std::size_t i = 0; i < used.size(); ++i)
-    if (doc.EmbedBindImages && used[i] && sys::FileExists(doc.BindImageFolder + doc.BindImages[i].Name))
+    if (doc.EmbedBindImages && used[i] && sys::FileExists(doc.BindImageFolder / sys::NativePath(doc.BindImages[i].Name)))
       images.push_back(i);
   return images;
 }
