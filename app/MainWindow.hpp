@@ -12,11 +12,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/Controls.hpp"
+
+namespace zorvik::jww {
+struct Document;
+}
 
 namespace zorvik::app {
 
@@ -61,6 +66,9 @@ class MainWindow {
   std::filesystem::path exeFolder;
   // exeFolder + "zorvik.ini".
   std::filesystem::path settingsPath;
+  // When set, Generate hands it the laid-out index drawing just before the
+  // drawing is written (zorvik-cli --embed puts the drawings into the cells).
+  std::function<void(jww::Document&)> beforeWrite;
 
   void Shown();
   void Closing();
