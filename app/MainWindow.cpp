@@ -388,6 +388,29 @@ void MainWindow::Generate() {
   }
 
   jww::Document& doc = jww::TheDocument();
+  BuildIndexDrawing(doc);
+  if (beforeWrite) beforeWrite(doc);
+
+  const std::int32_t version = VersionForIndex(formatList->ItemIndex());
+  // The old drawing becomes the backup only once the new one is written
+  // whole; a failure leaves both as they were, and nothing is opened.
+  std::string error;
+  try {
+    if (!jww::WriteJwwFile(doc, path, version, &error, backup)) {
+      platform_.ReportError(DocumentRefusedMessage(path, error), "cannot write " + sys::Utf8Path(path) + ": " + error);
+      return;
+    }
+  } catch (const sys::FileError& e) {
+    platform_.ReportError(FileErrorMessage(e), e.what());
+    return;
+  }
+  try {
+    platform_.ShellOpen(path);
+  } catch (const std::exception&) {
+  }
+}
+
+void MainWindow::BuildIndexDrawing(jww::Document& doc) {
   jww::ClearDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
@@ -412,25 +435,6 @@ void MainWindow::Generate() {
   for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
   LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
               labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
-  if (beforeWrite) beforeWrite(doc);
-
-  const std::int32_t version = VersionForIndex(formatList->ItemIndex());
-  // The old drawing becomes the backup only once the new one is written
-  // whole; a failure leaves both as they were, and nothing is opened.
-  std::string error;
-  try {
-    if (!jww::WriteJwwFile(doc, path, version, &error, backup)) {
-      platform_.ReportError(DocumentRefusedMessage(path, error), "cannot write " + sys::Utf8Path(path) + ": " + error);
-      return;
-    }
-  } catch (const sys::FileError& e) {
-    platform_.ReportError(FileErrorMessage(e), e.what());
-    return;
-  }
-  try {
-    platform_.ShellOpen(path);
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace zorvik::app
