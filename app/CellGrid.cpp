@@ -8,6 +8,11 @@
 // coordinates depend on it: five columns on A4 give 55.3999, where double
 // arithmetic would give 55.4. The cursor moves by adding and subtracting the
 // stored cell sizes, never by multiplying a column or row number.
+//
+// The x87 unit computes long double with a 64-bit significand only while its
+// control word says so, and a library loaded into the process (the file
+// dialog loads shell extensions) may have lowered it to 53 bits: the public
+// functions set it for their own computation and put it back after.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +30,28 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
               "the cell grid needs an extended type with a 64-bit significand");
 
 constexpr Extended X(double value) { return static_cast<Extended>(value); }
+
+#if defined(__i386__) || defined(__x86_64__)
+// Precision control (bits 8 and 9 of the control word) at 64 bits while it
+// lives. The computation runs in a function that is not inlined, so that none
+// of it is moved before the control word is set.
+class ExtendedPrecision {
+ public:
+  ExtendedPrecision() {
+    __asm__ volatile("fnstcw %0" : "=m"(saved_));
+    const std::uint16_t extended = static_cast<std::uint16_t>(saved_ | 0x0300);
+    __asm__ volatile("fldcw %0" : : "m"(extended));
+  }
+  ~ExtendedPrecision() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
+  ExtendedPrecision(const ExtendedPrecision&) = delete;
+  ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
+
+ private:
+  std::uint16_t saved_ = 0;
+};
+#else
+struct ExtendedPrecision {};
+#endif
 
 // From the cell's left edge to the start of both texts; the image is the cell
 // width less two of these.
@@ -59,7 +86,9 @@ double EndXOf(const jww::Text& text) {
 
 }  // namespace
 
-std::string ImageWidthText(double cellWidth) {
+namespace {
+
+[[gnu::noinline]] std::string ImageWidthTextExtended(double cellWidth) {
   const Extended scaled = (X(cellWidth) - 2.0L * kHorizontalInset) * static_cast<Extended>(kWidthScale);
   if (!(std::fabs(scaled) < 1e18L)) throw std::out_of_range("image width out of range");
   const std::int64_t q = static_cast<std::int64_t>(scaled);  // toward zero
@@ -77,8 +106,9 @@ std::string ImageWidthText(double cellWidth) {
   return text;
 }
 
-void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
-                 std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names) {
+[[gnu::noinline]] void LayOutCellsExtended(jww::Document& doc, double width, double height, std::int32_t columns,
+                                          std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
+                                          const std::vector<std::string>& names) {
   if (columns < 1 || rows < 1)
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                                 " cells has no cell");
@@ -106,7 +136,7 @@ void LayOutCells(jww::Document& doc, double width, double height, std::int32_t c
   const double cellHeight = static_cast<double>(X(height) / static_cast<Extended>(rows));
   const double leftEdge = static_cast<double>(-X(width) / 2.0L);
   const double topEdge = static_cast<double>(X(height) / 2.0L);
-  const std::string widthText = ImageWidthText(cellWidth);
+  const std::string widthText = ImageWidthTextExtended(cellWidth);
 
   double x = leftEdge;
   double y = topEdge;
@@ -152,6 +182,19 @@ void LayOutCells(jww::Document& doc, double width, double height, std::int32_t c
       }
     }
   }
+}
+
+}  // namespace
+
+std::string ImageWidthText(double cellWidth) {
+  const ExtendedPrecision precision;
+  return ImageWidthTextExtended(cellWidth);
+}
+
+void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
+                 std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names) {
+  const ExtendedPrecision precision;
+  LayOutCellsExtended(doc, width, height, columns, rows, labelPosition, textType, names);
 }
 
 }  // namespace zorvik::app

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/Generation.hpp"
+#include "app/IndexName.hpp"
+#include "app/Messages.hpp"
 #include "app/SettingsFile.hpp"
 #include "jww/driver.hpp"
-#include "text/Encoding.hpp"
+#include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
 
 namespace zorvik::app {
@@ -19,10 +21,6 @@ constexpr const char* kFullWidthBlank = "\x81\x40";                             
 constexpr const char* kDialogTitle =  // JWW形式ファイルを選択して下さい
     "JWW\x8C\x60\x8E\xAE\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x91\x49\x91\xF0\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
     "\x82\xA2";
-constexpr const char* kOverwriteQuestion =  // 指定したファイルが既に存在します。上書きしてもよろしいですか？
-    "\x8E\x77\x92\xE8\x82\xB5\x82\xBD\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82"
-    "\xB5\x82\xDC\x82\xB7\x81\x42\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2"
-    "\x82\xC5\x82\xB7\x82\xA9\x81\x48";
 constexpr const char* kFilter = "Jw_cad(*.jww)|*.jww|All Files(*.*)|*.*";
 constexpr int kFontHeight = 13;
 constexpr int kItemHeight = 13;
@@ -177,7 +175,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   window->OnShow = [this] { Shown(); };
   window->OnClose = [this] { Closing(); };
-  window->OnFilesDropped = [this](const std::vector<std::string>& files) { AddFiles(files); };
+  window->OnFilesDropped = [this](const std::vector<std::filesystem::path>& files) { AddFiles(files); };
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
@@ -194,12 +192,12 @@ void MainWindow::Shown() {
   jww::Document& doc = jww::TheDocument();
   jww::ResetDocument(doc);
   jww::ClearBindImages(doc);
-  exeFolder = text::ExtractFilePath(platform_.ProgramPath());
+  exeFolder = sys::FolderOf(platform_.ProgramPath());
   doc.BindImageFolder = exeFolder;
   doc.EmbedBindImages = false;
-  settingsPath = exeFolder + "zorvik.ini";
+  settingsPath = exeFolder / "zorvik.ini";
   nameEdit->SetText("INDEX");
-  folderEdit->SetText(exeFolder);
+  folderEdit->SetPathText(exeFolder);
   formatList->SetItemIndex(formatList->Count() - 1);
   paperList->SetItemIndex(0);
   RestoreSettings();
@@ -239,24 +237,37 @@ void MainWindow::RestoreSettings() {
   }
 }
 
-// Settings that cannot be stored are lost without a word: the first failure
-// ends the store and the window closes all the same.
+// Settings that cannot be stored are lost without a word: the window closes
+// all the same. The file is replaced in one step, so it is never left half
+// written.
 void MainWindow::StoreSettings() {
   try {
+    std::vector<SettingValue> values;
     for (const Setting& s : kSettings) {
-      const std::string value =
-          std::visit(Overloaded{
-                         [&](WindowEdge edge) {
-                           return std::to_string(edge == WindowEdge::Left ? window->Left() : window->Top());
-                         },
-                         [&](std::unique_ptr<ui::Edit> MainWindow::*edit) { return (this->*edit)->Text(); },
-                         [&](std::unique_ptr<ui::ComboBox> MainWindow::*list) {
-                           return std::to_string((this->*list)->ItemIndex());
-                         },
-                     },
-                     s.Element);
-      WriteSetting(s.Section, s.Key, value, settingsPath);
+      std::string value = std::visit(
+          Overloaded{
+              [&](WindowEdge edge) {
+                return std::to_string(edge == WindowEdge::Left ? window->Left() : window->Top());
+              },
+              [&](std::unique_ptr<ui::Edit> MainWindow::*edit) {
+                // The folder is stored in Shift-JIS: its text when that names
+                // the folder shown, empty when Shift-JIS cannot hold it.
+                if (edit == &MainWindow::folderEdit) {
+                  const std::filesystem::path folder = folderEdit->PathText();
+                  const std::string text = folderEdit->Text();
+                  if (sys::NativePath(text) == folder) return text;
+                  return sys::ShiftJisPath(folder).value_or("");
+                }
+                return (this->*edit)->Text();
+              },
+              [&](std::unique_ptr<ui::ComboBox> MainWindow::*list) {
+                return std::to_string((this->*list)->ItemIndex());
+              },
+          },
+          s.Element);
+      values.push_back({s.Section, s.Key, std::move(value)});
     }
+    WriteSettings(values, settingsPath, platform_.Files());
   } catch (const std::exception&) {
   }
 }
@@ -265,18 +276,37 @@ void MainWindow::StoreSettings() {
 
 void MainWindow::AddDrawings() {
   openDialog->Options.FileName = kFullWidthBlank;
-  openDialog->Options.InitialDir = folderEdit->Text();
+  openDialog->Options.InitialDir = folderEdit->PathText();
   openDialog->Options.Title = kDialogTitle;
   if (!openDialog->Execute()) return;
   AddFiles(openDialog->Files());
 }
 
-void MainWindow::AddFiles(const std::vector<std::string>& files) {
-  if (files.empty()) return;
-  folderEdit->SetText(text::ExtractFilePath(files.front()));
-  for (const std::string& file : files) {
-    const std::string name = text::ExtractFileName(file);
-    if (text::UpperCase(text::ExtractFileExt(name)) == ".JWW") drawingList->Add(name);
+namespace {
+
+bool IsJwwFile(const std::filesystem::path& path) {
+  return text::UpperCase(sys::Utf8Path(path.extension())) == ".JWW";
+}
+
+}  // namespace
+
+void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
+  if (paths.empty()) return;
+  folderEdit->SetPathText(sys::FolderOf(paths.front()));
+  // The index drawing names each drawing in Shift-JIS: a name it cannot hold
+  // is left out, and said so.
+  std::vector<std::filesystem::path> skipped;
+  for (const std::filesystem::path& path : paths) {
+    if (!IsJwwFile(path)) continue;
+    if (const auto name = sys::ShiftJisPath(path.filename()))
+      drawingList->Add(*name);
+    else
+      skipped.push_back(path);
+  }
+  if (!skipped.empty()) {
+    std::string cause = "names Shift-JIS cannot hold:";
+    for (const auto& path : skipped) cause += " " + sys::Utf8Path(path.filename());
+    platform_.ReportError(SkippedDrawingsMessage(skipped), cause);
   }
 }
 
@@ -321,26 +351,33 @@ void MainWindow::SortList() {
 // --- the index drawing ---
 
 void MainWindow::Generate() {
-  if (text::StripBlanks(nameEdit->Text()).empty()) {
+  const std::string name = nameEdit->Text();
+  const std::filesystem::path folder = folderEdit->PathText();
+  if (text::StripBlanks(name).empty()) {
     platform_.Beep();
     nameEdit->SetFocus();
     return;
   }
-  if (text::StripBlanks(folderEdit->Text()).empty()) {
+  if (const auto sjis = sys::ShiftJisPath(folder); sjis && text::StripBlanks(*sjis).empty()) {
     platform_.Beep();
     folderEdit->SetFocus();
     return;
   }
-  const std::string base = folderEdit->Text() + nameEdit->Text();
-  const std::string path = base + ".JWW";
-  const std::string backup = base + ".BAK";
+  // A name that would change the path, name a device or not fit Windows'
+  // paths is refused before any file is touched.
+  if (const NameProblem problem = CheckIndexName(name, folder); problem != NameProblem::None) {
+    platform_.ReportError(NameRefusedMessage(problem),
+                          "the name " + sys::Utf8Path(sys::NativePath(name)) + " cannot name the index drawing");
+    nameEdit->SetFocus();
+    return;
+  }
+  const std::filesystem::path path = folder / sys::NativePath(name + ".JWW");
+  const std::filesystem::path backup = folder / sys::NativePath(name + ".BAK");
 
   // An existing file is replaced only on Yes. A failure of the test or of
   // the question refuses like No, but with a beep.
-  bool replacing = false;
   try {
-    replacing = platform_.FileExists(path);
-    if (replacing && !platform_.AskYesNo(kOverwriteQuestion)) {
+    if (platform_.FileExists(path) && !platform_.AskYesNo(OverwriteQuestion())) {
       nameEdit->SetFocus();
       return;
     }
@@ -349,26 +386,22 @@ void MainWindow::Generate() {
     nameEdit->SetFocus();
     return;
   }
-  if (replacing) {
-    // The old drawing becomes the backup. Should that fail, the writer still
-    // puts the new drawing in its place only once it is complete.
-    try {
-      if (platform_.FileExists(backup)) platform_.RemoveFile(backup);
-      platform_.RenameFile(path, backup);
-    } catch (const std::exception&) {
-    }
-  }
 
   jww::Document& doc = jww::TheDocument();
   BuildIndexDrawing(doc);
   if (beforeWrite) beforeWrite(doc);
 
   const std::int32_t version = VersionForIndex(formatList->ItemIndex());
-  // A file that cannot be created raises out of here and is shown by the
-  // window's dispatch; a write that fails is reported, and nothing is opened.
+  // The old drawing becomes the backup only once the new one is written
+  // whole; a failure leaves both as they were, and nothing is opened.
   std::string error;
-  if (!jww::WriteJwwFile(doc, path, version, &error)) {
-    platform_.ShowError(error.empty() ? "cannot write " + text::SjisToUtf8(path) : error);
+  try {
+    if (!jww::WriteJwwFile(doc, path, version, &error, backup)) {
+      platform_.ReportError(DocumentRefusedMessage(path, error), "cannot write " + sys::Utf8Path(path) + ": " + error);
+      return;
+    }
+  } catch (const sys::FileError& e) {
+    platform_.ReportError(FileErrorMessage(e), e.what());
     return;
   }
   try {

@@ -6,9 +6,12 @@
 //
 // Settings (zorvik.ini beside the program): the window's position, the name
 // and folder of the index drawing and the choices of the six drop-down lists
-// are restored when the window is shown and stored when it closes.
+// are restored when the window is shown and stored when it closes. Folders
+// are paths, whatever characters they hold; a folder that Shift-JIS cannot
+// hold is stored as empty, so the window starts in the program's folder.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,9 +63,9 @@ class MainWindow {
   std::unique_ptr<ui::OpenDialog> openDialog;
 
   // Folder of the program file, ending in its separator; set when shown.
-  std::string exeFolder;
+  std::filesystem::path exeFolder;
   // exeFolder + "zorvik.ini".
-  std::string settingsPath;
+  std::filesystem::path settingsPath;
   // When set, Generate hands it the laid-out index drawing just before the
   // drawing is written (zorvik-cli --embed puts the drawings into the cells).
   std::function<void(jww::Document&)> beforeWrite;
@@ -71,8 +74,10 @@ class MainWindow {
   void Closing();
   void AddDrawings();  // through the file-open dialog
   // Adds the drawings among the files chosen or dropped (full paths): the
-  // folder field follows the first file, only .JWW files go into the list.
-  void AddFiles(const std::vector<std::string>& files);
+  // folder field follows the first file, only .JWW files go into the list;
+  // files whose names Shift-JIS cannot hold are listed in one message after
+  // the others are added.
+  void AddFiles(const std::vector<std::filesystem::path>& paths);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing

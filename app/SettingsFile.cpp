@@ -95,7 +95,7 @@ Place Locate(std::string_view content, const std::vector<Line>& lines, std::stri
 }
 
 // The whole file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(std::string_view fileName) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName) {
   try {
     sys::InputFile file(fileName);
     std::string content;
@@ -107,36 +107,8 @@ std::optional<std::string> ReadWholeFile(std::string_view fileName) {
   }
 }
 
-}  // namespace
-
-bool ReadSetting(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
-                   std::int32_t size) {
-  if (size < 0) throw std::out_of_range("settings buffer of " + std::to_string(size) + " bytes");
-  value.clear();
-  if (!sys::FileExists(fileName)) return false;
-  const auto content = ReadWholeFile(fileName);
-  if (!content) return false;
-  const auto lines = SplitLines(*content);
-  const Place place = Locate(*content, lines, section, key);
-  if (place.key < 0) return false;
-
-  std::string_view v = ParseEntry(lines[static_cast<std::size_t>(place.key)].Text(*content)).value;
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-    v = v.substr(1, v.size() - 2);
-  // A buffer of size bytes holds size - 1 bytes and the terminating zero.
-  const std::size_t room = size > 0 ? static_cast<std::size_t>(size) - 1 : 0;
-  value = v.substr(0, room);
-  return !value.empty();
-}
-
-bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
-                    std::string_view fileName) {
-  std::string content;
-  if (sys::FileExists(fileName)) {
-    auto old = ReadWholeFile(fileName);
-    if (!old) return false;  // never replace a file that could not be read
-    content = std::move(*old);
-  }
+// Sets key in section of content to value, as WriteSetting describes.
+void SetValue(std::string& content, std::string_view section, std::string_view key, std::string_view value) {
   const auto lines = SplitLines(content);
   const Place place = Locate(content, lines, section, key);
 
@@ -161,11 +133,46 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
     content += "[" + std::string(section) + "]" + std::string(kLineEnd);
     content += std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
   }
+}
 
+}  // namespace
+
+bool ReadSetting(std::string_view section, std::string_view key, std::string& value,
+                 const std::filesystem::path& fileName, std::int32_t size) {
+  if (size < 0) throw std::out_of_range("settings buffer of " + std::to_string(size) + " bytes");
+  value.clear();
+  if (!sys::FileExists(fileName)) return false;
+  const auto content = ReadWholeFile(fileName);
+  if (!content) return false;
+  const auto lines = SplitLines(*content);
+  const Place place = Locate(*content, lines, section, key);
+  if (place.key < 0) return false;
+
+  std::string_view v = ParseEntry(lines[static_cast<std::size_t>(place.key)].Text(*content)).value;
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  // A buffer of size bytes holds size - 1 bytes and the terminating zero.
+  const std::size_t room = size > 0 ? static_cast<std::size_t>(size) - 1 : 0;
+  value = v.substr(0, room);
+  return !value.empty();
+}
+
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                  const std::filesystem::path& fileName) {
+  return WriteSettings({{section, key, std::string(value)}}, fileName, sys::TheFileSystem());
+}
+
+bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,
+                   sys::FileSystem& files) {
+  std::string content;
+  if (sys::FileExists(fileName)) {
+    auto old = ReadWholeFile(fileName);
+    if (!old) return false;  // never replace a file that could not be read
+    content = std::move(*old);
+  }
+  for (const SettingValue& v : values) SetValue(content, v.Section, v.Key, v.Value);
   try {
-    sys::OutputFile file(fileName);
-    file.Write(content.data(), content.size());
-    file.Close();
+    sys::ReplaceFileWith(files, fileName, {}, [&](sys::OutputFile& file) { file.Write(content.data(), content.size()); });
     return true;
   } catch (const sys::FileError&) {
     return false;

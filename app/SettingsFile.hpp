@@ -9,8 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace zorvik::sys {
+class FileSystem;
+}
 
 namespace zorvik::app {
 
@@ -19,14 +25,24 @@ namespace zorvik::app {
 // size - 1 bytes as a buffer of size bytes would hold it. value is empty when
 // the file, the section or the key is missing. True when at least one byte
 // came back. A negative size raises std::out_of_range before anything is read.
-bool ReadSetting(std::string_view section, std::string_view key, std::string& value, std::string_view fileName,
-                   std::int32_t size);
+bool ReadSetting(std::string_view section, std::string_view key, std::string& value,
+                 const std::filesystem::path& fileName, std::int32_t size);
 
 // Sets key in section of fileName to value. A missing file is created, a
 // missing section appended at the end of the file and a missing key at the
-// end of its section; an existing value is replaced. False when the file
-// cannot be read or written.
+// end of its section; an existing value is replaced. The new file is written
+// whole to a temporary file, flushed and then put in the old one's place, so
+// a failed write leaves the old file as it was. False when the file cannot
+// be read or written.
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
-                    std::string_view fileName);
+                  const std::filesystem::path& fileName);
+
+// Several keys set in one replacement of the file, in the given order.
+struct SettingValue {
+  std::string_view Section, Key;
+  std::string Value;
+};
+bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,
+                   sys::FileSystem& files);
 
 }  // namespace zorvik::app

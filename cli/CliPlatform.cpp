@@ -15,7 +15,7 @@ bool CliPlatform::AskYesNo(std::string_view question) {
   return yes;
 }
 
-void CliPlatform::ShellOpen(std::string_view path) {
+void CliPlatform::ShellOpen(const std::filesystem::path& path) {
   MemoryPlatform::ShellOpen(path);
   if (choices_.Open) openFailure_ = host_.OpenWithAssociatedProgram(path);
 }

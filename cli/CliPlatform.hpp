@@ -26,7 +26,7 @@ class CliPlatform : public ui::memory::MemoryPlatform {
   CliPlatform(Host& host, CliChoices choices) : host_(host), choices_(std::move(choices)) {}
 
   bool AskYesNo(std::string_view question) override;
-  void ShellOpen(std::string_view path) override;
+  void ShellOpen(const std::filesystem::path& path) override;
 
   // True when the overwrite question was asked and not answered Yes.
   bool Declined() const { return declined_; }

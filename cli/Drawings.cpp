@@ -57,12 +57,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
     if (!firstFolder) {
       const auto resolved = ResolvedFolder(folder);
       if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
-      std::string folderText = ToUtf8(*resolved);
-      const auto sjis = ToShiftJis(folderText);
-      if (!sjis) throw UsageError("the folder of " + Quoted(arg) + " cannot be written in Shift-JIS: " + folderText);
-      set.Folder = *sjis;
-      const char separator = static_cast<char>(fs::path::preferred_separator);
-      if (set.Folder.empty() || set.Folder.back() != separator) set.Folder += separator;
+      set.Folder = *resolved / "";
       firstFolder = folder;
       firstArg = arg;
     } else if (!fs::equivalent(*firstFolder, folder, ec) || ec) {
@@ -72,7 +67,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
 
     const auto name = ToShiftJis(ToUtf8(path.filename()));
     if (!name) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
-    if (!sys::FileExists(set.Folder + *name)) throw UsageError("cannot reach drawing " + Quoted(arg));
+    if (!sys::FileExists(set.Folder / sys::NativePath(*name))) throw UsageError("cannot reach drawing " + Quoted(arg));
     set.Names.push_back(*name);
   }
   if (set.Names.empty()) throw UsageError("no drawing given");

@@ -3,20 +3,21 @@
 // drawingList, in Shift-JIS.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace zorvik::cli {
 
 struct DrawingSet {
-  std::string Folder;              // Shift-JIS, absolute, ending in the path separator
+  std::filesystem::path Folder;    // absolute, ending in the path separator
   std::vector<std::string> Names;  // Shift-JIS file names without folder, in the order given
   std::vector<std::string> Warnings;  // UTF-8, one per skipped argument
 };
 
 // Every argument ending in .jww must be an existing file, and all of them
 // must lie in one folder (the index drawing names them without folder); the
-// folder and the names must have an exact Shift-JIS form. Other arguments are
+// names must have an exact Shift-JIS form; the folder may hold any character. Other arguments are
 // skipped with a warning. Raises UsageError naming the first argument at
 // fault, or when no drawing is left.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args);

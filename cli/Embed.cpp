@@ -93,7 +93,7 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
   return insert;
 }
 
-std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const std::string& folder,
+std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const std::filesystem::path& folder,
                           const std::vector<std::string>& names, const EmbedHooks& hooks) {
   // The grid laid out a label and an image reference per drawing, in turn.
   const std::size_t drawings = static_cast<std::size_t>(index.Header.EntityCount) / 2;
@@ -109,7 +109,7 @@ std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const
 
     jww::Document src;
     try {
-      jww::ReadJwwFile(sys::NativePath(folder + name), src);
+      jww::ReadJwwFile(folder / sys::NativePath(name), src);
     } catch (const std::exception& e) {
       if (hooks.Warn)
         hooks.Warn("cannot embed " + text::SjisToUtf8(name) + " (" + e.what() + "); its cell keeps the image reference");

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ struct EmbedHooks {
 
 // Puts the drawings (Shift-JIS names in folder, in cell order) into the laid
 // out index drawing; returns how many cells kept their image reference.
-std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const std::string& folder,
+std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const std::filesystem::path& folder,
                           const std::vector<std::string>& names, const EmbedHooks& hooks);
 
 }  // namespace zorvik::cli

@@ -3,6 +3,7 @@
 // .jww files. SystemHost is the real one; tests give their own.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ class Host {
   virtual bool ErrorIsTerminal() { return false; }
   // One line of input without its line end; nothing at the end of input.
   virtual std::optional<std::string> ReadLine() = 0;
-  // Opens the file (a Shift-JIS path) with the program associated with its
-  // type, without waiting for it; the reason when that could not be started.
-  virtual std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) = 0;
+  // Opens the file with the program associated with its type, without
+  // waiting for it; the reason when that could not be started.
+  virtual std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) = 0;
 };
 
 // The terminal, the standard streams and the system's "open" of the process.
@@ -36,7 +37,7 @@ class SystemHost : public Host {
   bool Interactive() override;
   bool ErrorIsTerminal() override;
   std::optional<std::string> ReadLine() override;
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override;
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) override;
 };
 
 // The arguments after the program name, in UTF-8. On Windows they are taken

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/Generation.hpp"
+#include "app/IndexName.hpp"
 #include "app/MainWindow.hpp"
 #include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
@@ -11,6 +12,7 @@
 #include "cli/Picture.hpp"
 #include "jww/document.hpp"
 #include "jww/reader.hpp"
+#include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
@@ -19,6 +21,21 @@ namespace {
 
 constexpr std::string_view kProgram = "zorvik-cli: ";
 
+void CheckName(const Options& options, const std::string& name, const std::filesystem::path& folder) {
+  const std::string quoted = "--name: '" + options.Name + "' ";
+  switch (app::CheckIndexName(name, folder)) {
+    case app::NameProblem::BadCharacter:
+      throw UsageError(quoted + "must be a name without folder, drive, \\ / : * ? \" < > | or control characters");
+    case app::NameProblem::Reserved:
+      throw UsageError(quoted + "is a device name of Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9)");
+    case app::NameProblem::TooLong:
+      throw UsageError(quoted + "makes the index drawing's path too long for Windows");
+    case app::NameProblem::Blank:
+    case app::NameProblem::None:
+      break;
+  }
+}
+
 // The index drawing's name as the window would hold it in nameEdit.
 std::string NameOf(const Options& options) {
   const auto name = ToShiftJis(options.Name);
@@ -26,9 +43,9 @@ std::string NameOf(const Options& options) {
   // The window refuses the same names: nothing left once blanks, full-width
   // blanks and control characters are left out.
   if (text::StripBlanks(*name).empty()) throw UsageError("the index drawing's name is blank");
-  // The index drawing goes into the drawings' folder, and nowhere else.
-  if (text::ExtractFileName(*name) != *name)
-    throw UsageError("--name: '" + options.Name + "' must be a name without folder");
+  // The index drawing goes into the drawings' folder, and nowhere else; the
+  // window refuses the same names.
+  CheckName(options, *name, {});
   return *name;
 }
 
@@ -85,17 +102,17 @@ void WritePreview(const Options& options, const std::string& name, const jww::Do
 // Sets the window's controls to the options and runs its generation command;
 // with --preview-only, only the command's document for the picture.
 int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
-  const std::string base = drawings.Folder + name;
+  CheckName(options, name, drawings.Folder);
   CliChoices choices;
   choices.Replace = options.Yes;
   choices.Open = options.Open;
-  choices.Target = text::SjisToUtf8(base + ".JWW");
+  choices.Target = sys::Utf8Path(drawings.Folder / sys::NativePath(name + ".JWW"));
   choices.Backup = text::SjisToUtf8(name + ".BAK");
   CliPlatform platform(host, choices);
 
   app::MainWindow form(platform);
   form.nameEdit->SetText(name);
-  form.folderEdit->SetText(drawings.Folder);
+  form.folderEdit->SetPathText(drawings.Folder);
   form.formatList->SetItemIndex(options.Format);
   form.paperList->SetItemIndex(options.Paper);
   form.columnsList->SetItemIndex(options.Columns - 1);
@@ -117,7 +134,7 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   form.Generate();
 
   if (!platform.Errors().empty()) {
-    for (const std::string& error : platform.Errors()) host.Err(std::string(kProgram) + "error: " + error + "\n");
+    for (const std::string& error : platform.Causes()) host.Err(std::string(kProgram) + "error: " + error + "\n");
     return kFailed;
   }
   if (platform.Declined()) {

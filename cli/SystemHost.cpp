@@ -92,9 +92,9 @@ std::optional<std::string> SystemHost::ReadLine() {
   return WideToUtf8(line);
 }
 
-std::optional<std::string> SystemHost::OpenWithAssociatedProgram(std::string_view path) {
+std::optional<std::string> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const std::wstring file = sys::NativePath(path).wstring();
+  const std::wstring& file = path.native();
   const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", file.c_str(), L"", L"", SW_SHOW));
   if (SUCCEEDED(com)) CoUninitialize();
   if (result > 32) return std::nullopt;
@@ -125,13 +125,13 @@ std::optional<std::string> SystemHost::ReadLine() {
 // The opener runs apart from us: the path is its one argument (no shell
 // reads it), and its standard streams go nowhere, so a caller that reads our
 // output does not wait for the drawing program to end.
-std::optional<std::string> SystemHost::OpenWithAssociatedProgram(std::string_view path) {
+std::optional<std::string> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
 #ifdef __APPLE__
   const char* opener = "open";
 #else
   const char* opener = "xdg-open";
 #endif
-  std::string file = sys::NativePath(path).string();
+  std::string file = path.native();
   char* argv[] = {const_cast<char*>(opener), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -35,8 +35,6 @@ void MarkReferences(Document& doc, const std::vector<Text>& texts, std::int32_t 
   }
 }
 
-std::string Utf8(std::string_view sjis) { return text::SjisToUtf8(sjis); }
-
 }  // namespace
 
 void MarkUsedImages(Document& doc) {
@@ -48,7 +46,7 @@ void MarkUsedImages(Document& doc) {
   }
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
     BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
-    if (!doc.EmbedBindImages || (image.Used && !sys::FileExists(doc.BindImageFolder + image.Name))) image.Used = false;
+    if (!doc.EmbedBindImages || (image.Used && !sys::FileExists(doc.BindImageFolder / sys::NativePath(image.Name)))) image.Used = false;
   }
 }
 
@@ -61,20 +59,20 @@ void WriteBindImages(Archive& ar, const Document& doc) {
   for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
     const BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
     if (!image.Used) continue;
-    const std::string path = doc.BindImageFolder + image.Name;
+    const std::filesystem::path path = doc.BindImageFolder / sys::NativePath(image.Name);
     ar.WriteCString(image.Name);
     sys::InputFile file(path);
     const std::uint64_t size = file.Size();
-    if (size > 0xFFFFFFFFu) throw JwwError("image " + Utf8(path) + " is too large to bind");
+    if (size > 0xFFFFFFFFu) throw JwwError("image " + sys::Utf8Path(path) + " is too large to bind");
     ar.WriteU32(static_cast<std::uint32_t>(size));
     for (std::uint64_t left = size; left > 0;) {
       const std::size_t piece = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();
-      if (file.Read(buffer.data(), piece) != piece) throw JwwError("image " + Utf8(path) + " changed while it was read");
+      if (file.Read(buffer.data(), piece) != piece) throw JwwError("image " + sys::Utf8Path(path) + " changed while it was read");
       ar.WriteBytes(buffer.data(), piece);
       left -= piece;
     }
     // The file must end where its size said: the output claims exactly that.
-    if (file.Read(buffer.data(), 1) != 0) throw JwwError("image " + Utf8(path) + " changed while it was read");
+    if (file.Read(buffer.data(), 1) != 0) throw JwwError("image " + sys::Utf8Path(path) + " changed while it was read");
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,7 +278,7 @@ struct Document : EntityArrays {
   std::vector<BlockDefinition> BlockDefs;
   std::int32_t BlockDefArrayCount = 0;
 
-  std::string BindImageFolder;  // ends in the path separator
+  std::filesystem::path BindImageFolder;
   std::vector<BoundImage> BindImages;
   std::int32_t BindImageCount = 0;
   bool EmbedBindImages = false;

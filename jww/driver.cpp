@@ -5,7 +5,6 @@
 
 #include "jww/writer.hpp"
 #include "sys/Files.hpp"
-#include "text/Encoding.hpp"
 
 namespace zorvik::jww {
 namespace {
@@ -87,48 +86,43 @@ void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version) {
   ar.Flush();
 }
 
-bool WriteJwwFileWith(Document& doc, std::string_view path, std::int32_t version, std::string* error,
-                      const SinkDecorator& decorate) {
-  const auto fail = [&](const std::exception& e) {
-    if (error) *error = dynamic_cast<const sys::FileError*>(&e)
-                            ? e.what()
-                            : "cannot write " + text::SjisToUtf8(path) + ": " + e.what();
-    return false;
-  };
+bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
+                      const SinkDecorator& decorate, const WriteTarget& target) {
   try {
     ValidateDocument(doc, version);
   } catch (const JwwError& e) {
-    return fail(e);
+    if (error) *error = e.what();
+    return false;
   }
-
-  // The drawing goes to a file beside the target and replaces it only when
-  // complete: a failed write never destroys what was at the path.
-  const std::string temporary = std::string(path) + ".zorvik-tmp";
-  sys::OutputFile file(temporary, path);  // a file that cannot be created raises to the caller
+  // The drawing goes to a temporary file beside the target and replaces it
+  // only when complete and on the disk: a failed write never destroys what
+  // was at the path, nor its backup.
   try {
-    FileSink fileSink(file);
-    std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
-    WriteJwwStream(doc, decorated ? *decorated : fileSink, version);
-    file.Close();
-    if (!sys::RenameFile(temporary, path))
-      throw JwwError("cannot replace the file: " + sys::LastErrorText());
+    sys::ReplaceFileWith(target.Files ? *target.Files : sys::TheFileSystem(), path, target.Backup,
+                         [&](sys::OutputFile& file) {
+                           FileSink fileSink(file);
+                           std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
+                           WriteJwwStream(doc, decorated ? *decorated : fileSink, version);
+                         });
     return true;
+  } catch (const sys::FileError& e) {
+    // A file the drawing takes in (a bound image) that cannot be read
+    // fails the write like the document's own faults.
+    if (e.step != sys::FileError::Step::Read) throw;
+    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    return false;
   } catch (const std::exception& e) {
-    try {
-      file.Close();
-    } catch (const std::exception&) {
-      // The write has failed already; the temporary file goes either way.
-    }
-    sys::RemoveFile(temporary);
-    return fail(e);
+    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    return false;
   }
 }
 
-bool WriteJwwFile(Document& doc, std::string_view path, std::int32_t version, std::string* error) {
-  return WriteJwwFileWith(doc, path, version, error, nullptr);
+bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
+                  const std::filesystem::path& backup) {
+  return WriteJwwFileWith(doc, path, version, error, nullptr, {.Backup = backup});
 }
 
-bool WriteJwwFile(std::string_view path, std::int32_t version, std::string* error) {
+bool WriteJwwFile(const std::filesystem::path& path, std::int32_t version, std::string* error) {
   return WriteJwwFile(TheDocument(), path, version, error);
 }
 

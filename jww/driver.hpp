@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,12 +22,16 @@ class JwwError : public std::runtime_error {
 };
 
 // Writes doc at path in the given format version. The file is written in full
-// beside the target and put in its place only when complete, so a failed
-// write leaves whatever was at path untouched. Returns false, with the reason
-// in *error when given, when the document is refused or a write fails. A file
-// that cannot be created at all raises sys::FileError. Messages are UTF-8.
-bool WriteJwwFile(Document& doc, std::string_view path, std::int32_t version, std::string* error = nullptr);
+// to a temporary file beside the target, flushed to the disk and only then put
+// in its place; with a backup path, an existing file at path becomes the
+// backup in the same step. Returns false, with the reason in *error when
+// given, when the document is refused; no file is touched then. Any failure
+// of the file system (create, write, flush, backup, replace) raises
+// sys::FileError, and the files at path and backup stay as they were.
+// Messages are UTF-8.
+bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t version,
+                  std::string* error = nullptr, const std::filesystem::path& backup = {});
 // The same for TheDocument().
-bool WriteJwwFile(std::string_view path, std::int32_t version, std::string* error = nullptr);
+bool WriteJwwFile(const std::filesystem::path& path, std::int32_t version, std::string* error = nullptr);
 
 }  // namespace zorvik::jww

@@ -30,7 +30,11 @@ std::int32_t AdjustedMaxDrawWidth(std::int32_t version, std::int32_t value) {
 std::int32_t AdjustedPrintHideDisplayOnly(std::int32_t version, std::int32_t value, std::int32_t tens) {
   // From 600 on the value carries a second setting in its tens.
   if (!HasDisplayOnlyTens(version)) return value;
-  const std::int64_t sum = static_cast<std::int64_t>(value) + 10 * static_cast<std::int64_t>(tens > 0 ? tens : 1);
+  // Ten times the second setting is a 32-bit value of its own before it is
+  // added: the product must fit as well as the sum.
+  const std::int64_t product = 10 * static_cast<std::int64_t>(tens > 0 ? tens : 1);
+  if (product > INT32_MAX) throw JwwError("PrintHideDisplayOnly out of range: ten times its tens do not fit in 32 bits");
+  const std::int64_t sum = static_cast<std::int64_t>(value) + product;
   if (sum > INT32_MAX || sum < INT32_MIN) throw JwwError("PrintHideDisplayOnly out of range");
   return static_cast<std::int32_t>(sum);
 }

@@ -51,10 +51,7 @@ void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* rep
 }
 
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report) {
-  const std::u8string name = path.u8string();
-  const auto fail = [&](const std::string& reason) {
-    throw sys::FileError("cannot read " + std::string(name.begin(), name.end()) + ": " + reason);
-  };
+  const auto fail = [&](const std::string& reason) { throw sys::FileError(sys::FileError::Step::Read, path, reason); };
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) fail(ec.message());

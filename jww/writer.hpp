@@ -13,6 +13,7 @@
 
 #include "jww/archive.hpp"
 #include "jww/driver.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::jww {
 
@@ -102,10 +103,14 @@ void ValidateDocument(const Document& doc, std::int32_t version);
 // Header and body into a sink, after validation.
 void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version);
 
-// The file driver with a seam: decorate wraps the sink of the open file, so
-// tests can make any write fail.
+// The file driver with seams: decorate wraps the sink of the open file, so
+// tests can make any write fail; Files carries out the file-system steps.
 using SinkDecorator = std::function<std::unique_ptr<ByteSink>(ByteSink& fileSink)>;
-bool WriteJwwFileWith(Document& doc, std::string_view path, std::int32_t version, std::string* error,
-                      const SinkDecorator& decorate);
+struct WriteTarget {
+  std::filesystem::path Backup;         // empty: no backup
+  sys::FileSystem* Files = nullptr;     // nullptr: the system's
+};
+bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
+                      const SinkDecorator& decorate, const WriteTarget& target = {});
 
 }  // namespace zorvik::jww

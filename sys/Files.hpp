@@ -1,59 +1,107 @@
-// File access for Shift-JIS paths.
+// File access with Unicode paths.
 //
-// The program names files in Shift-JIS. Here those names are turned into the
-// system's own form (UTF-16 for the W functions of Windows, UTF-8 elsewhere)
-// so that a drawing named 表.jww is the same file on any system locale.
-// Every failure of an open, a write or a close raises FileError with a
-// message that names the file.
+// Paths are std::filesystem::path: UTF-16 for the W functions of Windows,
+// UTF-8 elsewhere, so that a folder may hold any character the system
+// allows. Only names that go into a drawing or the settings file need a
+// Shift-JIS form; NativePath and ShiftJisPath convert at that edge.
+//
+// Every failure raises FileError with what failed, the file and the
+// system's own reason (FormatMessageW on Windows, in the user's language).
+//
+// A file that replaces another (the index drawing, the settings file) is
+// written whole to a temporary file in the target's folder, flushed to the
+// disk, and only then put in place by Replace, which turns the old file into
+// the backup in the same step. FileSystem is the seam through which tests
+// make any of these steps fail.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace zorvik::sys {
 
+namespace fs = std::filesystem;
+
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Step {
+    Create,   // the file (or the temporary file beside it) cannot be created
+    Write,    // a write failed
+    Flush,    // the data cannot be flushed to the disk
+    Backup,   // the old file cannot become the backup; nothing was changed
+    Replace,  // the new file cannot take the old one's place
+    Read,     // the file cannot be opened or read
+  };
+  // reason is UTF-8; what() reads "cannot <step> <file>: <reason>" in English.
+  FileError(Step step, fs::path file, std::string reason);
+
+  Step step;
+  fs::path file;
+  std::string reason;
 };
 
-std::filesystem::path NativePath(std::string_view sjisPath);
+// A Shift-JIS path in the system's form.
+fs::path NativePath(std::string_view sjisPath);
+// The exact Shift-JIS form of a path; nothing when a character has none.
+std::optional<std::string> ShiftJisPath(const fs::path& path);
+// A path as UTF-8, for messages.
+std::string Utf8Path(const fs::path& path);
+fs::path PathFromUtf8(std::string_view utf8);
+// The folder of a file path, ending in its separator.
+fs::path FolderOf(const fs::path& file);
 
-// The text of the last system error, for messages.
-std::string LastErrorText();
+// The system's text for an error code (GetLastError on Windows, errno
+// elsewhere), UTF-8.
+std::string SystemErrorText(unsigned long code);
 
-bool FileExists(std::string_view path);
-bool RemoveFile(std::string_view path);
-// Renames from over to, replacing a file at to.
-bool RenameFile(std::string_view from, std::string_view to);
+bool FileExists(const fs::path& path);
+bool RemoveFile(const fs::path& path);
 
-// A file created or truncated for binary writing.
+// A file created for binary writing. Writes are buffered; Flush puts every
+// byte on the disk.
 class OutputFile {
  public:
-  // Messages name the file as shownAs, or as path when that is empty.
-  explicit OutputFile(std::string_view path, std::string_view shownAs = {});
-  ~OutputFile();
+  // Creates path, or truncates it unless mustBeNew. Messages name the file as
+  // shownAs, or as path when that is empty.
+  OutputFile(const fs::path& path, bool mustBeNew, fs::path shownAs = {});
+  virtual ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Write(const void* data, std::size_t size);
-  void Close();
-  const std::string& Path() const { return path_; }
+  virtual void Write(const void* data, std::size_t size);
+  // The buffered bytes to the system, then the system's to the disk.
+  virtual void Flush();
+  virtual void Close();
+  const fs::path& Path() const { return path_; }
+  const fs::path& ShownAs() const { return shownAs_; }
+
+ protected:
+  // For tests' files that fail on purpose: nothing is opened.
+  OutputFile(fs::path path, fs::path shownAs) : path_(std::move(path)), shownAs_(std::move(shownAs)) {}
 
  private:
-  std::string path_;
-  std::string shownAs_;
-  std::FILE* file_ = nullptr;
+  void Drain();
+
+  fs::path path_;
+  fs::path shownAs_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  std::string buffer_;
 };
 
 // A file opened for reading only.
 class InputFile {
  public:
-  explicit InputFile(std::string_view path);
+  explicit InputFile(const fs::path& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -63,8 +111,39 @@ class InputFile {
   std::size_t Read(void* data, std::size_t size);
 
  private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
+  fs::path path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
 };
+
+// The file-system steps of replacing a file.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // A new file "~zv" + random hex + ".tmp" in folder; messages name it as
+  // shownAs, the file it is to become.
+  virtual std::unique_ptr<OutputFile> CreateTemporary(const fs::path& folder, const fs::path& shownAs);
+  // Puts replacement in target's place. With a backup path and an existing
+  // target, the target becomes the backup, replacing an older backup in the
+  // same step; when that cannot be done, raises FileError (Step::Backup) with
+  // target, backup and replacement as they were. Without a backup the target
+  // is replaced. Raises FileError (Step::Replace) when the replacement cannot
+  // take its place.
+  virtual void Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup);
+  virtual bool Remove(const fs::path& path);
+};
+
+// The system's own.
+FileSystem& TheFileSystem();
+
+// Writes a whole file through a temporary file: write fills it, the file is
+// flushed, then put in target's place (see FileSystem::Replace). On any
+// failure the temporary file is removed and the error raised again; target
+// and backup stay as they were unless the failure is the last move.
+void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
+                     const std::function<void(OutputFile&)>& write);
 
 }  // namespace zorvik::sys

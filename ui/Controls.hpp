@@ -8,11 +8,16 @@
 // and for the command-line tool. Positions and sizes are pixels.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace zorvik::sys {
+class FileSystem;
+}
 
 namespace zorvik::ui {
 
@@ -37,10 +42,14 @@ struct EditOptions {
   bool ImeOff = false;  // input method switched off
 };
 
+// An edit holds Shift-JIS text, or a path shown as it is, whatever characters
+// it holds (PathText / SetPathText).
 class Edit : public Control {
  public:
   virtual std::string Text() const = 0;
   virtual void SetText(std::string_view text) = 0;
+  virtual std::filesystem::path PathText() const = 0;
+  virtual void SetPathText(const std::filesystem::path& path) = 0;
 };
 
 // A list with extended multiple selection (Shift and Ctrl ranges) and a focused
@@ -99,7 +108,7 @@ struct OpenDialogOptions {
   std::string Title;
   std::string Filter;  // "Description|pattern|Description|pattern"
   int FilterIndex = 1;
-  std::string InitialDir;
+  std::filesystem::path InitialDir;
   std::string FileName;
   bool AllowMultiSelect = false;
   bool PathMustExist = false;
@@ -115,7 +124,7 @@ class OpenDialog {
   // Shows the dialog modally; false when the user cancels.
   virtual bool Execute() = 0;
   // Full paths of the chosen files, in the order the dialog gives them.
-  virtual std::vector<std::string> Files() const = 0;
+  virtual std::vector<std::filesystem::path> Files() const = 0;
 };
 
 // The font the window is laid out for. A back end whose system lacks the face
@@ -134,7 +143,7 @@ class Window {
   virtual ~Window() = default;
   std::function<void()> OnShow;
   std::function<void()> OnClose;
-  std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
+  std::function<void(const std::vector<std::filesystem::path>& paths)> OnFilesDropped;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
   virtual void SetPosition(int left, int top) = 0;
@@ -176,14 +185,21 @@ class Platform {
   virtual bool AskYesNo(std::string_view question) = 0;
   // A modal error box; message is UTF-8.
   virtual void ShowError(std::string_view message) = 0;
+  // The error box of a failure the window reports: message in the window's
+  // language, cause the same in English (both UTF-8) for the command-line
+  // tool, which reports in English.
+  virtual void ReportError(std::string_view message, std::string_view cause) {
+    (void)cause;
+    ShowError(message);
+  }
   // Opens the file with the program associated with its type (verb "OPEN").
-  virtual void ShellOpen(std::string_view path) = 0;
-  // Full path of the program file, Shift-JIS.
-  virtual std::string ProgramPath() = 0;
+  virtual void ShellOpen(const std::filesystem::path& path) = 0;
+  // Full path of the program file.
+  virtual std::filesystem::path ProgramPath() = 0;
 
-  virtual bool FileExists(std::string_view path) = 0;
-  virtual bool RemoveFile(std::string_view path) = 0;
-  virtual bool RenameFile(std::string_view from, std::string_view to) = 0;
+  virtual bool FileExists(const std::filesystem::path& path) = 0;
+  // The file-system steps of writing a file in place of another.
+  virtual sys::FileSystem& Files() = 0;
 
   // Runs an event handler; an error that escapes it is shown in an error box
   // and the window stays usable.

@@ -221,5 +221,43 @@ TEST(LayOutCells, FiveColumnsOnA4UseTheCutWidth) {
   EXPECT_EQ(doc.Texts[1].Text, "^@BMa.jww,55.3999");
 }
 
+#if defined(__i386__) || defined(__x86_64__)
+std::uint16_t ControlWord() {
+  std::uint16_t word = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void SetControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+
+// A library in the process (a shell extension of the file dialog) may leave
+// the x87 unit at 53-bit precision: the cells come out the same, and the
+// control word is given back as it was.
+TEST(LayOutCells, TheSameBytesAfterTheX87PrecisionWasLowered) {
+  jww::Document extended = DocumentWithTextTypes();
+  LayOutCells(extended, 728.0, 514.0, 5, 3, kAbove, 0, {"a", "b", "c", "d", "e", "f", "g"});
+
+  const std::uint16_t saved = ControlWord();
+  const std::uint16_t double53 = static_cast<std::uint16_t>((saved & ~0x0300) | 0x0200);
+  SetControlWord(double53);
+  jww::Document lowered = DocumentWithTextTypes();
+  LayOutCells(lowered, 728.0, 514.0, 5, 3, kAbove, 0, {"a", "b", "c", "d", "e", "f", "g"});
+  const std::string width5 = ImageWidthText(297.0 / 5);
+  const std::string width20 = ImageWidthText(297.0 / 20);
+  const std::uint16_t after = ControlWord();
+  SetControlWord(saved);
+
+  EXPECT_EQ(after, double53);
+  EXPECT_EQ(width5, "55.3999");
+  EXPECT_EQ(width20, "10.8499");
+  ASSERT_EQ(lowered.Texts.size(), extended.Texts.size());
+  for (std::size_t i = 0; i < extended.Texts.size(); ++i) {
+    EXPECT_EQ(lowered.Texts[i].Text, extended.Texts[i].Text) << i;
+    EXPECT_EQ(lowered.Texts[i].StartX, extended.Texts[i].StartX) << i;
+    EXPECT_EQ(lowered.Texts[i].StartY, extended.Texts[i].StartY) << i;
+    EXPECT_EQ(lowered.Texts[i].EndX, extended.Texts[i].EndX) << i;
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace zorvik::app

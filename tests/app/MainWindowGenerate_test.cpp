@@ -23,8 +23,9 @@ class GenerateTest : public FormTest {
 
   // The typical run: three drawings of the temporary folder on A4 landscape,
   // 2 x 2 cells, labels above in text type 1, version 7.00, white.
-  void ChooseTypicalRun() {
-    platform->ChooseFiles({dir.folder() + "a.jww", dir.folder() + "bb.jww", dir.folder() + "c.jww"});
+  void ChooseTypicalRun(const fs::path& folder = {}) {
+    const fs::path in = folder.empty() ? dir.path() : folder;
+    platform->ChooseFiles({in / "a.jww", in / "bb.jww", in / "c.jww"});
     form->addButton->Click();
     form->paperList->SetItemIndex(8);
     ASSERT_EQ(form->paperList->Item(8), Sjis("A4横"));
@@ -52,7 +53,7 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
   EXPECT_TRUE(platform->Questions().empty());
   EXPECT_EQ(platform->Beeps(), 0);
-  EXPECT_EQ(platform->ShellOpens(), std::vector<std::string>{Output()});
+  EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{"INDEX.JWW"});  // no backup, no settings file
 
   const std::string bytes = ReadFileBytes(InDir("INDEX.JWW"));
@@ -166,10 +167,17 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
   struct Case {
     std::string name, file;
   };
+#ifdef _WIN32
+  // As long as MAX_PATH lets it be in this folder.
+  const std::size_t longest = std::min<std::size_t>(245, 259 - dir.path().native().size() - 1 - 4);
+#else
+  const std::size_t longest = 245;
+#endif
   const Case cases[] = {
       {" INDEX", " INDEX.JWW"},
       {"plan.JWW", "plan.JWW.JWW"},
       {Sjis("図面一覧"), Sjis("図面一覧.JWW")},
+      {std::string(longest, 'n'), std::string(longest, 'n') + ".JWW"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,9 +185,83 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
     ChooseTypicalRun();
     form->nameEdit->SetText(c.name);
     form->generateButton->Click();
-    EXPECT_TRUE(sys::FileExists(dir.folder() + c.file));
-    EXPECT_EQ(platform->ShellOpens(), std::vector<std::string>{dir.folder() + c.file});
+    EXPECT_TRUE(sys::FileExists(dir.path() / sys::NativePath(c.file)));
+    EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{dir.path() / sys::NativePath(c.file)});
   }
+}
+
+TEST_F(GenerateTest, NamesThatWouldChangeThePathAreRefusedBeforeAnyFileExists) {
+  const struct {
+    std::string name;
+    const char* message;
+  } cases[] = {
+      {"..\\up", "インデックスファイル名に使えない文字"},
+      {"../up", "インデックスファイル名に使えない文字"},
+      {"a:b", "インデックスファイル名に使えない文字"},
+      {"a*b", "インデックスファイル名に使えない文字"},
+      {"a\x01" "b", "インデックスファイル名に使えない文字"},
+      {"CON", "Windows の予約名"},
+      {"nul", "Windows の予約名"},
+      {"com1.old", "Windows の予約名"},
+      {std::string(252, 'n'), "Windows で扱える長さを超えています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ChooseTypicalRun();
+    form->nameEdit->SetText(c.name);
+    form->generateButton->Click();
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    EXPECT_NE(platform->Errors()[0].find(c.message), std::string::npos) << platform->Errors()[0];
+    EXPECT_NE(platform->Errors()[0].find("下さい。"), std::string::npos) << "says what to do";
+    EXPECT_EQ(platform->FocusedControl(), "nameEdit");
+    EXPECT_TRUE(platform->Questions().empty());
+    EXPECT_TRUE(platform->ShellOpens().empty());
+    EXPECT_TRUE(FilesInDir().empty());
+  }
+}
+
+// INDEX.BAK cannot be replaced (here a folder of that name; on Windows also a
+// backup held open by another program): the old drawing keeps its place,
+// the new one is not written, and the message says so.
+TEST_F(GenerateTest, ABackupThatCannotBeMadeLeavesBothFilesAndSaysWhatToDo) {
+  WriteFileBytes(InDir("INDEX.JWW"), "old drawing");
+  fs::create_directory(InDir("INDEX.BAK"));
+  WriteFileBytes(InDir("INDEX.BAK") / "inside", "old backup");
+  ChooseTypicalRun();
+  platform->AnswerNextQuestion(Answer::Yes);
+  form->generateButton->Click();
+
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  const std::string& message = platform->Errors()[0];
+  EXPECT_TRUE(message.starts_with("以前のインデックスファイルをバックアップにできませんでした。\nファイル：" +
+                                  dir.folder() + "INDEX.BAK\n理由："))
+      << message;
+  EXPECT_NE(message.find("閉じてから、もう一度実行して下さい。\n以前のファイルとバックアップはそのまま残っています。"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(platform->Causes()[0].find("cannot make the backup"), std::string::npos) << platform->Causes()[0];
+  EXPECT_TRUE(platform->ShellOpens().empty());
+  EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), "old drawing");
+  EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK") / "inside"), "old backup");
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW"}));
+}
+
+// 𠮷 has no Shift-JIS form: the folder is still the user's to choose, and the
+// drawing written there is the same.
+TEST_F(GenerateTest, DrawingsInAFolderShiftJisCannotHoldGiveTheSameDrawing) {
+  ChooseTypicalRun();
+  form->generateButton->Click();
+  const std::string expected = ReadFileBytes(InDir("INDEX.JWW"));
+
+  const fs::path folder = dir.path() / fs::path(u8"𠮷田邸");
+  fs::create_directory(folder);
+  Restart();
+  ChooseTypicalRun(folder);
+  form->generateButton->Click();
+  EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
+  EXPECT_EQ(ReadFileBytes(folder / "INDEX.JWW"), expected);
+  EXPECT_EQ(platform->ShellOpens(), std::vector<fs::path>{folder / "INDEX.JWW"});
 }
 
 TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
@@ -210,8 +292,10 @@ TEST_F(GenerateTest, AFileThatCannotBeCreatedIsReportedAndNotOpened) {
   form->folderEdit->SetText(dir.folder() + "missing/");
   form->generateButton->Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
-  EXPECT_NE(platform->Errors()[0].find("cannot create"), std::string::npos) << platform->Errors()[0];
-  EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
+  EXPECT_TRUE(platform->Errors()[0].starts_with("インデックスファイルを作成できませんでした。\nファイル：" + dir.folder() +
+                                                "missing/INDEX.JWW\n理由："))
+      << platform->Errors()[0];
+  EXPECT_NE(platform->Causes()[0].find("cannot create"), std::string::npos) << platform->Causes()[0];
   EXPECT_TRUE(platform->ShellOpens().empty());
   EXPECT_TRUE(FilesInDir().empty());
 }

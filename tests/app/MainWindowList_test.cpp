@@ -3,9 +3,16 @@
 #include <vector>
 
 #include "WindowFixture.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::test {
 namespace {
+
+// A folder in the system's form, ending in its separator: "C:\\dw\\" on Windows, "C:/dw/" elsewhere.
+std::string Folder(const std::string& drive, const std::string& name) {
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  return drive + separator + name + separator;
+}
 
 using Names = std::vector<std::string>;
 
@@ -14,7 +21,9 @@ class ListTest : public FormTest {
   ListTest() { Show(); }
 
   void Add(const Names& paths) {
-    platform->ChooseFiles(paths);
+    std::vector<std::filesystem::path> chosen;
+    for (const std::string& path : paths) chosen.push_back(sys::NativePath(path));
+    platform->ChooseFiles(chosen);
     form->addButton->Click();
   }
   // Items, selection and focus in one go.
@@ -34,30 +43,47 @@ struct AddCase {
 TEST_F(ListTest, AddKeepsOnlyJwwDrawingsByTheirExtension) {
   const std::string table = Sjis("表.jww");  // its first character ends in the byte 0x5C
   const AddCase cases[] = {
-      {"letter case of the extension", {"C:\\dw\\a.jww", "C:\\dw\\B.JWW", "C:\\dw\\c.txt"}, {"a.jww", "B.JWW"}},
-      {"not the last extension", {"C:\\dw\\x.jww.bak"}, {}},
-      {"no extension", {"C:\\dw\\jww"}, {}},
-      {"0x5C as a second byte", {"C:\\dw\\" + table}, {table}},
-      {"the same drawing twice", {"C:\\dw\\a.jww", "C:\\dw\\a.jww"}, {"a.jww", "a.jww"}},
+      {"letter case of the extension", {Folder("C:", "dw") + "a.jww", Folder("C:", "dw") + "B.JWW", Folder("C:", "dw") + "c.txt"}, {"a.jww", "B.JWW"}},
+      {"not the last extension", {Folder("C:", "dw") + "x.jww.bak"}, {}},
+      {"no extension", {Folder("C:", "dw") + "jww"}, {}},
+      {"0x5C as a second byte", {Folder("C:", "dw") + table}, {table}},
+      {"the same drawing twice", {Folder("C:", "dw") + "a.jww", Folder("C:", "dw") + "a.jww"}, {"a.jww", "a.jww"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     List().Clear();
     Add(c.chosen);
     EXPECT_EQ(Items(), c.listed);
-    EXPECT_EQ(form->folderEdit->Text(), "C:\\dw\\");
+    EXPECT_EQ(form->folderEdit->Text(), Folder("C:", "dw"));
   }
 }
 
+// 𠮷 and Hangul have no Shift-JIS form: the index drawing could not name
+// such a drawing.
+TEST_F(ListTest, NamesShiftJisCannotHoldAreLeftOutInOneMessage) {
+  const std::filesystem::path folder = dir.path() / std::filesystem::path(u8"𠮷田邸");
+  platform->ChooseFiles({folder / std::filesystem::path(u8"도면.jww"), folder / "a.jww",
+                         folder / std::filesystem::path(u8"𠮷.JWW"), folder / std::filesystem::path(u8"𠮷.txt")});
+  form->addButton->Click();
+  EXPECT_EQ(Items(), Names{"a.jww"});
+  EXPECT_EQ(form->folderEdit->PathText(), folder / "");
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0],
+            "次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。\n"
+            "  도면.jww\n  𠮷.JWW\n"
+            "図面に名前を書き込めるよう、ファイル名を変更してから追加して下さい。");
+  EXPECT_EQ(platform->Beeps(), 0);
+}
+
 TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
-  form->folderEdit->SetText("C:\\dw\\");
+  form->folderEdit->SetText(Folder("C:", "dw"));
   platform->CancelNextDialog();
   form->addButton->Click();
 
   ASSERT_EQ(platform->DialogsShown().size(), 1u);
   const ui::OpenDialogOptions& shown = platform->DialogsShown()[0];
   EXPECT_EQ(shown.Title, Sjis("JWW形式ファイルを選択して下さい"));
-  EXPECT_EQ(shown.InitialDir, "C:\\dw\\");
+  EXPECT_EQ(shown.InitialDir, sys::NativePath(Folder("C:", "dw")));
   EXPECT_EQ(shown.FileName, Sjis("　"));
   EXPECT_EQ(shown.Filter, "Jw_cad(*.jww)|*.jww|All Files(*.*)|*.*");
   EXPECT_EQ(shown.FilterIndex, 1);
@@ -65,18 +91,18 @@ TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
               shown.EnableSizing);
   // Cancelled: nothing changed.
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(form->folderEdit->Text(), "C:\\dw\\");
+  EXPECT_EQ(form->folderEdit->Text(), Folder("C:", "dw"));
 }
 
 TEST_F(ListTest, ASecondFolderReplacesTheShownFolderAndKeepsTheNames) {
-  Add({"C:\\one\\a.jww"});
-  Add({"D:\\two\\b.jww"});
+  Add({Folder("C:", "one") + "a.jww"});
+  Add({Folder("D:", "two") + "b.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->folderEdit->Text(), "D:\\two\\");
+  EXPECT_EQ(form->folderEdit->Text(), Folder("D:", "two"));
 
-  Add({"E:\\three\\readme.txt"});  // nothing to add, the folder still changes
+  Add({Folder("E:", "three") + "readme.txt"});  // nothing to add, the folder still changes
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->folderEdit->Text(), "E:\\three\\");
+  EXPECT_EQ(form->folderEdit->Text(), Folder("E:", "three"));
 }
 
 TEST_F(ListTest, DeleteRemovesTheSelectedItems) {
@@ -147,15 +173,15 @@ TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
 }
 
 TEST_F(ListTest, AfterASortAddsGoToTheirPlaceAndMovedItemsStay) {
-  Add({"C:\\dw\\c.jww", "C:\\dw\\b.jww"});
+  Add({Folder("C:", "dw") + "c.jww", Folder("C:", "dw") + "b.jww"});
   form->sortButton->Click();
-  Add({"C:\\dw\\a.jww"});
+  Add({Folder("C:", "dw") + "a.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww"}));
 
   List().SetItemIndex(0);
   form->downButton->Click();
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww"}));
-  Add({"C:\\dw\\d.jww"});
+  Add({Folder("C:", "dw") + "d.jww"});
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww", "d.jww"}));
 
   form->sortButton->Click();  // every press sorts again

@@ -75,6 +75,35 @@ TEST_F(SettingsTest, AFileWrittenFromScratch) {
   EXPECT_EQ(ReadFileBytes(IniPath()), expected);
 }
 
+// Hangul has no Shift-JIS form: the settings file beside the program is
+// still read and written, and a folder Shift-JIS cannot hold is stored empty,
+// so that the next start shows the program's folder.
+TEST_F(SettingsTest, AProgramFolderShiftJisCannotHoldKeepsItsSettings) {
+  const std::filesystem::path programFolder = dir.path() / std::filesystem::path(u8"도구");
+  std::filesystem::create_directory(programFolder);
+  const auto start = [&] {
+    Start();
+    platform->SetProgramPath(programFolder / "zorvik.exe");
+    Show();
+  };
+  start();
+  EXPECT_EQ(form->folderEdit->PathText(), programFolder / "");
+  EXPECT_EQ(form->formatList->ItemIndex(), 8);
+  EXPECT_EQ(form->paperList->ItemIndex(), 0);
+  form->paperList->SetItemIndex(8);
+  platform->MainWindow()->Close();
+  EXPECT_EQ(ReadFileBytes(programFolder / "zorvik.ini"),
+            "[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=\r\nJVER=8\r\nPAPE=8\r\nYOKO=0\r\n"
+            "TATE=0\r\nUPDN=0\r\nMOJI=0\r\n");
+
+  start();
+  EXPECT_EQ(form->paperList->ItemIndex(), 8);
+  form->folderEdit->SetPathText(dir.path() / std::filesystem::path(u8"𠮷田邸") / "");
+  platform->MainWindow()->Close();
+  start();
+  EXPECT_EQ(form->folderEdit->PathText(), programFolder / "");
+}
+
 TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
   WriteFileBytes(IniPath(),
                  "; Zorvik\r\n[Other]\r\nA = 1\r\n\r\n[form]\r\nf1_x = 5\r\n; keep\r\n\r\n[Tail]\r\nB=2");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WindowFixture.hpp"
+#include "sys/Files.hpp"
 #include "jww/driver.hpp"
 
 namespace zorvik::test {
@@ -128,7 +129,7 @@ TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
   doc.BindImageCount = 2;
   doc.EmbedBindImages = true;
   // A program file whose name ends in 0x5C as the second byte of 表.
-  platform->SetProgramPath(dir.folder() + Sjis("表.exe"));
+  platform->SetProgramPath(dir.path() / sys::NativePath(Sjis("表.exe")));
   Show();
 
   EXPECT_EQ(form->exeFolder, dir.folder());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/FaultyFiles.hpp"
 #include "support/TempDir.hpp"
 
 namespace zorvik::test {
@@ -119,6 +120,38 @@ TEST_F(IniTest, WriteReportsAFileItCannotWrite) {
   EXPECT_FALSE(WriteSetting("S", "K", "v", File()));
   EXPECT_FALSE(WriteSetting("S", "K", "v", dir.folder() + "missing/t.ini"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// The new file is written whole beside the old one and then takes its place:
+// a write that fails at any byte, a failing flush or a failing replace leave
+// the old file whole, other programs' lines included, and nothing beside it.
+TEST_F(IniTest, AFailedWriteLeavesTheOldFileWholeAtEveryByte) {
+  const std::string old = "; other program\r\n[Other]\r\nA=1\r\n[Sets]\r\nNEWF=OLD\r\n";
+  WriteFileBytes(Path(), old);
+  const std::vector<app::SettingValue> values = {{"Sets", "NEWF", "NEW"}, {"Sets", "PAPE", "8"}};
+  const std::string expected = "; other program\r\n[Other]\r\nA=1\r\n[Sets]\r\nNEWF=NEW\r\nPAPE=8\r\n";
+  const auto onlyTheFile = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++n;
+    return n == 1;
+  };
+  using Fault = FaultyFiles::Fault;
+  for (std::uint64_t k = 0; k < expected.size(); ++k) {
+    FaultyFiles files(Fault::Write, k);
+    ASSERT_FALSE(app::WriteSettings(values, Path(), files)) << k;
+    ASSERT_EQ(ReadFileBytes(Path()), old) << k;
+    ASSERT_TRUE(onlyTheFile()) << k;
+  }
+  for (Fault fault : {Fault::Create, Fault::Flush, Fault::Replace}) {
+    FaultyFiles files(fault);
+    EXPECT_FALSE(app::WriteSettings(values, Path(), files));
+    EXPECT_EQ(ReadFileBytes(Path()), old);
+    EXPECT_TRUE(onlyTheFile());
+  }
+  FaultyFiles whole(Fault::Write, expected.size());
+  EXPECT_TRUE(app::WriteSettings(values, Path(), whole));
+  EXPECT_EQ(ReadFileBytes(Path()), expected);
+  EXPECT_TRUE(onlyTheFile());
 }
 
 }  // namespace

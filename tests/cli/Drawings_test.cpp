@@ -39,8 +39,8 @@ TEST_F(Drawings, NamesInOrderInShiftJisWithTheirFolder) {
   const DrawingSet set = ResolveDrawings(args);
   EXPECT_EQ(set.Names, (std::vector<std::string>{"c.jww", "A.JWW", "\x95\xBD\x96\xCA\x90\x7D.jww", "c.jww"}));
   ASSERT_FALSE(set.Folder.empty());
-  EXPECT_EQ(set.Folder.back(), static_cast<char>(fs::path::preferred_separator));
-  EXPECT_TRUE(sys::FileExists(set.Folder + "\x95\xBD\x96\xCA\x90\x7D.jww"));
+  EXPECT_TRUE(set.Folder.filename().empty()) << "ends in its separator";
+  EXPECT_TRUE(sys::FileExists(set.Folder / sys::NativePath("\x95\xBD\x96\xCA\x90\x7D.jww")));
   EXPECT_TRUE(set.Warnings.empty());
 }
 

@@ -26,7 +26,9 @@ class QuietHost : public Host {
   bool Interactive() override { return false; }
   bool ErrorIsTerminal() override { return terminal; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+    return std::nullopt;
+  }
   std::string out, err;
   bool terminal = false;
 };

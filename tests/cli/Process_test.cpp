@@ -133,7 +133,9 @@ TEST_F(Tool, WritesFromRelativeNamesAndPrintsWhereItWent) {
     void Err(std::string_view) override {}
     bool Interactive() override { return false; }
     std::optional<std::string> ReadLine() override { return std::nullopt; }
-    std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+    std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+      return std::nullopt;
+    }
   } quiet;
   ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x1", "--name", "SAME", Utf8(drawings() / FromUtf8("平面図.jww")),
                     Utf8(drawings() / "a.jww")},

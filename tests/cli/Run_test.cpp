@@ -8,9 +8,10 @@
 #include <functional>
 
 #include "app/MainWindow.hpp"
-#include "support/Xml.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
+#include "support/Xml.hpp"
+#include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
 
@@ -31,15 +32,15 @@ class FakeHost : public Host {
     lines.pop_front();
     return line;
   }
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override {
-    opened.emplace_back(path);
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
+    opened.push_back(path);
     return openFailure;
   }
 
   std::string out, err;
   bool interactive = false;
   std::deque<std::string> lines;
-  std::vector<std::string> opened;
+  std::vector<std::filesystem::path> opened;
   std::optional<std::string> openFailure;
 };
 
@@ -86,8 +87,8 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
   platform.SetProgramPath(dir.folder() + "zorvik.exe");
   app::MainWindow form(platform);
   form.Shown();
-  std::vector<std::string> paths;
-  for (const auto& d : drawings) paths.push_back(dir.folder() + text::Utf8ToSjis(d).value());
+  std::vector<std::filesystem::path> paths;
+  for (const auto& d : drawings) paths.push_back(dir.path() / sys::PathFromUtf8(d));
   platform.ChooseFiles(paths);
   form.addButton->Click();
   form.nameEdit->SetText(text::Utf8ToSjis(name).value());
@@ -184,7 +185,7 @@ struct Outcome {
   std::string out, err;
   std::vector<std::string> files;  // the folder afterwards
   std::string index, backup;       // contents of INDEX.JWW and INDEX.BAK
-  std::vector<std::string> opened;
+  std::vector<std::filesystem::path> opened;
 };
 
 Outcome RunIn(Args extra, const std::function<void(const fs::path&, FakeHost&)>& prepare = {},
@@ -222,6 +223,12 @@ TEST(RunCli, UsageErrorsWriteNothing) {
       {"name of blanks and a tab", {"--name", " \t "}, {"a.jww"}, "name is blank"},
       {"empty name", {"--name="}, {"a.jww"}, "name is blank"},
       {"name with a folder", {"--name", "../INDEX"}, {"a.jww"}, "must be a name without folder"},
+      {"name with a Windows folder", {"--name", "..\\up"}, {"a.jww"}, "must be a name without folder"},
+      {"name with a drive", {"--name", "a:b"}, {"a.jww"}, "must be a name without folder, drive"},
+      {"name with a wildcard", {"--name", "a*"}, {"a.jww"}, "must be a name without folder, drive"},
+      {"device name", {"--name", "CON"}, {"a.jww"}, "is a device name of Windows"},
+      {"device name with extension", {"--name", "lpt1.x"}, {"a.jww"}, "is a device name of Windows"},
+      {"name too long", {"--name", std::string(252, 'n')}, {"a.jww"}, "too long for Windows"},
       {"name without Shift-JIS form", {"--name", "caf\xC3\xA9"}, {"a.jww"}, "cannot be written in Shift-JIS"},
       {"drawing without Shift-JIS form", {}, {"a.jww", "caf\xC3\xA9.jww"}, "cannot be written in Shift-JIS"},
       {"bad grid", {"--grid", "21x1"}, {"a.jww"}, "--grid: '21x1'"},
@@ -343,7 +350,7 @@ TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
   MakeDrawings(dir.path(), {"a.jww"});
   FakeHost host;
   ASSERT_EQ(RunCli({"--open", Utf8(dir.path() / "a.jww")}, host), kWritten) << host.err;
-  EXPECT_EQ(host.opened, std::vector<std::string>{dir.folder() + "INDEX.JWW"});
+  EXPECT_EQ(host.opened, std::vector<std::filesystem::path>{dir.path() / "INDEX.JWW"});
 
   FakeHost failing;
   failing.openFailure = "no program for .jww files";

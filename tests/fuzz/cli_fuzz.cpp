@@ -61,7 +61,9 @@ class QuietHost : public cli::Host {
   void Err(std::string_view text) override { err += text; }
   bool Interactive() override { return false; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<std::string> OpenWithAssociatedProgram(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+    return std::nullopt;
+  }
   std::string out, err;
 };
 
@@ -143,9 +145,9 @@ void CheckResolve(const std::vector<std::string>& args) {
     FUZZ_CHECK(*e.what() != '\0');
     return;
   }
-  FUZZ_CHECK(!set.Names.empty() && set.Folder.ends_with('/'));
+  FUZZ_CHECK(!set.Names.empty() && set.Folder.filename().empty());
   FUZZ_CHECK(set.Names.size() + set.Warnings.size() == args.size());
-  for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder + name));
+  for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder / sys::NativePath(name)));
 }
 
 // The arguments with every relative drawing name taken inside folder; the

@@ -18,6 +18,7 @@
 #include "app/SettingsFile.hpp"
 #include "fuzz/FuzzCheck.hpp"
 #include "support/TempDir.hpp"
+#include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
 
@@ -48,7 +49,7 @@ struct Shown {
 
 Shown ShowAndClose(std::string_view input, bool check) {
   ui::memory::MemoryPlatform platform;
-  platform.SetProgramPath(TheFolder().sjis + "zorvik.exe");
+  platform.SetProgramPath(sys::NativePath(TheFolder().sjis + "zorvik.exe"));
   app::MainWindow form(platform);
   platform.MainWindow()->Show();
   FUZZ_CHECK(platform.Errors().empty());
@@ -131,7 +132,7 @@ void CheckStoredFile(std::string_view input, const Shown& shown) {
   const std::string numbers[] = {std::to_string(shown.left), std::to_string(shown.top)};
   for (int i = 0; i < 10; ++i) {
     std::string value;
-    app::ReadSetting(i < 2 ? "Form" : "Sets", kKeys[i], value, TheFolder().sjis + "zorvik.ini", 4096);
+    app::ReadSetting(i < 2 ? "Form" : "Sets", kKeys[i], value, sys::NativePath(TheFolder().sjis + "zorvik.ini"), 4096);
     if (i < 2)
       FUZZ_CHECK(value == numbers[i]);
     else if (i == 2)

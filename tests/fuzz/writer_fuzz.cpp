@@ -46,7 +46,7 @@ struct Images {
   Images() {
     for (std::size_t i = 0; i < kImageNames.size(); ++i) {
       for (std::size_t k = 0; k < kImageSizes[i]; ++k) contents[i] += static_cast<char>('A' + (k * 7 + i) % 26);
-      sys::OutputFile file(folder + kImageNames[i]);
+      sys::OutputFile file(sys::NativePath(folder + kImageNames[i]), false);
       file.Write(contents[i].data(), contents[i].size());
       file.Close();
     }
@@ -379,7 +379,7 @@ std::vector<std::size_t> ExpectedImages(const Document& doc) {
   }
   std::vector<std::size_t> images;
   for (std::size_t i = 0; i < used.size(); ++i)
-    if (doc.EmbedBindImages && used[i] && sys::FileExists(doc.BindImageFolder + doc.BindImages[i].Name))
+    if (doc.EmbedBindImages && used[i] && sys::FileExists(doc.BindImageFolder / sys::NativePath(doc.BindImages[i].Name)))
       images.push_back(i);
   return images;
 }
@@ -425,24 +425,27 @@ void CheckDrawing(const Document& doc, std::int32_t version, const std::string& 
 void CheckFile(Document& doc, std::int32_t version, bool refused, const std::string& streamed, std::uint64_t cut) {
   const std::string path = TheImages().folder + "out.jww";
   const std::filesystem::path native = sys::NativePath(path);
-  sys::RemoveFile(path);
+  sys::RemoveFile(native);
   std::string error;
-  const bool written = WriteJwwFile(doc, path, version, &error);
+  const bool written = WriteJwwFile(doc, native, version, &error);
   FUZZ_CHECK(written == !refused);
   if (written) {
     FUZZ_CHECK(test::ReadFileBytes(native) == streamed);
     cut %= streamed.size();
-    const bool again = WriteJwwFileWith(doc, path, version, &error, [cut](ByteSink& file) {
+    const bool again = WriteJwwFileWith(doc, native, version, &error, [cut](ByteSink& file) {
       return std::make_unique<FailingSink>(file, cut);
     });
     FUZZ_CHECK(!again && !error.empty());
     FUZZ_CHECK(test::ReadFileBytes(native) == streamed);
-    sys::RemoveFile(path);
+    sys::RemoveFile(native);
   } else {
     FUZZ_CHECK(!error.empty());
-    FUZZ_CHECK(!sys::FileExists(path));
+    FUZZ_CHECK(!sys::FileExists(native));
   }
-  FUZZ_CHECK(!sys::FileExists(path + ".zorvik-tmp"));
+  // Nothing but the images: no temporary file stays.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(native.parent_path())) ++files;
+  FUZZ_CHECK(files == kImageNames.size());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <deque>
 #include <fstream>
 #include <stdexcept>
 
@@ -28,8 +29,9 @@ void ClickButton(HWND button) {
 
 namespace {
 
-std::function<void(HWND)> pendingAnswer;
+std::deque<std::function<void(HWND)>> pendingAnswers;
 bool dialogSeen = false;
+HWND lastDialog = nullptr;
 UINT_PTR timer = 0;
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found) {
@@ -43,30 +45,37 @@ BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found) {
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (!pendingAnswer) return;
+  if (pendingAnswers.empty()) return;
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-  if (!dialog) return;
-  auto answer = std::move(pendingAnswer);
-  pendingAnswer = nullptr;
+  // A box already answered may still be on its way out.
+  if (!dialog || dialog == lastDialog) return;
+  auto answer = std::move(pendingAnswers.front());
+  pendingAnswers.pop_front();
   dialogSeen = true;
+  lastDialog = dialog;
   answer(dialog);
 }
 
 }  // namespace
 
-DialogAnswer::DialogAnswer(std::function<void(HWND)> answer) {
-  pendingAnswer = std::move(answer);
+DialogAnswer::DialogAnswer(std::function<void(HWND)> answer)
+    : DialogAnswer(std::vector<std::function<void(HWND)>>{std::move(answer)}) {}
+
+DialogAnswer::DialogAnswer(std::vector<std::function<void(HWND)>> answers) {
+  pendingAnswers.assign(answers.begin(), answers.end());
   dialogSeen = false;
+  lastDialog = nullptr;
   timer = SetTimer(nullptr, 0, 50, Tick);
 }
 
 DialogAnswer::~DialogAnswer() {
   KillTimer(nullptr, timer);
-  pendingAnswer = nullptr;
+  pendingAnswers.clear();
 }
 
 bool DialogAnswer::Seen() const { return dialogSeen; }
+bool DialogAnswer::AllSeen() const { return dialogSeen && pendingAnswers.empty(); }
 
 std::wstring TextOf(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');

@@ -24,10 +24,13 @@ void ClickButton(HWND button);
 class DialogAnswer {
  public:
   explicit DialogAnswer(std::function<void(HWND dialog)> answer);
+  // The boxes that come one after the other, each to its answer in turn.
+  explicit DialogAnswer(std::vector<std::function<void(HWND dialog)>> answers);
   ~DialogAnswer();
   DialogAnswer(const DialogAnswer&) = delete;
   DialogAnswer& operator=(const DialogAnswer&) = delete;
   bool Seen() const;
+  bool AllSeen() const;
 };
 
 // The text of a window and of a message box's message.

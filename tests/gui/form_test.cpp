@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // created and shown; the shell is not really asked to open anything.
 struct Program {
   explicit Program(const TempDir& programDir) {
-    platform.SetProgramPath(programDir.folder() + "zorvik.exe");
+    platform.SetProgramPath(programDir.path() / "zorvik.exe");
     platform.SetApplicationTitle("Zorvik");
     platform.ShellOpenEnabled = false;
     form = std::make_unique<app::MainWindow>(platform);
@@ -97,7 +97,6 @@ struct Drawings {
   explicit Drawings(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) std::ofstream(dir.path() / name) << "drawing";
   }
-  std::string Folder() const { return dir.folder(); }
   std::wstring WideFolder() const { return dir.path().wstring() + L"\\"; }
   fs::path operator/(const wchar_t* name) const { return dir.path() / name; }
   TempDir dir;
@@ -381,11 +380,11 @@ TEST(MainWindow, MinimisesAndRestoresWithTheProgram) {
 std::string ExpectedIndex(const Drawings& drawings, const std::vector<std::string>& names) {
   TempDir programDir;
   ui::memory::MemoryPlatform platform;
-  platform.SetProgramPath(programDir.folder() + "zorvik.exe");
+  platform.SetProgramPath(programDir.path() / "zorvik.exe");
   app::MainWindow form(platform);
   platform.MainWindow()->Show();
-  std::vector<std::string> paths;
-  for (const auto& name : names) paths.push_back(drawings.Folder() + name);
+  std::vector<fs::path> paths;
+  for (const auto& name : names) paths.push_back(drawings.dir.path() / name);
   platform.ChooseFiles(paths);
   form.addButton->Click();
   form.paperList->SetItemIndex(8);
@@ -428,7 +427,7 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   const fs::path index = drawings / L"INDEX.JWW";
   const fs::path backup = drawings / L"INDEX.BAK";
   EXPECT_EQ(ReadFileBytes(index), expected);
-  EXPECT_EQ(program.platform.ShellOpened, (std::vector<std::string>{drawings.Folder() + "INDEX.JWW"}));
+  EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{drawings / L"INDEX.JWW"}));
   const std::vector<ReadObject> texts = ReadJww(ReadFileBytes(index)).entities;
   ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(std::get<jww::Text>(texts[1].record).Text, "^@BMa.jww,144.5");
@@ -460,6 +459,141 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(ReadFileBytes(backup), marked);
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened.size(), 2u);
+}
+
+// Drawings in a folder whose name Shift-JIS cannot hold (𠮷 is a common
+// surname character outside it): added through the dialog, written the same.
+TEST(MainWindow, DrawingsInAFolderShiftJisCannotHoldGiveTheSameIndexDrawing) {
+  Drawings plain({L"a.jww", L"bb.jww", L"c.jww"});
+  const std::string expected = ExpectedIndex(plain, {"a.jww", "bb.jww", "c.jww"});
+  TempDir dir;
+  const fs::path folder = dir.path() / L"\x56F3\x9762" / L"\xD842\xDFB7\x7530\x90B8";  // 図面\𠮷田邸
+  fs::create_directories(folder);
+  for (const wchar_t* name : {L"a.jww", L"bb.jww", L"c.jww"}) std::ofstream(folder / name) << "drawing";
+
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", folder.wstring() + L"\\");
+  program.Add(L"\"a.jww\" \"bb.jww\" \"c.jww\"");
+  EXPECT_EQ(program.Text("folderEdit"), folder.wstring() + L"\\");
+  program.Choose("paperList", 8);
+  program.Choose("columnsList", 1);
+  program.Choose("rowsList", 1);
+  program.Click("generateButton");
+  EXPECT_EQ(ReadFileBytes(folder / L"INDEX.JWW"), expected);
+  EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{folder / L"INDEX.JWW"}));
+}
+
+// The files of an earlier run, one of them held open by another program
+// without sharing, as Jw_cad or a viewer may hold it.
+struct Earlier {
+  explicit Earlier(const Drawings& drawings) : index(drawings / L"INDEX.JWW"), backup(drawings / L"INDEX.BAK") {
+    std::ofstream(index, std::ios::binary) << "old drawing";
+    std::ofstream(backup, std::ios::binary) << "old backup";
+  }
+  void Lock(const fs::path& file) {
+    handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  }
+  ~Earlier() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  fs::path index, backup;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+std::vector<std::wstring> FilesIn(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(MainWindow, ALockedDrawingOrBackupKeepsBothAndSaysWhatToDo) {
+  for (const bool lockBackup : {false, true}) {
+    SCOPED_TRACE(lockBackup ? "INDEX.BAK open" : "INDEX.JWW open");
+    Drawings drawings({L"a.jww"});
+    Earlier earlier(drawings);
+    TempDir programDir;
+    Program program(programDir);
+    program.Type("folderEdit", drawings.WideFolder());
+    program.Add(L"a.jww");
+    earlier.Lock(lockBackup ? earlier.backup : earlier.index);
+
+    std::wstring shown;
+    {
+      // The error box comes from the same click, after the question.
+      DialogAnswer answers({[](HWND box) { Press(box, IDYES); },
+                            [&](HWND box) {
+                              shown = MessageBoxText(box);
+                              Press(box, IDOK);
+                            }});
+      program.Click("generateButton");
+      EXPECT_TRUE(answers.AllSeen());
+    }
+    CloseHandle(earlier.handle);
+    earlier.handle = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(shown.rfind(L"以前のインデックスファイルをバックアップにできませんでした。\nファイル：" +
+                              earlier.backup.wstring() + L"\n理由：",
+                          0),
+              0u)
+        << shown.size();
+    EXPECT_NE(shown.find(L"閉じてから、もう一度実行して下さい。\n以前のファイルとバックアップはそのまま残っています。"),
+              std::wstring::npos);
+    EXPECT_EQ(ReadFileBytes(earlier.index), "old drawing");
+    EXPECT_EQ(ReadFileBytes(earlier.backup), "old backup");
+    EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"INDEX.BAK", L"INDEX.JWW", L"a.jww"}));
+    EXPECT_TRUE(program.platform.ShellOpened.empty());
+  }
+}
+
+// Names that would write elsewhere or name a device are refused before any
+// file exists; the longest name Windows' paths allow in the folder writes.
+TEST(MainWindow, NamesAreCheckedBeforeAnyFileExists) {
+  Drawings drawings({L"a.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"a.jww");
+  const struct {
+    const wchar_t* name;
+    const wchar_t* message;
+  } cases[] = {
+      {L"..\\up", L"インデックスファイル名に使えない文字"},
+      {L"a:b", L"インデックスファイル名に使えない文字"},
+      {L"CON", L"インデックスファイル名に Windows の予約名"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    program.Type("nameEdit", c.name);
+    std::wstring shown;
+    {
+      DialogAnswer error([&](HWND box) {
+        shown = MessageBoxText(box);
+        Press(box, IDOK);
+      });
+      program.Click("generateButton");
+      EXPECT_TRUE(error.Seen());
+    }
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u);
+    EXPECT_EQ(program.Focus(), program["nameEdit"]);
+    EXPECT_EQ(FilesIn(drawings.dir.path()), std::vector<std::wstring>{L"a.jww"});
+    EXPECT_FALSE(fs::exists(drawings.dir.path().parent_path() / L"up.JWW"));
+  }
+
+  // MAX_PATH holds 259 characters and the terminating zero.
+  const std::size_t room = 259 - drawings.WideFolder().size() - 4;
+  program.Type("nameEdit", std::wstring(room + 1, L'n'));
+  {
+    DialogAnswer error([](HWND box) { Press(box, IDOK); });
+    program.Click("generateButton");
+    EXPECT_TRUE(error.Seen());
+  }
+  EXPECT_EQ(FilesIn(drawings.dir.path()), std::vector<std::wstring>{L"a.jww"});
+  program.Type("nameEdit", std::wstring(room, L'n'));
+  program.Click("generateButton");
+  EXPECT_TRUE(fs::is_regular_file(drawings.dir.path() / (std::wstring(room, L'n') + L".JWW")));
+  EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 }
 
 TEST(MainWindow, BlankNameIsRefusedWithABeepAndTheFocusOnIt) {
@@ -570,8 +704,9 @@ void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
 }
 
 // Dropped files are added as chosen ones: the folder follows the first file,
-// other types and names Shift-JIS cannot hold (with a beep) stay out, the
-// sorted mode places them; a second folder is taken as the add button takes it.
+// other types and names Shift-JIS cannot hold (listed in a message) stay out,
+// the sorted mode places them; a second folder is taken as the add button
+// takes it.
 TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
   Drawings first({L"c.jww", L"A.JWW", L"x.txt", L"\xD55C.jww"});  // 한.jww: no Shift-JIS
   Drawings second({L"b.jww"});
@@ -579,11 +714,19 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
   Program program(programDir);
   EXPECT_TRUE(GetWindowLongPtrW(program.Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
-  const int beeps = program.platform.BeepCount();
-  DropFiles(program.Main(), {first / L"c.jww", first / L"x.txt", first / L"A.JWW", first / L"\xD55C.jww"});
+  std::wstring shown;
+  {
+    DialogAnswer answer([&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, IDOK);
+    });
+    DropFiles(program.Main(), {first / L"c.jww", first / L"x.txt", first / L"A.JWW", first / L"\xD55C.jww"});
+    EXPECT_TRUE(answer.Seen());
+  }
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"A.JWW"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
-  EXPECT_EQ(program.platform.BeepCount(), beeps + 1);
+  EXPECT_EQ(shown.rfind(L"次のファイルは名前に Shift-JIS で表せない文字があるため", 0), 0u);
+  EXPECT_NE(shown.find(L"\n  \xD55C.jww\n"), std::wstring::npos);
 
   program.Click("sortButton");
   DropFiles(program.Main(), {second / L"b.jww"});

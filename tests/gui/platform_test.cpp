@@ -66,37 +66,32 @@ struct DialogFolder {
   TempDir dir;
 };
 
-TEST(Win32Platform, FileDialogGivesChosenFilesInShiftJisAndRefusesOthersWithABeep) {
+TEST(Win32Platform, FileDialogGivesEveryChosenFileAsItIs) {
   ui::Win32Platform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   DialogFolder folder;
   form.dialog->Options.AllowMultiSelect = true;
   form.dialog->Options.FileMustExist = true;
-  form.dialog->Options.InitialDir = folder.dir.folder();
+  form.dialog->Options.InitialDir = folder.dir.path();
 
   struct Row {
     const char* name;
     std::wstring typed;
-    bool chosen;
-    std::vector<std::string> files;
-    int beeps;
+    std::vector<std::filesystem::path> files;
   };
-  const std::string dir = folder.dir.folder();
+  const std::filesystem::path dir = folder.dir.path();
   const Row rows[] = {
-      {"one file", L"a.jww", true, {dir + "a.jww"}, 0},
-      {"several, in the order given", L"\"c.txt\" \"a.jww\"", true, {dir + "c.txt", dir + "a.jww"}, 0},
-      {"a Hangul name is left out", L"\"\xD55C.jww\" \"a.jww\"", true, {dir + "a.jww"}, 1},
-      {"only a Hangul name: as cancelled", L"\xD55C.jww", false, {}, 1},
+      {"one file", L"a.jww", {dir / L"a.jww"}},
+      {"several, in the order given", L"\"c.txt\" \"a.jww\"", {dir / L"c.txt", dir / L"a.jww"}},
+      {"a Hangul name too", L"\"\xD55C.jww\" \"a.jww\"", {dir / L"\xD55C.jww", dir / L"a.jww"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const int beeps = platform.BeepCount();
     DialogAnswer answer(ChooseFiles(row.typed));
-    EXPECT_EQ(form.dialog->Execute(), row.chosen);
+    EXPECT_TRUE(form.dialog->Execute());
     EXPECT_TRUE(answer.Seen());
     EXPECT_EQ(form.dialog->Files(), row.files);
-    EXPECT_EQ(platform.BeepCount() - beeps, row.beeps);
   }
 
   DialogAnswer cancel([](HWND dialog) { Press(dialog, IDCANCEL); });
@@ -172,9 +167,9 @@ TEST(Win32Platform, FontFaceIsTheWantedOneWhenInstalledElseAnInstalledJapaneseOn
 
 TEST(Win32Platform, ProgramPathNamesThisExecutable) {
   ui::Win32Platform platform;
-  const std::string path = platform.ProgramPath();
-  ASSERT_GT(path.size(), 4u);
-  EXPECT_EQ(path.substr(path.size() - 4), ".exe");
+  const std::filesystem::path path = platform.ProgramPath();
+  EXPECT_EQ(path.extension(), ".exe");
+  EXPECT_TRUE(path.is_absolute());
 }
 
 }  // namespace

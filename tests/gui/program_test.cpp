@@ -37,9 +37,26 @@ BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM data) {
   return TRUE;
 }
 
-TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfWhenClosed) {
-  TempDir dir;
-  const fs::path program = dir.path() / L"zorvik.exe";
+BOOL CALLBACK FindReadOnlyEdit(HWND hwnd, LPARAM data) {
+  wchar_t cls[8] = {};
+  GetClassNameW(hwnd, cls, 8);
+  if (lstrcmpiW(cls, L"Edit") == 0 && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY)) {
+    *reinterpret_cast<HWND*>(data) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// zorvik.exe copied into folder (under dir) and started there, then closed:
+// what it showed and what it stored.
+struct Started {
+  std::wstring folderShown;
+  std::string settings;
+};
+
+void StartAndClose(const fs::path& folder, Started& run) {
+  fs::create_directories(folder);
+  const fs::path program = folder / L"zorvik.exe";
   ASSERT_TRUE(CopyFileW(BuiltProgram().c_str(), program.c_str(), TRUE)) << BuiltProgram().string();
 
   STARTUPINFOW startup{};
@@ -47,7 +64,7 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfWhenClosed) {
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"\"" + program.wstring() + L"\"";
   ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             dir.path().c_str(), &startup, &process));
+                             folder.c_str(), &startup, &process));
   WaitForInputIdle(process.hProcess, 20000);
   Found found{process.dwProcessId};
   for (int i = 0; i < 200 && !found.window; ++i) {
@@ -56,10 +73,20 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfWhenClosed) {
   }
   ASSERT_NE(found.window, nullptr);
   EXPECT_EQ(TextOf(GetWindow(found.window, GW_OWNER)), L"Zorvik");
+  EXPECT_TRUE(IsWindowEnabled(found.window)) << "no box waits before the window";
   RECT frame{};
   GetWindowRect(found.window, &frame);
   EXPECT_EQ(frame.left, 192);
   EXPECT_EQ(frame.top, 109);
+  HWND folderEdit = nullptr;
+  EnumChildWindows(found.window, FindReadOnlyEdit, reinterpret_cast<LPARAM>(&folderEdit));
+  // Another process's control: its text comes by message, not GetWindowText.
+  if (folderEdit) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(folderEdit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(folderEdit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    run.folderShown = text;
+  }
 
   PostMessageW(found.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
@@ -68,9 +95,39 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfWhenClosed) {
   EXPECT_EQ(code, 0u);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  run.settings = ReadFileBytes(folder / L"zorvik.ini");
+}
 
-  const std::string settings = ReadFileBytes(dir.path() / L"zorvik.ini");
-  EXPECT_EQ(settings.rfind("[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\n", 0), 0u) << settings;
+// A folder whose name Shift-JIS cannot hold (Hangul; 𠮷, outside Shift-JIS,
+// in a Japanese one) is the program's folder like any other: the window shows
+// its defaults and the folder, and the settings are stored beside the
+// program, the folder itself as empty.
+TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfInAnyFolder) {
+  const struct {
+    const char* name;
+    const wchar_t* folder;
+    bool shiftJis;
+  } cases[] = {
+      {"zorvik", L"zorvik", true},
+      {"Hangul", L"\xB3C4\xAD6C", false},                              // 도구
+      {"outside Shift-JIS", L"\x56F3\x9762\\\xD842\xDFB7\x7530\x90B8", false},  // 図面\𠮷田邸
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path folder = dir.path() / c.folder;
+    Started run;
+    StartAndClose(folder, run);
+    EXPECT_EQ(run.folderShown, folder.wstring() + L"\\");
+    EXPECT_EQ(run.settings.rfind("[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=", 0), 0u)
+        << run.settings;
+    EXPECT_NE(run.settings.find("\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nUPDN=0\r\nMOJI=0\r\n"),
+              std::string::npos)
+        << run.settings;
+    if (!c.shiftJis) {
+      EXPECT_NE(run.settings.find("\r\nNFLD=\r\n"), std::string::npos) << run.settings;
+    }
+  }
 }
 
 std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {

@@ -5,6 +5,7 @@
 
 #include "jww/writer.hpp"
 #include "support/Documents.hpp"
+#include "support/FaultyFiles.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
@@ -52,8 +53,8 @@ TEST(WriteJwwFile, HeaderThenBodyAtVersion700) {
 TEST(WriteJwwFile, ShiftJisFileName) {
   test::TempDir dir;
   Document doc = test::SizedDocument();
-  ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "\x95\x5C.jww", 700));  // 表.jww
-  EXPECT_TRUE(sys::FileExists(dir.folder() + "\x95\x5C.jww"));
+  ASSERT_TRUE(WriteJwwFile(doc, dir.path() / sys::NativePath("\x95\x5C.jww"), 700));  // 表.jww
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / fs::path(u8"表.jww")));
   EXPECT_EQ(FolderContent(dir).size(), 1u);
 }
 
@@ -65,29 +66,132 @@ TEST(WriteJwwFile, ReplacesAnExistingFile) {
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "X.JWW").size(), 4037u + 4);
 }
 
-TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAtEveryByte) {
+// A folder holding an index drawing and its backup from earlier runs.
+struct Previous {
   test::TempDir dir;
+  Previous() {
+    test::WriteFileBytes(dir.path() / "X.JWW", "previous");
+    test::WriteFileBytes(dir.path() / "X.BAK", "older");
+  }
+  fs::path Target() const { return dir.path() / "X.JWW"; }
+  fs::path Backup() const { return dir.path() / "X.BAK"; }
+  // Both files as they were, and nothing else in the folder.
+  void ExpectUntouched(const std::string& context) const {
+    EXPECT_EQ(test::ReadFileBytes(Target()), "previous") << context;
+    EXPECT_EQ(test::ReadFileBytes(Backup()), "older") << context;
+    EXPECT_EQ(FolderContent(dir), (std::vector<std::string>{"X.BAK", "X.JWW"})) << context;
+  }
+};
+
+TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAndBackupAtEveryByte) {
+  Previous previous;
   Document doc = test::SizedDocument();
   AddText(doc, "a");
   MemorySink full;
   WriteJwwStream(doc, full, 220);
-  const std::string path = dir.folder() + "X.JWW";
-  test::WriteFileBytes(dir.path() / "X.JWW", "previous");
+  const std::string path = previous.dir.folder() + "X.JWW";
 
   for (std::uint64_t k = 0; k < full.bytes.size(); ++k) {
     std::string error;
-    const bool written = WriteJwwFileWith(doc, path, 220, &error, [k](ByteSink& file) {
-      return std::make_unique<FailingSink>(file, k);
-    });
+    const bool written = WriteJwwFileWith(
+        doc, path, 220, &error, [k](ByteSink& file) { return std::make_unique<FailingSink>(file, k); },
+        {.Backup = previous.Backup()});
     ASSERT_FALSE(written) << k;
     ASSERT_EQ(error, "cannot write " + path + ": the disk is full") << k;
-    ASSERT_EQ(test::ReadFileBytes(dir.path() / "X.JWW"), "previous") << k;
-    ASSERT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"}) << k;
+    previous.ExpectUntouched(std::to_string(k));
+    if (::testing::Test::HasFailure()) return;
   }
-  EXPECT_TRUE(WriteJwwFileWith(doc, path, 220, nullptr, [&](ByteSink& file) {
-    return std::make_unique<FailingSink>(file, full.bytes.size());
-  }));
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / "X.JWW"), full.bytes);
+  EXPECT_TRUE(WriteJwwFileWith(
+      doc, path, 220, nullptr,
+      [&](ByteSink& file) { return std::make_unique<FailingSink>(file, full.bytes.size()); },
+      {.Backup = previous.Backup()}));
+  EXPECT_EQ(test::ReadFileBytes(previous.Target()), full.bytes);
+  EXPECT_EQ(test::ReadFileBytes(previous.Backup()), "previous") << "the old drawing is the backup";
+  EXPECT_EQ(FolderContent(previous.dir), (std::vector<std::string>{"X.BAK", "X.JWW"}));
+}
+
+TEST(WriteJwwFile, EveryFailingFileStepLeavesThePreviousFileAndBackup) {
+  using Fault = test::FaultyFiles::Fault;
+  using Step = sys::FileError::Step;
+  const struct {
+    Fault fault;
+    Step step;
+    const char* file;
+  } cases[] = {
+      {Fault::Create, Step::Create, "X.JWW"}, {Fault::Write, Step::Write, "X.JWW"},
+      {Fault::Flush, Step::Flush, "X.JWW"},   {Fault::Backup, Step::Backup, "X.BAK"},
+      {Fault::Replace, Step::Replace, "X.JWW"},
+  };
+  for (const auto& c : cases) {
+    const std::string context = std::to_string(static_cast<int>(c.fault));
+    Previous previous;
+    Document doc = test::SizedDocument();
+    test::FaultyFiles files(c.fault);
+    try {
+      WriteJwwFileWith(doc, previous.Target(), 700, nullptr, nullptr, {.Backup = previous.Backup(), .Files = &files});
+      ADD_FAILURE() << context << ": written";
+    } catch (const sys::FileError& e) {
+      EXPECT_EQ(e.step, c.step) << context;
+      EXPECT_EQ(e.file, previous.dir.path() / c.file) << context;
+    }
+    previous.ExpectUntouched(context);
+  }
+}
+
+// A backup that cannot be replaced (here a folder of that name; on Windows
+// also a backup another program holds open): the old drawing keeps its place
+// and the new one is not written.
+TEST(WriteJwwFile, TheBackupStepWhenTheRenameToBakFails) {
+  Previous previous;
+  fs::remove(previous.Backup());
+  fs::create_directory(previous.Backup());
+  test::WriteFileBytes(previous.Backup() / "inside", "kept");
+  Document doc = test::SizedDocument();
+  try {
+    WriteJwwFile(doc, previous.Target(), 700, nullptr, previous.Backup());
+    ADD_FAILURE() << "written";
+  } catch (const sys::FileError& e) {
+    EXPECT_EQ(e.step, sys::FileError::Step::Backup);
+    EXPECT_EQ(e.file, previous.Backup());
+    EXPECT_FALSE(e.reason.empty());
+  }
+  EXPECT_EQ(test::ReadFileBytes(previous.Target()), "previous");
+  EXPECT_EQ(test::ReadFileBytes(previous.Backup() / "inside"), "kept");
+  EXPECT_EQ(FolderContent(previous.dir), (std::vector<std::string>{"X.BAK", "X.JWW"}));
+}
+
+TEST(WriteJwwFile, TheOldDrawingBecomesTheBackupOnlyWhenThereIsOne) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  ASSERT_TRUE(WriteJwwFile(doc, dir.path() / "X.JWW", 700, nullptr, dir.path() / "X.BAK"));
+  EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
+  const std::string first = test::ReadFileBytes(dir.path() / "X.JWW");
+  AddText(doc, "a");
+  ASSERT_TRUE(WriteJwwFile(doc, dir.path() / "X.JWW", 700, nullptr, dir.path() / "X.BAK"));
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "X.BAK"), first);
+  EXPECT_NE(test::ReadFileBytes(dir.path() / "X.JWW"), first);
+}
+
+TEST(WriteJwwFile, TheTemporaryFileHasAShortNameOfItsOwn) {
+  test::TempDir dir;
+  auto file = sys::TheFileSystem().CreateTemporary(dir.path(), dir.path() / "X.JWW");
+  const std::string name = file->Path().filename().string();
+  EXPECT_EQ(name.size(), 15u) << name;
+  EXPECT_TRUE(name.starts_with("~zv") && name.ends_with(".tmp")) << name;
+  EXPECT_EQ(file->Path().parent_path(), dir.path());
+  auto second = sys::TheFileSystem().CreateTemporary(dir.path(), dir.path() / "X.JWW");
+  EXPECT_NE(second->Path(), file->Path());
+}
+
+// A name of 245 characters: the final name fits a file name's 255, and so
+// must every file written on the way.
+TEST(WriteJwwFile, ALongNameWrites) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  const fs::path path = dir.path() / (std::string(245, 'n') + ".JWW");
+  test::WriteFileBytes(path, "previous");
+  ASSERT_TRUE(WriteJwwFile(doc, path, 700, nullptr, dir.path() / (std::string(245, 'n') + ".BAK")));
+  EXPECT_EQ(FolderContent(dir).size(), 2u);
 }
 
 TEST(WriteJwwFile, MissingFolderRaisesAndLeavesNothing) {
@@ -114,11 +218,14 @@ TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
   test::TempDir dir;
   fs::create_directory(dir.path() / "X.JWW");
   Document doc = test::SizedDocument();
-  std::string error;
-  EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", 700, &error));
-  const std::string prefix = "cannot write " + dir.folder() + "X.JWW: cannot replace the file: ";
-  ASSERT_EQ(error.substr(0, prefix.size()), prefix);
-  EXPECT_NE(error.substr(prefix.size()), std::strerror(0)) << "the reason is the system's, not a stale one";
+  try {
+    WriteJwwFile(doc, dir.path() / "X.JWW", 700, nullptr, dir.path() / "X.BAK");
+    ADD_FAILURE() << "written";
+  } catch (const sys::FileError& e) {
+    EXPECT_EQ(e.file, dir.path() / "X.JWW");
+    EXPECT_FALSE(e.reason.empty());
+    EXPECT_NE(e.reason, std::strerror(0)) << "the reason is the system's, not a stale one";
+  }
   EXPECT_TRUE(fs::is_directory(dir.path() / "X.JWW"));
   EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
 }

@@ -65,6 +65,23 @@ TEST(AdjustedValues, DisplayOnlyTensFrom600) {
   EXPECT_EQ(AdjustedPrintHideDisplayOnly(600, 2, -4), 12);
 }
 
+// Ten times the second setting is a 32-bit value before the sum: 214,748,365
+// tens would give 2,147,483,650 and, wrapped, a wrong value in the file.
+TEST(WriteHeader, DisplayOnlyTensWhoseProductOverflowsIsRefused) {
+  Document doc = test::SizedDocument();
+  doc.Header.PrintHideDisplayOnly = -10;
+  doc.Header.PrintHideDisplayOnlyTens = 214748365;
+  for (std::int32_t v : {600, 700}) {
+    EXPECT_THROW(ValidateDocument(doc, v), JwwError) << v;
+    MemorySink sink;
+    EXPECT_THROW(WriteJwwStream(doc, sink, v), JwwError) << v;
+    EXPECT_TRUE(sink.bytes.empty()) << v;
+  }
+  EXPECT_EQ(test::ReadJwwHeader(HeaderBytes(doc, 420)).header.Header.PrintHideDisplayOnly, -10);
+  doc.Header.PrintHideDisplayOnlyTens = 214748364;  // 2,147,483,640 fits
+  EXPECT_EQ(test::ReadJwwHeader(HeaderBytes(doc, 700)).header.Header.PrintHideDisplayOnly, 2147483630);
+}
+
 TEST(WriteHeader, AdjustedValuesReachTheFile) {
   Document doc = test::SizedDocument();
   doc.Header.MaxDrawWidth = -150;

@@ -37,7 +37,7 @@ struct ImageDrawing {
   void Image(const std::string& name, const std::string* content) {
     doc.BindImages.push_back({name, false});
     doc.BindImageCount = static_cast<std::int32_t>(doc.BindImages.size());
-    if (content) test::WriteFileBytes(sys::NativePath(doc.BindImageFolder + name), *content);
+    if (content) test::WriteFileBytes(doc.BindImageFolder / sys::NativePath(name), *content);
   }
   void Image(const std::string& name, const std::string& content) { Image(name, &content); }
   void Reference(const std::string& text) { test::AddText(doc, text); }
@@ -235,7 +235,7 @@ TEST(BindImages, AnImageThatChangesFailsTheWrite) {
       {"image cut short", [](const fs::path& f) { fs::resize_file(f / "big.bmp", 100); }, "changed while it was read"},
       {"image grown", [](const fs::path& f) { test::WriteFileBytes(f / "big.bmp", Content(300000, 9)); },
        "changed while it was read"},
-      {"next image removed", [](const fs::path& f) { fs::remove(f / "small.bmp"); }, "cannot open"},
+      {"next image removed", [](const fs::path& f) { fs::remove(f / "small.bmp"); }, "cannot read"},
   };
   for (const Case& c : cases) {
     ImageDrawing d;

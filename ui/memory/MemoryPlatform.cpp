@@ -175,6 +175,18 @@ void MemoryRadioGroup::SetItemIndex(int index) {
   index_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
 }
 
+void MemoryEdit::SetText(std::string_view text) {
+  text_ = text;
+  path_.reset();
+}
+
+std::filesystem::path MemoryEdit::PathText() const { return path_ ? *path_ : sys::NativePath(text_); }
+
+void MemoryEdit::SetPathText(const std::filesystem::path& path) {
+  path_ = path;
+  text_ = sys::ShiftJisPath(path).value_or("");
+}
+
 MemoryButton::MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption)
     : MemoryControl(platform, std::move(name), bounds), caption_(caption) {}
 
@@ -182,7 +194,7 @@ void MemoryButton::Click() { platform_.Dispatch(OnClick); }
 
 bool MemoryOpenDialog::Execute() {
   auto chosen = platform_.NextDialog(Options);
-  files_ = chosen ? std::move(*chosen) : std::vector<std::string>{};
+  files_ = chosen ? std::move(*chosen) : std::vector<std::filesystem::path>{};
   return chosen.has_value();
 }
 
@@ -232,6 +244,16 @@ std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {
   return std::make_unique<MemoryOpenDialog>(*this);
 }
 
+void MemoryPlatform::ShowError(std::string_view message) {
+  errors_.emplace_back(message);
+  causes_.emplace_back(message);
+}
+
+void MemoryPlatform::ReportError(std::string_view message, std::string_view cause) {
+  errors_.emplace_back(message);
+  causes_.emplace_back(cause);
+}
+
 bool MemoryPlatform::AskYesNo(std::string_view question) {
   questions_.emplace_back(question);
   if (answers_.empty()) return false;
@@ -241,17 +263,16 @@ bool MemoryPlatform::AskYesNo(std::string_view question) {
   return answer == Answer::Yes;
 }
 
-std::optional<std::vector<std::string>> MemoryPlatform::NextDialog(const OpenDialogOptions& options) {
+std::optional<std::vector<std::filesystem::path>> MemoryPlatform::NextDialog(const OpenDialogOptions& options) {
   dialogsShown_.push_back(options);
   if (dialogAnswers_.empty()) return std::nullopt;
-  std::vector<std::string> files = std::move(dialogAnswers_.front());
+  std::vector<std::filesystem::path> files = std::move(dialogAnswers_.front());
   dialogAnswers_.pop_front();
   if (files.empty()) return std::nullopt;
   return files;
 }
 
-bool MemoryPlatform::FileExists(std::string_view path) { return sys::FileExists(path); }
-bool MemoryPlatform::RemoveFile(std::string_view path) { return sys::RemoveFile(path); }
-bool MemoryPlatform::RenameFile(std::string_view from, std::string_view to) { return sys::RenameFile(from, to); }
+bool MemoryPlatform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }
+sys::FileSystem& MemoryPlatform::Files() { return files_ ? *files_ : sys::TheFileSystem(); }
 
 }  // namespace zorvik::ui::memory

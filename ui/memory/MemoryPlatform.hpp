@@ -12,6 +12,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,12 +81,17 @@ class MemoryEdit : public MemoryControl<Edit> {
  public:
   MemoryEdit(MemoryPlatform& platform, std::string name, ui::Bounds bounds, const EditOptions& options);
   std::string Text() const override { return text_; }
-  void SetText(std::string_view text) override { text_ = text; }
+  void SetText(std::string_view text) override;
+  // The path as set, or the text as a path; Text() is the path's Shift-JIS
+  // form, empty when it has none.
+  std::filesystem::path PathText() const override;
+  void SetPathText(const std::filesystem::path& path) override;
   const EditOptions& Options() const { return options_; }
 
  private:
   EditOptions options_;
   std::string text_;
+  std::optional<std::filesystem::path> path_;
 };
 
 // Sorted mode keeps text::CompareText order: ASCII letters without case,
@@ -175,11 +181,11 @@ class MemoryOpenDialog : public OpenDialog {
  public:
   explicit MemoryOpenDialog(MemoryPlatform& platform) : platform_(platform) {}
   bool Execute() override;
-  std::vector<std::string> Files() const override { return files_; }
+  std::vector<std::filesystem::path> Files() const override { return files_; }
 
  private:
   MemoryPlatform& platform_;
-  std::vector<std::string> files_;
+  std::vector<std::filesystem::path> files_;
 };
 
 class MemoryPlatform : public Platform {
@@ -207,26 +213,30 @@ class MemoryPlatform : public Platform {
 
   void Beep() override { ++beeps_; }
   bool AskYesNo(std::string_view question) override;
-  void ShowError(std::string_view message) override { errors_.emplace_back(message); }
-  void ShellOpen(std::string_view path) override { shellOpens_.emplace_back(path); }
-  std::string ProgramPath() override { return programPath_; }
-  bool FileExists(std::string_view path) override;
-  bool RemoveFile(std::string_view path) override;
-  bool RenameFile(std::string_view from, std::string_view to) override;
+  void ShowError(std::string_view message) override;
+  void ReportError(std::string_view message, std::string_view cause) override;
+  void ShellOpen(const std::filesystem::path& path) override { shellOpens_.push_back(path); }
+  std::filesystem::path ProgramPath() override { return programPath_; }
+  bool FileExists(const std::filesystem::path& path) override;
+  sys::FileSystem& Files() override;
 
   // Playing the user.
-  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  void SetProgramPath(std::filesystem::path path) { programPath_ = std::move(path); }
+  // File-system steps that tests make fail; the system's own by default.
+  void UseFileSystem(sys::FileSystem& files) { files_ = &files; }
   void AnswerNextQuestion(Answer answer) { answers_.push_back(answer); }
   // The next file dialog returns these full paths; an empty list cancels it.
-  void ChooseFiles(std::vector<std::string> paths) { dialogAnswers_.push_back(std::move(paths)); }
+  void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
 
   // What the program did.
   int Beeps() const { return beeps_; }
   const std::vector<std::string>& Questions() const { return questions_; }
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
-  const std::vector<std::string>& ShellOpens() const { return shellOpens_; }
+  const std::vector<std::filesystem::path>& ShellOpens() const { return shellOpens_; }
   const std::vector<std::string>& Errors() const { return errors_; }
+  // The English cause of each error box (the message itself where it had none).
+  const std::vector<std::string>& Causes() const { return causes_; }
   // Name of the control with the focus; empty before any control had it.
   const std::string& FocusedControl() const { return focused_; }
   MemoryWindow* MainWindow() const { return window_; }
@@ -244,16 +254,18 @@ class MemoryPlatform : public Platform {
   friend class MemoryWindow;
   friend class MemoryOpenDialog;
 
-  std::optional<std::vector<std::string>> NextDialog(const OpenDialogOptions& options);
+  std::optional<std::vector<std::filesystem::path>> NextDialog(const OpenDialogOptions& options);
 
-  std::string programPath_;
+  std::filesystem::path programPath_;
+  sys::FileSystem* files_ = nullptr;
   std::deque<Answer> answers_;
-  std::deque<std::vector<std::string>> dialogAnswers_;
+  std::deque<std::vector<std::filesystem::path>> dialogAnswers_;
   int beeps_ = 0;
   std::vector<std::string> questions_;
   std::vector<OpenDialogOptions> dialogsShown_;
-  std::vector<std::string> shellOpens_;
+  std::vector<std::filesystem::path> shellOpens_;
   std::vector<std::string> errors_;
+  std::vector<std::string> causes_;
   std::string focused_;
   MemoryWindow* window_ = nullptr;
   std::vector<Control*> controls_;

@@ -93,6 +93,8 @@ class Win32Edit : public Child<Edit> {
   using Child::Child;
   std::string Text() const override { return Lossy(WindowText(hwnd_)); }
   void SetText(std::string_view text) override { SetWindowTextW(hwnd_, Wide(text).c_str()); }
+  std::filesystem::path PathText() const override { return std::filesystem::path(WindowText(hwnd_)); }
+  void SetPathText(const std::filesystem::path& path) override { SetWindowTextW(hwnd_, path.c_str()); }
 };
 
 class Win32ListBox : public Child<ListBox> {
@@ -323,7 +325,7 @@ class Win32OpenDialog : public OpenDialog {
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
     const std::wstring filter = DialogFilter(Options.Filter);
     const std::wstring title = Wide(Options.Title);
-    const std::wstring folder = Wide(Options.InitialDir);
+    const std::wstring folder = Options.InitialDir.native();
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -357,26 +359,18 @@ class Win32OpenDialog : public OpenDialog {
       for (; *part; part += wcslen(part) + 1) paths.push_back(dir + part);
     }
 
-    // A name that Shift-JIS cannot hold could not be named in the index
-    // drawing: such a file is refused like a file of another type, with the
-    // beep of a refused input.
-    bool refused = false;
-    for (const auto& path : paths) {
-      if (auto sjis = Exact(path))
-        files_.push_back(std::move(*sjis));
-      else
-        refused = true;
-    }
-    if (refused) platform_.Beep();
+    // Every chosen file comes back as it is; the window decides which of
+    // them it can take.
+    for (const auto& path : paths) files_.emplace_back(path);
     return !files_.empty();
   }
 
-  std::vector<std::string> Files() const override { return files_; }
+  std::vector<std::filesystem::path> Files() const override { return files_; }
 
  private:
   Win32Platform& platform_;
   HWND owner_;
-  std::vector<std::string> files_;
+  std::vector<std::filesystem::path> files_;
 };
 
 }  // namespace

@@ -256,23 +256,17 @@ void Win32Window::Show() {
   if (lastFocus_) SetFocus(lastFocus_);
 }
 
-// Files dragged from Explorer and dropped on the window. As in the file-open
-// dialog, a path that Shift-JIS cannot hold is refused with the beep of a
-// refused input and the others are taken.
+// Files dragged from Explorer and dropped on the window, as they are: as with
+// the file-open dialog, the window decides which of them it can take.
 void Win32Window::FilesDropped(HDROP drop) {
-  std::vector<std::string> paths;
-  bool refused = false;
+  std::vector<std::filesystem::path> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    if (auto sjis = Exact(path))
-      paths.push_back(std::move(*sjis));
-    else
-      refused = true;
+    paths.emplace_back(std::move(path));
   }
   DragFinish(drop);
-  if (refused) platform_.Beep();
   if (!paths.empty() && OnFilesDropped) platform_.Dispatch([&] { OnFilesDropped(paths); });
 }
 
@@ -466,7 +460,9 @@ void Win32Platform::Beep() {
 
 bool Win32Platform::AskYesNo(std::string_view question) {
   const HWND owner = main_ ? main_->Handle() : nullptr;
-  return MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  const int answer = MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION);
+  if (answer == 0) throw std::runtime_error("the question box could not be shown");
+  return answer == IDYES;
 }
 
 void Win32Platform::ShowError(std::string_view message) {
@@ -480,14 +476,14 @@ void Win32Platform::ShowError(std::string_view message) {
   MessageBoxW(owner, wide.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
-void Win32Platform::ShellOpen(std::string_view path) {
-  ShellOpened.emplace_back(path);
+void Win32Platform::ShellOpen(const std::filesystem::path& path) {
+  ShellOpened.push_back(path);
   if (!ShellOpenEnabled) return;
   const HWND owner = main_ ? main_->Handle() : nullptr;
-  ShellExecuteW(owner, L"OPEN", Wide(path).c_str(), L"", L"", SW_SHOW);
+  ShellExecuteW(owner, L"OPEN", path.c_str(), L"", L"", SW_SHOW);
 }
 
-std::string Win32Platform::ProgramPath() {
+std::filesystem::path Win32Platform::ProgramPath() {
   if (!programPath_.empty()) return programPath_;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -495,24 +491,13 @@ std::string Win32Platform::ProgramPath() {
     if (n == 0) throw std::runtime_error("cannot find the program file's path");
     if (n < path.size()) {
       path.resize(n);
-      break;
+      return std::filesystem::path(path);
     }
     path.resize(path.size() * 2);
   }
-  if (auto sjis = Exact(path)) return *sjis;
-  // A folder whose name Shift-JIS cannot hold is still reachable through its
-  // short name, which is plain ASCII.
-  std::wstring brief(path.size() + 1, L'\0');
-  const DWORD n = GetShortPathNameW(path.c_str(), brief.data(), static_cast<DWORD>(brief.size()));
-  if (n > 0 && n < brief.size()) {
-    brief.resize(n);
-    if (auto sjis = Exact(brief)) return *sjis;
-  }
-  throw std::runtime_error("the program's folder name cannot be written in Shift-JIS");
 }
 
-bool Win32Platform::FileExists(std::string_view path) { return sys::FileExists(path); }
-bool Win32Platform::RemoveFile(std::string_view path) { return sys::RemoveFile(path); }
-bool Win32Platform::RenameFile(std::string_view from, std::string_view to) { return sys::RenameFile(from, to); }
+bool Win32Platform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }
+sys::FileSystem& Win32Platform::Files() { return sys::TheFileSystem(); }
 
 }  // namespace zorvik::ui

@@ -74,12 +74,11 @@ class Win32Platform : public Platform {
   void Beep() override;
   bool AskYesNo(std::string_view question) override;
   void ShowError(std::string_view message) override;
-  void ShellOpen(std::string_view path) override;
-  std::string ProgramPath() override;
+  void ShellOpen(const std::filesystem::path& path) override;
+  std::filesystem::path ProgramPath() override;
 
-  bool FileExists(std::string_view path) override;
-  bool RemoveFile(std::string_view path) override;
-  bool RenameFile(std::string_view from, std::string_view to) override;
+  bool FileExists(const std::filesystem::path& path) override;
+  sys::FileSystem& Files() override;
 
   // For tests: the main window, a control by its name ("drawingList"; the
   // buttons of a radio group as "backgroundGroup[0]"...), nullptr when unknown.
@@ -88,11 +87,11 @@ class Win32Platform : public Platform {
   // For tests: beeps sounded so far, and every path handed to ShellOpen.
   // With ShellOpenEnabled false the shell itself is not asked.
   int BeepCount() const { return beeps_; }
-  std::vector<std::string> ShellOpened;
+  std::vector<std::filesystem::path> ShellOpened;
   bool ShellOpenEnabled = true;
   // For tests: a path that stands for the program file, so that the
   // settings file goes into the test's own folder.
-  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  void SetProgramPath(std::filesystem::path path) { programPath_ = std::move(path); }
 
   // The face chosen for the controls when the main window was created.
   const FontFace& Face() const { return face_; }
@@ -108,7 +107,7 @@ class Win32Platform : public Platform {
  private:
   HWND appWindow_ = nullptr;
   std::wstring title_;
-  std::string programPath_;
+  std::filesystem::path programPath_;
   Win32Window* main_ = nullptr;
   FontFace face_;
   std::map<int, HFONT> fonts_;

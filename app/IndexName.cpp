@@ -1,0 +1,59 @@
+#include "app/IndexName.hpp"
+
+#include <array>
+#include <string>
+
+#include "sys/Files.hpp"
+#include "text/ShiftJis.hpp"
+
+namespace zorvik::app {
+namespace {
+
+#ifdef _WIN32
+// The longest path the file functions of Windows take without the "\\?\"
+// prefix, without its terminating zero; the backup's path is as long.
+constexpr std::size_t kMaxPath = 259;
+#endif
+constexpr std::size_t kMaxComponent = 255;
+
+bool HasBadCharacter(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (text::IsLeadByte(c)) {
+      ++i;  // a second byte may be 0x5C or 0x7C and is still part of its character
+      continue;
+    }
+    if (c < 0x20 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Windows takes these as devices whatever the extension, ignoring the
+// letter case and blanks before the extension.
+bool IsReservedName(std::string_view name) {
+  std::string base = text::UpperCase(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+  for (std::string_view device : kDevices)
+    if (base == device) return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+}  // namespace
+
+NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder) {
+  if (text::StripBlanks(name).empty()) return NameProblem::Blank;
+  if (HasBadCharacter(name)) return NameProblem::BadCharacter;
+  if (IsReservedName(name)) return NameProblem::Reserved;
+  // In the system's own units: UTF-16 on Windows, bytes of UTF-8 elsewhere.
+  const std::filesystem::path file = sys::NativePath(std::string(name) + ".JWW");
+  if (file.native().size() > kMaxComponent) return NameProblem::TooLong;
+#ifdef _WIN32
+  if (!folder.empty() && (folder / file).native().size() > kMaxPath) return NameProblem::TooLong;
+#else
+  (void)folder;  // the folder of a Windows path is known only on Windows
+#endif
+  return NameProblem::None;
+}
+
+}  // namespace zorvik::app

@@ -1,0 +1,24 @@
+// The index drawing's name as the user types it, checked before any file is
+// touched: it must name one file in the drawings' folder that Windows can
+// create and Jw_cad can open.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace zorvik::app {
+
+enum class NameProblem {
+  None,
+  Blank,         // nothing left without blanks and control characters
+  BadCharacter,  // \ / : * ? " < > | or a control character
+  Reserved,      // CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without extension
+  TooLong,       // name + ".JWW" beyond a file name's 255 characters, or the
+                 // whole path beyond Windows' MAX_PATH
+};
+
+// name is Shift-JIS, without its extension ".JWW". An empty folder leaves
+// the whole path's length unchecked.
+NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder);
+
+}  // namespace zorvik::app

@@ -1,0 +1,29 @@
+// The window's messages in one place: Japanese, in UTF-8 for the error box
+// (the question in Shift-JIS, as the question box takes it).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/IndexName.hpp"
+
+namespace zorvik::sys {
+class FileError;
+}
+
+namespace zorvik::app {
+
+// The question before an existing index drawing is replaced, Shift-JIS.
+std::string_view OverwriteQuestion();
+// Why the index drawing's name is refused; empty for Blank and None.
+std::string NameRefusedMessage(NameProblem problem);
+// Chosen drawings left out of the list because Shift-JIS cannot hold their names.
+std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& files);
+// A file that could not be created, written, backed up or put in place.
+std::string FileErrorMessage(const sys::FileError& error);
+// A document the writer refused; reason is the writer's (UTF-8).
+std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
+
+}  // namespace zorvik::app

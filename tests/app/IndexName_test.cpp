@@ -1,0 +1,68 @@
+// The index drawing's name, checked before any file is touched.
+#include "app/IndexName.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/Encoding.hpp"
+
+namespace zorvik::app {
+namespace {
+
+std::string Sjis(std::string_view utf8) { return text::Utf8ToSjis(utf8).value(); }
+
+TEST(CheckIndexName, RefusesNamesThatChangeThePathOrNameADevice) {
+  const struct {
+    std::string name;
+    NameProblem problem;
+  } cases[] = {
+      {"INDEX", NameProblem::None},
+      {Sjis("表"), NameProblem::None},  // its second byte is 0x5C, the byte of "\"
+      {Sjis("ソ|"), NameProblem::BadCharacter},
+      {Sjis("ソ"), NameProblem::None},  // 0x83 0x5C
+      {"plan.v2", NameProblem::None},
+      {" INDEX ", NameProblem::None},
+      {"CONSOLE", NameProblem::None},
+      {"COM0", NameProblem::None},
+      {"LPT10", NameProblem::None},
+      {Sjis("　"), NameProblem::Blank},
+      {"", NameProblem::Blank},
+      {"..\\up", NameProblem::BadCharacter},
+      {"../up", NameProblem::BadCharacter},
+      {"a:b", NameProblem::BadCharacter},
+      {"C:", NameProblem::BadCharacter},
+      {"a*b", NameProblem::BadCharacter},
+      {"a?b", NameProblem::BadCharacter},
+      {"a\"b", NameProblem::BadCharacter},
+      {"a<b", NameProblem::BadCharacter},
+      {"a>b", NameProblem::BadCharacter},
+      {"a|b", NameProblem::BadCharacter},
+      {"a\tb", NameProblem::BadCharacter},
+      {"a\x1F", NameProblem::BadCharacter},
+      {"CON", NameProblem::Reserved},
+      {"nul", NameProblem::Reserved},
+      {"Aux.old", NameProblem::Reserved},
+      {"prn ", NameProblem::Reserved},
+      {"COM1", NameProblem::Reserved},
+      {"com9.x", NameProblem::Reserved},
+      {"LPT5", NameProblem::Reserved},
+      {std::string(251, 'n'), NameProblem::None},  // 255 with ".JWW"
+      {std::string(252, 'n'), NameProblem::TooLong},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckIndexName(c.name, {}), c.problem) << c.name;
+}
+
+#ifdef _WIN32
+// The whole path, name and ".JWW", as Windows counts it without the "\\?\"
+// prefix: 259 characters at most.
+TEST(CheckIndexName, APathBeyondMaxPathIsTooLong) {
+  const std::filesystem::path folder = L"C:\\\x56F3\x9762\\";  // C:\図面\ : 6 characters
+  EXPECT_EQ(CheckIndexName(std::string(249, 'n'), folder), NameProblem::None);
+  EXPECT_EQ(CheckIndexName(std::string(250, 'n'), folder), NameProblem::TooLong);
+  EXPECT_EQ(CheckIndexName(std::string(245, 'n'), L"C:\\\xD842\xDFB7\x7530\x90B8\\"), NameProblem::None);
+}
+#endif
+
+}  // namespace
+}  // namespace zorvik::app
