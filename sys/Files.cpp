@@ -52,24 +52,27 @@ void SetErrnoFromLastError() {
 
 }  // namespace
 
-std::filesystem::path NativePath(std::string_view sjisPath) {
+std::string LastErrorText() { return std::strerror(errno); }
+
+// On Windows these use the system's calls, not std::filesystem: its paths
+// bring the C++ locale machinery into zorvik.exe, a third of its size.
+bool FileExists(std::string_view path) {
 #ifdef _WIN32
-  return std::filesystem::path(text::SjisToWide(sjisPath));
+  const DWORD attributes = GetFileAttributesW(text::SjisToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 #else
-  return std::filesystem::path(text::SjisToUtf8(sjisPath));
+  std::error_code ec;
+  return std::filesystem::is_regular_file(NativePath(path), ec);
 #endif
 }
 
-std::string LastErrorText() { return std::strerror(errno); }
-
-bool FileExists(std::string_view path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(NativePath(path), ec);
-}
-
 bool RemoveFile(std::string_view path) {
+#ifdef _WIN32
+  return DeleteFileW(text::SjisToWide(path).c_str()) != 0;
+#else
   std::error_code ec;
   return std::filesystem::remove(NativePath(path), ec);
+#endif
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
@@ -118,10 +121,19 @@ InputFile::~InputFile() {
 }
 
 std::uint64_t InputFile::Size() {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(text::SjisToWide(path_).c_str(), GetFileExInfoStandard, &data)) {
+    SetErrnoFromLastError();
+    throw FileError("cannot read " + Quoted(path_) + ": " + LastErrorText());
+  }
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+#else
   std::error_code ec;
   const auto size = std::filesystem::file_size(NativePath(path_), ec);
   if (ec) throw FileError("cannot read " + Quoted(path_) + ": " + ec.message());
   return size;
+#endif
 }
 
 std::size_t InputFile::Read(void* data, std::size_t size) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Encoding.hpp"
+
 namespace zorvik::sys {
 
 class FileError : public std::runtime_error {
@@ -21,7 +23,15 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::filesystem::path NativePath(std::string_view sjisPath);
+// Inline, so that a program that never names a path this way (zorvik.exe)
+// does not link std::filesystem.
+inline std::filesystem::path NativePath(std::string_view sjisPath) {
+#ifdef _WIN32
+  return std::filesystem::path(text::SjisToWide(sjisPath));
+#else
+  return std::filesystem::path(text::SjisToUtf8(sjisPath));
+#endif
+}
 
 // The text of the last system error, for messages.
 std::string LastErrorText();
