@@ -109,6 +109,7 @@ bool WriteJwwFileWith(Document& doc, std::string_view path, std::int32_t version
     FileSink fileSink(file);
     std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
     WriteJwwStream(doc, decorated ? *decorated : fileSink, version);
+    fileSink.Finish();
     file.Close();
     if (!sys::RenameFile(temporary, path))
       throw JwwError("cannot replace the file: " + sys::LastErrorText());
