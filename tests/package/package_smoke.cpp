@@ -7,9 +7,9 @@
 //
 // Prints what failed on stderr and exits 1; exits 0 when both runs write the
 // same index drawing.
-#include <commdlg.h>
-#include <dlgs.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <dlgs.h>
 
 #include <cstdio>
 #include <filesystem>
