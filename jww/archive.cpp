@@ -55,18 +55,20 @@ void FileSink::HandOver() {
 }
 
 // The writer thread: writes the queued chunks in order until stopped or a
-// write fails.
+// write fails. The chunks stay queued while they are written.
 void FileSink::WriteQueued() {
   Shared& s = *shared_;
   std::unique_lock lock(s.mutex);
   for (;;) {
     s.changed.wait(lock, [&] { return s.queued > 0 || s.stopping; });
     if (s.stopping) return;
+    // Every queued chunk up to the end of the ring goes in one write.
+    const std::size_t count = std::min(s.queued, kChunkCount - s.next);
     const char* chunk = chunks_.get() + s.next * kChunkSize;
     lock.unlock();
     std::exception_ptr failure;
     try {
-      file_.Write(chunk, kChunkSize);
+      file_.Write(chunk, count * kChunkSize);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -76,8 +78,8 @@ void FileSink::WriteQueued() {
       s.changed.notify_all();
       return;
     }
-    s.next = (s.next + 1) % kChunkCount;
-    --s.queued;
+    s.next = (s.next + count) % kChunkCount;
+    s.queued -= count;
     s.changed.notify_all();
   }
 }

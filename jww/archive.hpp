@@ -52,10 +52,10 @@ class FileSink : public ByteSink {
   void Finish();
 
  private:
-  // Four chunks of 64 KiB: the writes of a buffered file, and a quarter of a
-  // mebibyte whatever the drawing's size.
-  static constexpr std::size_t kChunkSize = 64 * 1024;
-  static constexpr std::size_t kChunkCount = 4;
+  // Three chunks of 128 KiB: large writes, and under half a mebibyte
+  // whatever the drawing's size.
+  static constexpr std::size_t kChunkSize = 128 * 1024;
+  static constexpr std::size_t kChunkCount = 3;
 
   void HandOver();
   void WriteQueued();

@@ -92,11 +92,11 @@ TEST(FailingSink, PassesTheBytesBeforeItsLimitThenRaises) {
   }
 }
 
-// The file sink gathers 64 KiB chunks and writes them from a thread of its
+// The file sink gathers 128 KiB chunks and writes them from a thread of its
 // own: the file holds every byte in order whatever the sizes around the
 // chunks' edges, and whether the thread started or not.
 TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = 128 * 1024;  // three of them
   const struct Case {
     const char* name;
     std::size_t size;
@@ -107,8 +107,8 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
       {"one byte short of a chunk", kChunk - 1, 1000},
       {"one chunk: the thread starts", kChunk, kChunk},
       {"a chunk and a byte", kChunk + 1, 7},
-      {"every chunk full", 4 * kChunk, 3 * kChunk},
-      {"every chunk and one more byte", 4 * kChunk + 1, 65537},
+      {"every chunk full", 3 * kChunk, 2 * kChunk},
+      {"every chunk and one more byte", 3 * kChunk + 1, 65537},
       {"the chunks reused", 10 * kChunk + 12345, 4093},
       {"one write larger than all chunks", 9 * kChunk + 5, 9 * kChunk + 5},
   };
@@ -134,8 +134,8 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
 // Finish stops its thread.
 TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
   test::TempDir dir;
-  const std::string bytes(64 * 1024, 'x');
-  for (int chunks : {1, 3, 4, 5, 20}) {
+  const std::string bytes(128 * 1024, 'x');
+  for (int chunks : {1, 2, 3, 4, 20}) {
     sys::OutputFile file(dir.folder() + "out.bin");
     file.Close();  // every later write of the file fails
     FileSink sink(file);
