@@ -178,9 +178,11 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   window->OnShow = [this] { Shown(); };
   window->OnClose = [this] { Closing(); };
+  window->OnFilesDropped = [this](const std::vector<std::string>& files) { AddFiles(files); };
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
+  drawingList->OnDeleteKey = [this] { DeleteSelected(); };
   generateButton->OnClick = [this] { Generate(); };
   closeButton->OnClick = [this] { Close(); };
   downButton->OnClick = [this] { MoveDown(); };
@@ -267,7 +269,10 @@ void MainWindow::AddDrawings() {
   openDialog->Options.InitialDir = folderEdit->Text();
   openDialog->Options.Title = kDialogTitle;
   if (!openDialog->Execute()) return;
-  const std::vector<std::string> files = openDialog->Files();
+  AddFiles(openDialog->Files());
+}
+
+void MainWindow::AddFiles(const std::vector<std::string>& files) {
   if (files.empty()) return;
   folderEdit->SetText(text::ExtractFilePath(files.front()));
   for (const std::string& file : files) {

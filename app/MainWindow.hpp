@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Controls.hpp"
 
@@ -60,7 +61,10 @@ class MainWindow {
 
   void Shown();
   void Closing();
-  void AddDrawings();
+  void AddDrawings();  // through the file-open dialog
+  // Adds the drawings among the files chosen or dropped (full paths): the
+  // folder field follows the first file, only .JWW files go into the list.
+  void AddFiles(const std::vector<std::string>& files);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing

@@ -45,11 +45,15 @@ class Edit : public Control {
 
 // A list with extended multiple selection (Shift and Ctrl ranges) and a focused
 // item kept apart from the selection. In sorted mode every added text goes to
-// its place in ascending order (text::CompareText); switching the mode on
-// sorts the items, clears the selection and keeps the focus and the first
-// visible position at the same position numbers.
+// its place in ascending order, the order of the back end's platform (on
+// Windows that of its own sorted lists, in memory text::CompareText);
+// switching the mode on sorts the items, clears the selection and keeps the
+// focus and the first visible position at the same position numbers.
 class ListBox : public Control {
  public:
+  // The Delete key pressed in the list.
+  std::function<void()> OnDeleteKey;
+
   virtual int Count() const = 0;
   virtual std::string Item(int index) const = 0;
   // Replaces the text at index; the position loses its selection mark.
@@ -114,18 +118,23 @@ class OpenDialog {
   virtual std::vector<std::string> Files() const = 0;
 };
 
+// The font the window is laid out for. A back end whose system lacks the face
+// takes one that has every character of the window instead.
 struct FontSpec {
   std::string Name;  // Shift-JIS
   int Height = 13;   // character height in pixels
 };
 
 // The one main window. OnShow runs when it is first shown, OnClose when it
-// closes by any means; nothing cancels a close.
+// closes by any means; nothing cancels a close. OnFilesDropped gets the full
+// paths of files dropped on the window (from Explorer), in the order given,
+// as the file-open dialog's Files() would.
 class Window {
  public:
   virtual ~Window() = default;
   std::function<void()> OnShow;
   std::function<void()> OnClose;
+  std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
   virtual void SetPosition(int left, int top) = 0;

@@ -2,11 +2,17 @@
 // window messages as a user's mouse and keyboard would drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <utility>
 #include <iostream>
+#include <string_view>
+#include <utility>
+
+#include <shlobj.h>
 
 #include "app/MainWindow.hpp"
 #include "gui/GuiDriver.hpp"
@@ -193,14 +199,9 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     const RECT r = PlaceIn(main, control);
     EXPECT_EQ(r.left, row.place.left);
     EXPECT_EQ(r.top, row.place.top);
-    if (lstrcmpiW(row.cls, L"Static") == 0) {
-      EXPECT_GE(r.right, row.place.right);
-    } else {
-      EXPECT_EQ(r.right, row.place.right);
-    }
-    // Where the Japanese font is replaced by a larger one, a label grows to
-    // the width of its text and a closed drop-down list to the height of
-    // the font.
+    EXPECT_EQ(r.right, row.place.right);
+    // Where the chosen face is larger than the layout's, a closed drop-down
+    // list grows to the height of the font.
     if (lstrcmpiW(row.cls, L"ComboBox") == 0) {
       EXPECT_GE(r.bottom, row.place.bottom);
       EXPECT_LE(r.bottom, row.place.bottom + 4);
@@ -212,9 +213,11 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     }
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, L"ＭＳ ゴシック");
-    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
-    EXPECT_EQ(font.lfHeight, -row.fontHeight);
+    EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
+    EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
+    // A label's font may be up to two pixels smaller, to fit a wider face.
+    EXPECT_LE(font.lfHeight, -row.fontHeight + (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0));
+    EXPECT_GE(font.lfHeight, -row.fontHeight);
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -242,6 +245,118 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   lastPaper.resize(static_cast<std::size_t>(
       SendMessageW(program["paperList"], CB_GETLBTEXT, 25, reinterpret_cast<LPARAM>(lastPaper.data()))));
   EXPECT_EQ(lastPaper, L"B6縦");
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string out(static_cast<std::size_t>(wide.size()) * 3, '\0');
+  out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                          out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM found) {
+  reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// What a control shows: its own text, and the items of its list.
+std::vector<std::wstring> TextsOf(HWND control) {
+  std::vector<std::wstring> texts{TextOf(control)};
+  const bool combo = lstrcmpiW(ClassOf(control).c_str(), L"ComboBox") == 0;
+  const bool list = lstrcmpiW(ClassOf(control).c_str(), L"ListBox") == 0;
+  if (!combo && !list) return texts;
+  const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring item(
+        static_cast<std::size_t>(SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+    item.resize(static_cast<std::size_t>(
+        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+    texts.push_back(item);
+  }
+  return texts;
+}
+
+// Pixels of a control's width its text may take: what its frame, check box
+// or arrow leave; -1 where the text scrolls (edits, lists).
+int RoomForText(HWND control, int width) {
+  const std::wstring cls = ClassOf(control);
+  if (lstrcmpiW(cls.c_str(), L"Static") == 0) return width;
+  if (lstrcmpiW(cls.c_str(), L"ComboBox") == 0) return width - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  if (lstrcmpiW(cls.c_str(), L"Button") != 0) return -1;
+  switch (GetWindowLongPtrW(control, GWL_STYLE) & 0xF) {
+    case BS_GROUPBOX:
+      return width - 16;
+    case BS_AUTORADIOBUTTON:
+      return width - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+    default:
+      return width - 6;
+  }
+}
+
+// In any locale the chosen face has every character of the window, and every
+// text fits its control, which overlaps none of its neighbours: no text runs
+// under another control.
+TEST(MainWindow, EveryTextHasItsGlyphsAndItsRoomInTheChosenFont) {
+  Drawings drawings({L"a.jww", L"\x56F3\x9762-01.jww"});  // 図面-01.jww
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\" \"\x56F3\x9762-01.jww\"");
+  ASSERT_EQ(program.Items().size(), 2u);
+  const std::wstring face = program.platform.Face().Name;
+  std::cout << "font chosen in " << Utf8(LocaleTag()) << ": " << Utf8(face) << std::endl;
+  RecordProperty("font", Utf8(face));
+
+  const HWND main = program.Main();
+  const std::vector<HWND> controls = ChildrenOf(main);
+  ASSERT_GE(controls.size(), 28u);
+  const HDC dc = GetDC(main);
+  for (const HWND control : controls) {
+    SCOPED_TRACE(Utf8(ClassOf(control) + L" \"" + TextOf(control) + L"\""));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const RECT place = PlaceIn(main, control);
+    const int room = RoomForText(control, place.right - place.left);
+    for (const std::wstring& text : TextsOf(control)) {
+      SCOPED_TRACE(Utf8(text));
+      std::vector<WORD> glyphs(text.size());
+      ASSERT_NE(
+          GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+          GDI_ERROR);
+      for (std::size_t i = 0; i < text.size(); ++i)
+        EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for U+" << std::hex << static_cast<int>(text[i]);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      if (room >= 0) {
+        EXPECT_LE(extent.cx, room);
+      }
+    }
+    SelectObject(dc, old);
+  }
+  ReleaseDC(main, dc);
+
+  // The radio buttons lie inside their frame; nothing else overlaps.
+  const HWND frame = program["backgroundGroup"];
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      if (controls[i] == frame || controls[j] == frame) {
+        const HWND other = controls[i] == frame ? controls[j] : controls[i];
+        const std::wstring text = TextOf(other);
+        if (text == L"白色" || text == L"黒色" || text == L"深緑") continue;
+      }
+      const RECT a = PlaceIn(main, controls[i]), b = PlaceIn(main, controls[j]);
+      RECT common{};
+      EXPECT_FALSE(IntersectRect(&common, &a, &b))
+          << Utf8(TextOf(controls[i])) << " overlaps " << Utf8(TextOf(controls[j]));
+    }
+  }
 }
 
 // The minimise box minimises the program, whose task bar entry carries the
@@ -401,6 +516,199 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
   program.Add(L"bb.jww");
   EXPECT_EQ(program.Items(),
             (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"bb.jww", L"c.jww", L"e.jww", L"\x8868.jww"}));
+}
+
+// The order of Windows' own sorted list box for the same names.
+std::vector<std::wstring> PlatformOrder(HWND parent, const std::vector<std::wstring>& names) {
+  const HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 10, 10, parent,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (const auto& name : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  std::vector<std::wstring> order = TextsOf(list);
+  order.erase(order.begin());  // the list's own (empty) window text
+  DestroyWindow(list);
+  return order;
+}
+
+// Sorted as Windows sorts in the user's locale: punctuation before letters,
+// letter case ignored, a full-width letter right after its half-width twin.
+TEST(MainWindow, SortFollowsThePlatformsOrder) {
+  const std::vector<std::wstring> sorted{L"a_b.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"AB2.jww"};  // Ａｂ.jww
+  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  EXPECT_EQ(PlatformOrder(program.Main(), sorted), sorted);
+  program.Type("folderEdit", drawings.WideFolder());
+
+  // The sort button sorts what is there ...
+  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\"");
+  program.Add(L"\"ab.jww\" \"a_b.jww\"");
+  program.Click("sortButton");
+  EXPECT_EQ(program.Items(), sorted);
+
+  // ... and names added afterwards go to their place.
+  SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
+  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""})
+    program.Add(name);
+  EXPECT_EQ(program.Items(), sorted);
+}
+
+// Drops the files on the window as Explorer does: a WM_DROPFILES message with
+// the paths in a DROPFILES block, which the window frees.
+void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
+  std::wstring list;
+  for (const auto& path : paths) list += path + L'\0';
+  list += L'\0';
+  const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = {100, 100};
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  Pump();
+}
+
+// Dropped files are added as chosen ones: the folder follows the first file,
+// other types and names Shift-JIS cannot hold (with a beep) stay out, the
+// sorted mode places them; a second folder is taken as the add button takes it.
+TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
+  Drawings first({L"c.jww", L"A.JWW", L"x.txt", L"\xD55C.jww"});  // 한.jww: no Shift-JIS
+  Drawings second({L"b.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  EXPECT_TRUE(GetWindowLongPtrW(program.Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+  const int beeps = program.platform.BeepCount();
+  DropFiles(program.Main(), {first / L"c.jww", first / L"x.txt", first / L"A.JWW", first / L"\xD55C.jww"});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"A.JWW"}));
+  EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+  EXPECT_EQ(program.platform.BeepCount(), beeps + 1);
+
+  program.Click("sortButton");
+  DropFiles(program.Main(), {second / L"b.jww"});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"A.JWW", L"b.jww", L"c.jww"}));
+  EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
+
+  // Only other files: nothing changes.
+  DropFiles(program.Main(), {first / L"x.txt"});
+  EXPECT_EQ(program.Items().size(), 3u);
+}
+
+// The README's picture of the window, made on request from a folder of
+// drawings as a user has it (for example C:\図面\案件A\ in the test prefix):
+//   ZORVIK_PICTURE_FOLDER='C:\図面\案件A' tools/wine-run build/win64/tests/gui/gui_tests.exe
+//       --gtest_also_run_disabled_tests --gtest_filter='*PictureForTheReadme'
+// It reads the folder's names and writes zorvik-window.png in the folder the
+// tests start in; nothing is written into the drawings' folder.
+TEST(MainWindow, DISABLED_PictureForTheReadme) {
+  const wchar_t* folder = _wgetenv(L"ZORVIK_PICTURE_FOLDER");
+  ASSERT_NE(folder, nullptr) << "set ZORVIK_PICTURE_FOLDER";
+  std::vector<std::wstring> paths;
+  for (const auto& entry : fs::directory_iterator(folder)) paths.push_back(entry.path().wstring());
+  std::sort(paths.begin(), paths.end());
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), paths);
+  program.Choose("paperList", 6);  // A3横
+  program.Choose("columnsList", 2);
+  program.Choose("rowsList", 1);
+  SendMessageW(program["drawingList"], LB_SETSEL, TRUE, 0);
+  program.Focus();
+  SetFocus(program["drawingList"]);
+  Pump();
+  const fs::path picture = StartFolder() / L"zorvik-window.png";
+  SavePng(Capture(program.Main()), picture);
+  std::cout << "picture of the window: " << Utf8(picture.wstring()) << std::endl;
+}
+
+// Presses the keys together, as the keyboard would, then lets them go.
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--it;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump();
+}
+
+TEST(MainWindow, DeleteKeyDeletesTheSelectedDrawingsAndCtrlASelectsThemAll) {
+  Drawings drawings({L"a.jww", L"b.jww", L"c.jww", L"d.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\" \"b.jww\" \"c.jww\" \"d.jww\"");
+  const HWND list = program["drawingList"];
+  program.Focus();
+  SetFocus(list);
+  SendMessageW(list, LB_SETSEL, TRUE, 1);
+  SendMessageW(list, LB_SETSEL, TRUE, 3);
+
+  PressKeys({VK_DELETE});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"c.jww"}));
+  PressKeys({VK_CONTROL, 'A'});
+  EXPECT_EQ(program.SelectedRows(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(program.Items().size(), 2u);  // Ctrl+A's character found no name
+  PressKeys({VK_DELETE});
+  EXPECT_TRUE(program.Items().empty());
+
+  // Delete outside the list deletes nothing.
+  program.Add(L"a.jww");
+  SendMessageW(list, LB_SETSEL, TRUE, 0);
+  SetFocus(program["nameEdit"]);
+  PressKeys({VK_DELETE});
+  EXPECT_EQ(program.Items(), std::vector<std::wstring>{L"a.jww"});
+}
+
+// Rows keep the characters of neighbouring rows apart; a name wider than the
+// list can be scrolled into view, and the scroll bar goes with it.
+TEST(MainWindow, ListRowsFitTheFontAndALongNameScrollsSideways) {
+  // 長い名前の図面ファイル_第二版_最終確認済み_2026年12月版.jww
+  const std::wstring longName =
+      L"\x9577\x3044\x540D\x524D\x306E\x56F3\x9762\x30D5\x30A1\x30A4\x30EB_\x7B2C\x4E8C\x7248_\x6700\x7D42\x78BA"
+      L"\x8A8D\x6E08\x307F_2026\x5E74\x0031\x0032\x6708\x7248.jww";
+  Drawings drawings({L"a.jww", longName.c_str()});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  const HWND list = program["drawingList"];
+  const auto horizontalBarShown = [&] {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    GetScrollBarInfo(list, OBJID_HSCROLL, &bar);
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+  };
+
+  program.Add(L"a.jww");
+  const HDC dc = GetDC(list);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, longName.c_str(), static_cast<int>(longName.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_GE(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), metrics.tmHeight);
+  EXPECT_FALSE(horizontalBarShown());
+
+  program.Add(L"\"" + longName + L"\"");
+  ASSERT_EQ(program.Items().size(), 2u);
+  EXPECT_GE(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), extent.cx);
+  EXPECT_TRUE(horizontalBarShown());
+
+  SendMessageW(list, LB_SETSEL, TRUE, 1);
+  program.Click("deleteButton");
+  EXPECT_FALSE(horizontalBarShown());
 }
 
 std::string Profile(const std::string& path, const char* section, const char* key) {

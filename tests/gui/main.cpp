@@ -7,9 +7,8 @@
 //   one whenever a managed top-level window is hidden or destroyed, close to
 //   a second each time: the windows of this test program are made unmanaged
 //   (AppDefaults for this executable only).
-// - The window's font "ＭＳ ゴシック" comes with Japanese Windows. Without it
-//   Wine's font mapper may pick a Japanese font that has no Latin letters;
-//   the prefix names its metric twin, IPAGothic, in its place.
+// Fonts are left as a user's system has them: a replacement of the window's
+// font that earlier versions of these tests wrote into the prefix is removed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,12 +42,17 @@ bool EnsureValue(const std::wstring& key, const wchar_t* name, const std::wstrin
   return present;
 }
 
+// Removes name under key; true when it was not there.
+bool EnsureNoValue(const wchar_t* key, const wchar_t* name) {
+  return RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name) != ERROR_SUCCESS;
+}
+
 bool PrefixReady() {
   const std::wstring path = ProgramFile();
   const std::wstring exe = path.substr(path.find_last_of(L"\\/") + 1);
   bool ready = EnsureValue(L"Software\\Wine\\AppDefaults\\" + exe + L"\\X11 Driver", L"Managed", L"N");
   for (const wchar_t* face : {L"ＭＳ ゴシック", L"MS Gothic"})
-    ready = EnsureValue(L"Software\\Wine\\Fonts\\Replacements", face, L"IPAGothic") && ready;
+    ready = EnsureNoValue(L"Software\\Wine\\Fonts\\Replacements", face) && ready;
   return ready;
 }
 

@@ -147,6 +147,29 @@ TEST(Win32Platform, APositionOffEveryMonitorFallsBackToTheDefault) {
   }
 }
 
+BOOL CALLBACK LastFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM face) {
+  if (font->lfFaceName[0] != L'@') *reinterpret_cast<std::wstring*>(face) = font->lfFaceName;
+  return TRUE;
+}
+
+// The wanted face when it is installed, else a Japanese face with Latin
+// letters; never a face that is not there.
+TEST(Win32Platform, FontFaceIsTheWantedOneWhenInstalledElseAnInstalledJapaneseOne) {
+  std::wstring installed;
+  const HDC dc = GetDC(nullptr);
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(dc, &all, LastFace, reinterpret_cast<LPARAM>(&installed), 0);
+  ReleaseDC(nullptr, dc);
+  ASSERT_FALSE(installed.empty());
+  EXPECT_EQ(ui::ChooseFontFace(installed).Name, installed);
+
+  const ui::FontFace substitute = ui::ChooseFontFace(L"No Such Face");
+  EXPECT_EQ(substitute.CharSet, SHIFTJIS_CHARSET);
+  // Debian's IPA fonts, under the English or the Japanese family name.
+  EXPECT_TRUE(substitute.Name == L"IPAGothic" || substitute.Name == L"IPA\x30B4\x30B7\x30C3\x30AF");
+}
+
 TEST(Win32Platform, ProgramPathNamesThisExecutable) {
   ui::Win32Platform platform;
   const std::string path = platform.ProgramPath();

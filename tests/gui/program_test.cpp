@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "gui/GuiDriver.hpp"
 #include "support/TempDir.hpp"
@@ -68,6 +71,90 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfWhenClosed) {
 
   const std::string settings = ReadFileBytes(dir.path() / L"zorvik.ini");
   EXPECT_EQ(settings.rfind("[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\n", 0), 0u) << settings;
+}
+
+std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return {};
+  return std::wstring(value, length > 0 ? length - 1 : 0);
+}
+
+// The file's properties in Explorer: version 1.01 as in the title, the
+// project's names, a Japanese description read back intact.
+TEST(Program, CarriesItsVersionInformation) {
+  const std::wstring program = BuiltProgram().wstring();
+  DWORD handle = 0;
+  std::vector<BYTE> info(GetFileVersionInfoSizeW(program.c_str(), &handle));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00010000u);
+  EXPECT_EQ(VersionString(info, L"FileVersion"), L"1.01");
+  EXPECT_EQ(VersionString(info, L"ProductVersion"), L"1.01");
+  EXPECT_EQ(VersionString(info, L"ProductName"), L"Zorvik");
+  EXPECT_EQ(VersionString(info, L"CompanyName"), L"Zorvik Project");
+  EXPECT_EQ(VersionString(info, L"LegalCopyright"), L"Copyright (C) 2026 Zorvik Project");
+  EXPECT_EQ(VersionString(info, L"FileDescription"), L"JWW図面のインデックス図面作成ツール");
+  EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"zorvik.exe");
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+// Icons for every size Windows shows, the largest as PNG; a manifest that
+// asks for GDI scaling.
+TEST(Program, CarriesItsIconsAndManifest) {
+  const HMODULE module =
+      LoadLibraryExW(BuiltProgram().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  const auto resource = [&](const wchar_t* type, const wchar_t* name) {
+    const HRSRC found = FindResourceW(module, name, type);
+    if (!found) return std::string();
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    return std::string(data, SizeofResource(module, found));
+  };
+
+  const std::string group = resource(MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));  // RT_GROUP_ICON
+  ASSERT_GE(group.size(), 6u);
+  WORD count = 0;
+  std::memcpy(&count, group.data() + 4, 2);
+  ASSERT_EQ(group.size(), 6 + count * sizeof(IconGroupEntry));
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    IconGroupEntry entry{};
+    std::memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+    const int side = entry.width == 0 ? 256 : entry.width;
+    sizes.push_back(side);
+    EXPECT_EQ(entry.bitCount, 32) << side;
+    const std::string image = resource(MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(entry.id));  // RT_ICON
+    EXPECT_EQ(image.size(), entry.bytes) << side;
+    if (side == 256) {
+      EXPECT_EQ(image.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    }
+    const auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0));
+    EXPECT_NE(icon, nullptr) << side;
+    if (icon) DestroyIcon(icon);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+
+  const std::string manifest = resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));  // RT_MANIFEST
+  EXPECT_NE(manifest.find(">true</gdiScaling>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">unaware</dpiAwareness>"), std::string::npos);
+  EXPECT_NE(manifest.find("version=\"1.0.1.0\""), std::string::npos);
+  FreeLibrary(module);
 }
 
 }  // namespace

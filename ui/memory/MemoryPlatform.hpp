@@ -88,6 +88,8 @@ class MemoryEdit : public MemoryControl<Edit> {
   std::string text_;
 };
 
+// Sorted mode keeps text::CompareText order: ASCII letters without case,
+// then the Shift-JIS bytes; the same order on every system.
 class MemoryListBox : public MemoryControl<ListBox> {
  public:
   MemoryListBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, int itemHeight);

@@ -2,13 +2,13 @@
 // thin wrapper over a standard Windows control.
 #include <windows.h>
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <imm.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "text/ShiftJis.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 
@@ -32,6 +32,36 @@ HWND CreateChild(Win32Platform& platform, Window& parent, const wchar_t* cls, st
 void ImeOff(HWND hwnd) { ImmAssociateContext(hwnd, nullptr); }
 
 constexpr int kFontHeight = 13;
+
+// Width in pixels of text drawn in font on the control's screen.
+int TextWidth(HWND hwnd, HFONT font, std::wstring_view text) {
+  const HDC dc = GetDC(hwnd);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return extent.cx;
+}
+
+// The height of a line of the font: a list row at least this high keeps the
+// characters of neighbouring rows apart.
+int LineHeight(HWND hwnd, HFONT font) {
+  const HDC dc = GetDC(hwnd);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return metrics.tmHeight;
+}
+
+// Order of the platform's own sorted lists: the user's locale, letter case
+// ignored (as the list box's sorted style compares).
+bool Before(std::wstring_view a, std::wstring_view b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                        static_cast<int>(b.size())) == CSTR_LESS_THAN;
+}
 
 // Name, handle and focus, common to every control.
 template <class Base>
@@ -67,37 +97,52 @@ class Win32Edit : public Child<Edit> {
 
 class Win32ListBox : public Child<ListBox> {
  public:
-  using Child::Child;
+  Win32ListBox(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd) {
+    SetWindowSubclass(hwnd_, Keys, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~Win32ListBox() override { RemoveWindowSubclass(hwnd_, Keys, 0); }
 
   int Count() const override { return static_cast<int>(Send(LB_GETCOUNT)); }
 
   std::string Item(int index) const override {
     CheckIndex(index);
-    std::wstring text(static_cast<std::size_t>(Send(LB_GETTEXTLEN, index)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
-    return Lossy(text);
+    return Lossy(WideItem(index));
   }
 
   void SetItem(int index, std::string_view text) override {
     CheckIndex(index);
     const int focus = ItemIndex();
-    Send(LB_DELETESTRING, index);
-    Insert(index, text);
+    Remove(index);
+    Insert(index, Wide(text));
     if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
   }
 
+  // In sorted mode the new text goes after every item that does not sort
+  // after it, found by halving the list.
   int Add(std::string_view text) override {
-    if (!sorted_) return Insert(-1, text);
-    std::vector<std::string> items = Items();
-    return Insert(SortedPosition(items, text), text);
+    const std::wstring wide = Wide(text);
+    if (!sorted_) return Insert(-1, wide);
+    int low = 0, high = Count();
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (Before(wide, WideItem(middle)))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return Insert(low, wide);
   }
 
   void Delete(int index) override {
     CheckIndex(index);
-    Send(LB_DELETESTRING, index);
+    Remove(index);
   }
 
-  void Clear() override { Send(LB_RESETCONTENT); }
+  void Clear() override {
+    Send(LB_RESETCONTENT);
+    widest_ = 0;
+    Send(LB_SETHORIZONTALEXTENT, 0);
+  }
 
   bool Selected(int index) const override {
     CheckIndex(index);
@@ -122,14 +167,15 @@ class Win32ListBox : public Child<ListBox> {
   void SetSorted(bool sorted) override {
     sorted_ = sorted;
     if (!sorted) return;
-    std::vector<std::string> items = Items();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const std::string& a, const std::string& b) { return text::CompareText(a, b) < 0; });
+    std::vector<std::wstring> items;
+    for (int i = 0, n = Count(); i < n; ++i) items.push_back(WideItem(i));
+    std::stable_sort(items.begin(), items.end(), Before);
     const int focus = ItemIndex();
     const int top = TopIndex();
     Send(WM_SETREDRAW, FALSE);
     Send(LB_RESETCONTENT);
-    for (const auto& item : items) Insert(-1, item);
+    for (const auto& item : items)
+      Send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
     if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
     Send(LB_SETTOPINDEX, top);
     Send(WM_SETREDRAW, TRUE);
@@ -137,25 +183,73 @@ class Win32ListBox : public Child<ListBox> {
   }
 
  private:
+  // Delete in the list does what the delete button does; Ctrl+A selects
+  // every drawing. Ctrl+A's character would start a search for a name
+  // beginning with it: it is swallowed.
+  static LRESULT CALLBACK Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto& self = *reinterpret_cast<Win32ListBox*>(data);
+    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    switch (msg) {
+      case WM_KEYDOWN:
+        if (wParam == VK_DELETE && !control && !shift) {
+          self.platform_.Dispatch(self.OnDeleteKey);
+          return 0;
+        }
+        if (wParam == 'A' && control && !shift) {
+          if (self.Count() > 0) SendMessageW(hwnd, LB_SETSEL, TRUE, -1);
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        if (wParam == 1) return 0;  // Ctrl+A
+        break;
+      default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+  }
+
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count())
       throw std::out_of_range(name_ + " index " + std::to_string(index) + " out of range (" +
                               std::to_string(Count()) + " items)");
   }
 
-  int Insert(int index, std::string_view text) {
-    const LRESULT at = Send(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  std::wstring WideItem(int index) const {
+    std::wstring text(static_cast<std::size_t>(Send(LB_GETTEXTLEN, index)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+  }
+
+  // Room for a text in the list: its width in the list's font, and a few
+  // pixels for the margin the list box draws before it.
+  int Width(std::wstring_view text) const {
+    return TextWidth(hwnd_, reinterpret_cast<HFONT>(Send(WM_GETFONT)), text) + 4;
+  }
+
+  int Insert(int index, const std::wstring& text) {
+    const LRESULT at = Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
     if (at < 0) throw std::runtime_error("cannot add to the list " + name_ + ": out of memory");
+    // A name wider than the list brings the horizontal scroll bar.
+    if (const int width = Width(text); width > widest_) {
+      widest_ = width;
+      Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_));
+    }
     return static_cast<int>(at);
   }
 
-  std::vector<std::string> Items() const {
-    std::vector<std::string> items;
-    for (int i = 0, n = Count(); i < n; ++i) items.push_back(Item(i));
-    return items;
+  // Deleting the widest name measures the others again.
+  void Remove(int index) {
+    const bool widest = Width(WideItem(index)) >= widest_;
+    Send(LB_DELETESTRING, static_cast<WPARAM>(index));
+    if (!widest) return;
+    widest_ = 0;
+    for (int i = 0, n = Count(); i < n; ++i) widest_ = std::max(widest_, Width(WideItem(i)));
+    Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_));
   }
 
   bool sorted_ = false;
+  int widest_ = 0;  // pixels: the widest item's room
 };
 
 class Win32ComboBox : public Child<ComboBox> {
@@ -291,17 +385,14 @@ std::unique_ptr<Label> Win32Platform::CreateLabel(Window& parent, std::string na
                                                   std::string_view caption, int fontHeight) {
   const HWND hwnd =
       CreateChild(*this, parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, bounds, fontHeight);
-  // A label is as wide as its text: where the font is replaced by a wider
-  // one it grows to the right, under the controls next to it.
+  // A label keeps its place. Where the chosen face is wider than the one the
+  // layout was drawn with, its font shrinks by up to two pixels until the
+  // text fits, so that it never runs under the control beside it; a text
+  // still wider is clipped at the label's edge.
   const std::wstring text = Wide(caption);
-  const HDC dc = GetDC(hwnd);
-  const HGDIOBJ old = SelectObject(dc, Font(fontHeight));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, std::max<int>(bounds.Width, extent.cx), bounds.Height,
-               SWP_NOMOVE | SWP_NOACTIVATE);
+  int height = fontHeight;
+  while (height > fontHeight - 2 && TextWidth(hwnd, Font(height), text) > bounds.Width) --height;
+  if (height != fontHeight) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(height)), FALSE);
   return std::make_unique<Win32Label>(*this, std::move(name), hwnd);
 }
 
@@ -316,17 +407,19 @@ std::unique_ptr<Edit> Win32Platform::CreateEdit(Window& parent, std::string name
 
 std::unique_ptr<ListBox> Win32Platform::CreateListBox(Window& parent, std::string name, Bounds bounds,
                                                       int itemHeight) {
-  const DWORD style =
-      WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+  const DWORD style = WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY |
+                      LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
   const HWND hwnd = CreateChild(*this, parent, L"LISTBOX", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
-  SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, itemHeight);
+  SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, std::max(itemHeight, LineHeight(hwnd, Font(kFontHeight))));
   ImeOff(hwnd);
   return std::make_unique<Win32ListBox>(*this, std::move(name), hwnd);
 }
 
 std::unique_ptr<ComboBox> Win32Platform::CreateComboBox(Window& parent, std::string name, Bounds bounds,
                                                         const std::vector<std::string>& items, int itemHeight) {
-  // The height given to a drop-down list includes its open list.
+  // The height given to a drop-down list includes its open list, whose rows
+  // are as high as the font needs.
+  itemHeight = std::max(itemHeight, LineHeight(ParentOf(parent), Font(kFontHeight)));
   Bounds withList = bounds;
   withList.Height += itemHeight * static_cast<int>(std::min<std::size_t>(items.size(), 8)) + 2;
   const DWORD style = WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "sys/Files.hpp"
@@ -102,7 +103,52 @@ BOOL CALLBACK FindWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   return TRUE;
 }
 
+BOOL CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data) {
+  // Faces starting with "@" are the same fonts turned for vertical writing.
+  if (font->lfFaceName[0] != L'@') reinterpret_cast<std::set<std::wstring>*>(data)->insert(font->lfFaceName);
+  return TRUE;
+}
+
+// Japanese faces that also carry Latin letters, digits and the symbols of
+// the window, in the order they are preferred when the wanted face is
+// missing. Fonts are listed under their Japanese family name in a Japanese
+// locale and under the English one elsewhere; both are here.
+constexpr const wchar_t* kJapaneseFaces[] = {
+    L"MS UI Gothic",
+    L"Yu Gothic UI",
+    L"Meiryo UI",
+    L"Meiryo",
+    L"\x30E1\x30A4\x30EA\x30AA",  // メイリオ
+    L"IPAGothic",
+    L"IPA\x30B4\x30B7\x30C3\x30AF",  // IPAゴシック
+    L"IPAexGothic",
+    L"IPAex\x30B4\x30B7\x30C3\x30AF",  // IPAexゴシック
+    L"Noto Sans CJK JP",
+};
+
 }  // namespace
+
+FontFace ChooseFontFace(std::wstring_view wanted) {
+  std::set<std::wstring> installed;
+  const HDC dc = GetDC(nullptr);
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(dc, &all, CollectFace, reinterpret_cast<LPARAM>(&installed), 0);
+  ReleaseDC(nullptr, dc);
+
+  // "ＭＳ ゴシック" is listed as "MS Gothic" outside a Japanese locale.
+  std::vector<std::wstring> candidates{std::wstring(wanted)};
+  if (wanted == L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF") candidates.emplace_back(L"MS Gothic");
+  candidates.insert(candidates.end(), std::begin(kJapaneseFaces), std::end(kJapaneseFaces));
+  for (const auto& face : candidates)
+    if (installed.count(face)) return {face, SHIFTJIS_CHARSET};
+
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    return {metrics.lfMessageFont.lfFaceName, DEFAULT_CHARSET};
+  return {std::wstring(wanted), SHIFTJIS_CHARSET};
+}
 
 // ---- conversions ----
 
@@ -158,6 +204,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowLayout& layout, HW
                           frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw std::runtime_error("cannot create the main window");
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(layout.Font.Height)), FALSE);
+  DragAcceptFiles(hwnd_, TRUE);
 }
 
 Win32Window::~Win32Window() {
@@ -209,6 +256,26 @@ void Win32Window::Show() {
   if (lastFocus_) SetFocus(lastFocus_);
 }
 
+// Files dragged from Explorer and dropped on the window. As in the file-open
+// dialog, a path that Shift-JIS cannot hold is refused with the beep of a
+// refused input and the others are taken.
+void Win32Window::FilesDropped(HDROP drop) {
+  std::vector<std::string> paths;
+  bool refused = false;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    if (auto sjis = Exact(path))
+      paths.push_back(std::move(*sjis));
+    else
+      refused = true;
+  }
+  DragFinish(drop);
+  if (refused) platform_.Beep();
+  if (!paths.empty() && OnFilesDropped) platform_.Dispatch([&] { OnFilesDropped(paths); });
+}
+
 LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -243,6 +310,9 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_DROPFILES:
+      FilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it before another
       // window (a dialog, another program) was activated.
@@ -311,7 +381,8 @@ std::wstring Win32Platform::Title() const {
 }
 
 std::unique_ptr<Window> Win32Platform::CreateMainWindow(const WindowLayout& layout) {
-  fontName_ = layout.Font.Name;
+  // Chosen once: every control of the window uses the same face.
+  if (face_.Name.empty()) face_ = ChooseFontFace(Wide(layout.Font.Name));
   auto window = std::make_unique<Win32Window>(*this, layout, appWindow_);
   main_ = window.get();
   if (appWindow_) SetWindowLongPtrW(appWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_->Handle()));
@@ -357,8 +428,8 @@ HFONT Win32Platform::Font(int height) {
   auto& font = fonts_[height];
   if (!font) {
     // A negative height asks for the character height, not the cell height.
-    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(fontName_).c_str());
+    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
   }
   return font;
 }

@@ -26,6 +26,18 @@ namespace zorvik::ui {
 
 class Win32Window;
 
+struct FontFace {
+  std::wstring Name;
+  BYTE CharSet = DEFAULT_CHARSET;
+};
+
+// The face for the window's controls: the wanted face when it is installed,
+// else the first installed of a few Japanese faces that have Latin letters
+// too, else the system's message font. Found by listing the installed fonts,
+// never left to the font mapper, which may give a Japanese face without Latin
+// letters (boxes for ".JWW", "7.00", "A4").
+FontFace ChooseFontFace(std::wstring_view wanted);
+
 class Win32Platform : public Platform {
  public:
   Win32Platform();
@@ -82,6 +94,9 @@ class Win32Platform : public Platform {
   // settings file goes into the test's own folder.
   void SetProgramPath(std::string path) { programPath_ = std::move(path); }
 
+  // The face chosen for the controls when the main window was created.
+  const FontFace& Face() const { return face_; }
+
   // Used by the back end's own windows and controls.
   HFONT Font(int height);
   std::wstring Title() const;
@@ -95,7 +110,7 @@ class Win32Platform : public Platform {
   std::wstring title_;
   std::string programPath_;
   Win32Window* main_ = nullptr;
-  std::string fontName_;
+  FontFace face_;
   std::map<int, HFONT> fonts_;
   std::map<std::string, HWND, std::less<>> handles_;
   std::map<int, Button*> buttons_;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Controls.hpp"
 
@@ -41,6 +43,7 @@ class Win32Window : public Window {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void KeepOnScreen();
+  void FilesDropped(HDROP drop);
 
   Win32Platform& platform_;
   WindowLayout layout_;
