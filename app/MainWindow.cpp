@@ -385,6 +385,7 @@ void MainWindow::Generate() {
   for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
   LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
               labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
+  if (beforeWrite) beforeWrite(doc);
 
   const std::int32_t version = VersionForIndex(formatList->ItemIndex());
   // A file that cannot be created raises out of here and is shown by the

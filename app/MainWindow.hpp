@@ -9,11 +9,16 @@
 // are restored when the window is shown and stored when it closes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/Controls.hpp"
+
+namespace zorvik::jww {
+struct Document;
+}
 
 namespace zorvik::app {
 
@@ -58,6 +63,9 @@ class MainWindow {
   std::string exeFolder;
   // exeFolder + "zorvik.ini".
   std::string settingsPath;
+  // When set, Generate hands it the laid-out index drawing just before the
+  // drawing is written (zorvik-cli --embed puts the drawings into the cells).
+  std::function<void(jww::Document&)> beforeWrite;
 
   void Shown();
   void Closing();

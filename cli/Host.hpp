@@ -19,6 +19,8 @@ class Host {
   // True when a question can be put to a person: input comes from a terminal
   // and messages go to one.
   virtual bool Interactive() = 0;
+  // True when the error stream goes to a terminal (progress is shown there).
+  virtual bool ErrorIsTerminal() { return false; }
   // One line of input without its line end; nothing at the end of input.
   virtual std::optional<std::string> ReadLine() = 0;
   // Opens the file (a Shift-JIS path) with the program associated with its
@@ -32,6 +34,7 @@ class SystemHost : public Host {
   void Out(std::string_view text) override;
   void Err(std::string_view text) override;
   bool Interactive() override;
+  bool ErrorIsTerminal() override;
   std::optional<std::string> ReadLine() override;
   std::optional<std::string> OpenWithAssociatedProgram(std::string_view path) override;
 };

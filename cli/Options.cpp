@@ -56,7 +56,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 12> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 13> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -66,6 +66,7 @@ constexpr std::array<OptionSpec, 12> kOptionSpecs = {{
     {"--background", Takes::Value},
     {"--yes", Takes::Flag},
     {"--open", Takes::Flag},
+    {"--embed", Takes::Flag},
     {"--help", Takes::Flag},
     {"--version", Takes::Flag},
     {"-h", Takes::Flag},
@@ -107,6 +108,8 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.Yes = true;
   } else if (option == "--open") {
     options.Open = true;
+  } else if (option == "--embed") {
+    options.Embed = true;
   } else if (option == "--help" || option == "-h") {
     options.Help = true;
   } else if (option == "--version") {
@@ -230,12 +233,16 @@ std::string UsageText() {
          "                       old one is kept as NAME.BAK\n"
          "  --open               open the written drawing with the program associated\n"
          "                       with .jww files\n"
+         "  --embed              put each drawing itself into its cell (as a block), so\n"
+         "                       the index shows the drawings without an image plug-in;\n"
+         "                       a drawing that cannot be read keeps its image reference\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"
          "\n"
          "Arguments not ending in .jww are skipped with a warning. Drawings beyond the\n"
          "grid's cells are left out with a warning.\n"
-         "Exit status: 0 written, 1 failure, 2 usage error.\n";
+         "Exit status: 0 written, 1 failure (with --embed also: written, but some cells\n"
+         "kept their image reference), 2 usage error.\n";
 }
 
 std::string VersionText() { return std::string("zorvik-cli ") + kVersion + "\n"; }

@@ -34,6 +34,7 @@ struct Options {
   int Background = 0;
   bool Yes = false;
   bool Open = false;
+  bool Embed = false;  // the drawings themselves in the cells, not image references
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Drawings;  // UTF-8, in the order given

@@ -2,10 +2,13 @@
 
 #include <exception>
 
+#include "app/Generation.hpp"
 #include "app/MainWindow.hpp"
 #include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
+#include "cli/Embed.hpp"
 #include "cli/Options.hpp"
+#include "jww/document.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
@@ -37,6 +40,36 @@ void WarnOfLeftOut(const Options& options, const DrawingSet& drawings, Host& hos
            (leftOut == 1 ? " is" : " are") + " left out\n");
 }
 
+// Puts the drawings into the laid-out index drawing; "drawing n of N" goes
+// to a terminal only. Returns how many cells kept their image reference.
+std::size_t Embed(const Options& options, const DrawingSet& drawings, jww::Document& doc, Host& host) {
+  const app::Paper paper = app::PaperForIndex(options.Paper);
+  EmbedLayout layout;
+  layout.PaperWidth = paper.Width;
+  layout.PaperHeight = paper.Height;
+  layout.Columns = options.Columns;
+  layout.Rows = options.Rows;
+  layout.LabelAbove = options.Label == 0;
+  layout.LabelHeight = doc.TextTypes.at(static_cast<std::size_t>(options.TextType)).Height;
+
+  const bool terminal = host.ErrorIsTerminal();
+  bool progressShown = false;
+  EmbedHooks hooks;
+  if (terminal) {
+    hooks.Progress = [&](std::size_t n, std::size_t total) {
+      host.Err("\r" + std::string(kProgram) + "drawing " + std::to_string(n) + " of " + std::to_string(total));
+      progressShown = true;
+    };
+  }
+  hooks.Warn = [&](const std::string& warning) {
+    host.Err(std::string(progressShown ? "\n" : "") + std::string(kProgram) + "warning: " + warning + "\n");
+    progressShown = false;
+  };
+  const std::size_t fellBack = EmbedDrawings(doc, layout, drawings.Folder, drawings.Names, hooks);
+  if (progressShown) host.Err("\n");
+  return fellBack;
+}
+
 // Sets the window's controls to the options and runs its generation command.
 int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
   const std::string base = drawings.Folder + name;
@@ -58,6 +91,8 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   form.textTypeList->SetItemIndex(options.TextType);
   form.backgroundGroup->SetItemIndex(options.Background);
   for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
+  std::size_t fellBack = 0;
+  if (options.Embed) form.beforeWrite = [&](jww::Document& doc) { fellBack = Embed(options, drawings, doc, host); };
   form.Generate();
 
   if (!platform.Errors().empty()) {
@@ -80,7 +115,7 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   if (platform.OpenFailure())
     host.Err(std::string(kProgram) + "warning: cannot open " + choices.Target + ": " + *platform.OpenFailure() + "\n");
   host.Out(choices.Target + "\n");
-  return kWritten;
+  return fellBack == 0 ? kWritten : kFailed;
 }
 
 }  // namespace

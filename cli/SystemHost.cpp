@@ -74,6 +74,11 @@ bool SystemHost::Interactive() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
 }
 
+bool SystemHost::ErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+}
+
 std::optional<std::string> SystemHost::ReadLine() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   std::wstring line;
@@ -108,6 +113,7 @@ void SystemHost::Out(std::string_view text) { std::cout << text << std::flush; }
 void SystemHost::Err(std::string_view text) { std::cerr << text << std::flush; }
 
 bool SystemHost::Interactive() { return isatty(STDIN_FILENO) && isatty(STDERR_FILENO); }
+bool SystemHost::ErrorIsTerminal() { return isatty(STDERR_FILENO); }
 
 std::optional<std::string> SystemHost::ReadLine() {
   std::string line;

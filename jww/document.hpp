@@ -215,6 +215,11 @@ struct Header {
   std::int32_t DimensionSetting1 = 0, DimensionSetting2 = 0, DimensionSetting3 = 0, DimensionSetting4 = 0,
                DimensionSetting5 = 0;
   std::int32_t MaxDrawWidth = 0;
+  // Words that the format reserves (after the layer groups, after the
+  // dimension settings): our writer writes zeros there; files from Jw_cad
+  // carry values, which the reader keeps.
+  std::array<std::int32_t, 14> ReservedWords{};
+  std::int32_t ReservedWord = 0;
   double PrintOriginX = 0, PrintOriginY = 0, PrintScale = 1.0;
   std::int32_t PrintSetting = 0;
   std::int32_t GridMode = 0;

@@ -55,6 +55,38 @@ std::string SjisToUtf8(std::string_view sjis) {
   return out;
 }
 
+std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size();) {
+    const char16_t c = utf16[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // One character: a surrogate pair is two units.
+    std::size_t n = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) n = 2;
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    const int written =
+        c >= 0xD800 && c <= 0xDFFF && n == 1
+            ? 0
+            : WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(utf16.data() + i),
+                                  static_cast<int>(n), bytes, sizeof bytes, nullptr, &usedDefault);
+    if (written <= 0 || usedDefault) {
+      out += '?';
+      if (replaced) ++*replaced;
+    } else {
+      out.append(bytes, static_cast<std::size_t>(written));
+    }
+    i += n;
+  }
+  return out;
+}
+
+
 #else
 
 namespace {
@@ -109,6 +141,59 @@ std::string SjisToUtf8(std::string_view sjis) {
   return Convert("UTF-8", "CP932", sjis, false, "\xEF\xBF\xBD").value_or(std::string());
 }
 
+std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
+  std::string out;
+  out.reserve(utf16.size());
+  std::size_t i = 0;
+  while (i < utf16.size() && utf16[i] < 0x80) out += static_cast<char>(utf16[i++]);
+  if (i == utf16.size()) return out;
+
+  // One converter per thread: opening one costs more than most texts.
+  thread_local iconv_t cd = iconv_open("CP932", "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (; i < utf16.size(); ++i) {
+      if (utf16[i] < 0x80) {
+        out += static_cast<char>(utf16[i]);
+      } else {
+        out += '?';
+        if (replaced) ++*replaced;
+      }
+    }
+    return out;
+  }
+  std::string le;
+  le.reserve(2 * (utf16.size() - i));
+  for (std::size_t k = i; k < utf16.size(); ++k) {
+    le += static_cast<char>(utf16[k] & 0xFF);
+    le += static_cast<char>(utf16[k] >> 8);
+  }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = le.data();
+  std::size_t left = le.size();
+  char buffer[256];
+  while (left > 0) {
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // A character without a Shift-JIS form, or a broken surrogate: one "?"
+    // for the character (both units of a pair), and on after it.
+    out += '?';
+    if (replaced) ++*replaced;
+    const auto unit = [&](std::size_t at) {
+      return static_cast<char16_t>(static_cast<unsigned char>(src[at]) | static_cast<unsigned char>(src[at + 1]) << 8);
+    };
+    std::size_t skip = 2;
+    if (left >= 4 && unit(0) >= 0xD800 && unit(0) <= 0xDBFF && unit(2) >= 0xDC00 && unit(2) <= 0xDFFF) skip = 4;
+    if (skip > left) skip = left;
+    src += skip;
+    left -= skip;
+  }
+  return out;
+}
+
 #endif
+
 
 }  // namespace zorvik::text

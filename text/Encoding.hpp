@@ -17,6 +17,10 @@ std::optional<std::string> Utf8ToSjis(std::string_view utf8);
 // Shift-JIS to UTF-8; bytes that form no character become U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 
+// UTF-16 to Shift-JIS, character by character: a character Shift-JIS cannot
+// hold (or a lone surrogate) becomes "?" and is counted in *replaced.
+std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced);
+
 #ifdef _WIN32
 std::wstring SjisToWide(std::string_view sjis);
 // Nothing when a character has no Shift-JIS form.

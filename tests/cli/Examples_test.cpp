@@ -11,7 +11,7 @@ namespace zorvik::cli {
 namespace {
 
 TEST(Examples, AreWholeDrawingsOfLinesArcsAndTexts) {
-  int files = 0;
+  int files = 0, solids = 0, dimensions = 0, inserts = 0, definitions = 0;
   for (const auto& entry : std::filesystem::directory_iterator(ZORVIK_EXAMPLES_DIR)) {
     const auto ext = entry.path().extension().string();
     if (ext != ".jww" && ext != ".JWW") continue;
@@ -24,12 +24,21 @@ TEST(Examples, AreWholeDrawingsOfLinesArcsAndTexts) {
       lines += std::holds_alternative<jww::Line>(object.record);
       arcs += std::holds_alternative<jww::Arc>(object.record);
       texts += std::holds_alternative<jww::Text>(object.record);
+      solids += std::holds_alternative<jww::Solid>(object.record);
+      dimensions += std::holds_alternative<jww::Dimension>(object.record);
+      inserts += std::holds_alternative<jww::BlockInsert>(object.record);
     }
+    definitions += static_cast<int>(drawing.blockDefs.size());
     EXPECT_GT(lines, 0);
     EXPECT_GT(arcs, 0);
     EXPECT_GT(texts, 0);
   }
   EXPECT_EQ(files, 5);
+  // Between them they hold every kind an index drawing embeds.
+  EXPECT_GT(solids, 0);
+  EXPECT_GT(dimensions, 0);
+  EXPECT_GT(inserts, 0);
+  EXPECT_GT(definitions, 0);
 }
 
 }  // namespace

@@ -178,8 +178,11 @@ void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   QuietHost host;
   const int status = cli::RunCli(args, host);
   FUZZ_CHECK(status == cli::kWritten || status == cli::kFailed || status == cli::kUsage);
-  if (status != cli::kWritten) FUZZ_CHECK(!host.err.empty() && host.out.empty());
-  if (status == cli::kWritten && host.out.starts_with(drawings.folder)) {
+  // With --embed a drawing that cannot be read keeps its image reference:
+  // the index drawing is written all the same, with status 1.
+  const bool fellBack = status == cli::kFailed && host.err.find("warning: cannot embed ") != std::string::npos;
+  if (status != cli::kWritten && !fellBack) FUZZ_CHECK(!host.err.empty() && host.out.empty());
+  if ((status == cli::kWritten || fellBack) && host.out.starts_with(drawings.folder)) {
     // The written drawing's path, one line.
     FUZZ_CHECK(host.out.ends_with('\n'));
     const std::string path = host.out.substr(0, host.out.size() - 1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "jww/reader.hpp"
 #include "jww/writer.hpp"
 #include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
@@ -454,6 +455,32 @@ TEST(WriterProperty, RandomDrawingsReadBackAsTheRulesSay) {
       EXPECT_EQ(read.hasImageSection, v >= 700) << where;
       EXPECT_TRUE(read.images.empty()) << where;
       if (HasFailure()) return;  // one drawing's failures are enough to read
+    }
+  }
+}
+
+// The reader is the writer's inverse on what the writer writes: a random
+// drawing written, read and written again gives the same bytes.
+TEST(ReaderProperty, WriteReadWriteGivesTheSameBytes) {
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const Document original = RandomDrawing(seed).Make();
+    for (std::int32_t v : kVersions) {
+      const std::string where = "seed " + std::to_string(seed) + " at " + std::to_string(v);
+      Document doc = original;
+      const std::string first = test::FileBytes(doc, v);
+      Document read;
+      ReadReport report;
+      try {
+        ReadJww(std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()), read, &report);
+      } catch (const std::exception& e) {
+        FAIL() << where << ": " << e.what();
+      }
+      EXPECT_EQ(report.Version, v) << where;
+      EXPECT_EQ(report.Warnings, 0u) << where;
+      const std::string second = test::FileBytes(read, v);
+      ASSERT_EQ(second.size(), first.size()) << where;
+      const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
+      ASSERT_TRUE(diff.first == first.end()) << where << ": first difference at byte " << (diff.first - first.begin());
     }
   }
 }
