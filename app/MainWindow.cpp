@@ -361,6 +361,24 @@ void MainWindow::Generate() {
   }
 
   jww::Document& doc = jww::TheDocument();
+  BuildIndexDrawing(doc);
+  if (beforeWrite) beforeWrite(doc);
+
+  const std::int32_t version = VersionForIndex(formatList->ItemIndex());
+  // A file that cannot be created raises out of here and is shown by the
+  // window's dispatch; a write that fails is reported, and nothing is opened.
+  std::string error;
+  if (!jww::WriteJwwFile(doc, path, version, &error)) {
+    platform_.ShowError(error.empty() ? "cannot write " + text::SjisToUtf8(path) : error);
+    return;
+  }
+  try {
+    platform_.ShellOpen(path);
+  } catch (const std::exception&) {
+  }
+}
+
+void MainWindow::BuildIndexDrawing(jww::Document& doc) {
   jww::ClearDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
@@ -385,20 +403,6 @@ void MainWindow::Generate() {
   for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
   LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
               labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
-  if (beforeWrite) beforeWrite(doc);
-
-  const std::int32_t version = VersionForIndex(formatList->ItemIndex());
-  // A file that cannot be created raises out of here and is shown by the
-  // window's dispatch; a write that fails is reported, and nothing is opened.
-  std::string error;
-  if (!jww::WriteJwwFile(doc, path, version, &error)) {
-    platform_.ShowError(error.empty() ? "cannot write " + text::SjisToUtf8(path) : error);
-    return;
-  }
-  try {
-    platform_.ShellOpen(path);
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace zorvik::app

@@ -78,6 +78,9 @@ class MainWindow {
   void MoveDown();  // the focused drawing
   void SortList();
   void Generate();  // write the index drawing and open it
+  // Fills doc with the index drawing of the current choices as Generate lays
+  // it out, before beforeWrite; nothing is asked, written or opened.
+  void BuildIndexDrawing(jww::Document& doc);
   void Close();
 
  private:

@@ -26,31 +26,6 @@ constexpr std::array<std::array<double, 2>, 15> kSheets = {{
     {10000, 7073}, {50000, 35366}, {100000, 70732},               // 10 m, 50 m, 100 m
 }};
 
-// The scale of the layer group that holds most of the drawing's entities:
-// Jw_cad keeps coordinates in that group's real size, the sheet times its scale.
-double DrawingScale(const jww::Document& doc) {
-  std::array<std::size_t, 16> perGroup{};
-  const auto count = [&](const jww::Attributes& a) {
-    if (a.LayerGroup < perGroup.size()) ++perGroup[a.LayerGroup];
-  };
-  for (std::int32_t i = 0; i < doc.Header.EntityCount; ++i) {
-    const jww::EntityRef& ref = doc.EntityList[static_cast<std::size_t>(i)];
-    const auto at = static_cast<std::size_t>(ref.Index);
-    switch (ref.Kind) {
-      case jww::entLine: count(doc.Lines[at].Attr); break;
-      case jww::entArc: count(doc.Arcs[at].Attr); break;
-      case jww::entPoint: count(doc.Points[at].Attr); break;
-      case jww::entText: count(doc.Texts[at].Attr); break;
-      case jww::entDimension: count(doc.Dimensions[at].Attr); break;
-      case jww::entSolid: count(doc.Solids[at].Attr); break;
-      case jww::entBlock: count(doc.Blocks[at].Attr); break;
-    }
-  }
-  const std::size_t group = static_cast<std::size_t>(std::max_element(perGroup.begin(), perGroup.end()) - perGroup.begin());
-  const double scale = group < doc.LayerGroups.size() ? doc.LayerGroups[group].Scale : 1.0;
-  return std::isfinite(scale) && scale > 0 ? scale : 1.0;
-}
-
 // Moves the drawing's block definitions into the index under new numbers and
 // points its insertions at them; a number the drawing does not define goes to
 // 0, which the index never gives.
@@ -144,10 +119,10 @@ std::size_t EmbedDrawings(jww::Document& index, const EmbedLayout& layout, const
       continue;
     }
 
-    const double scale = DrawingScale(src);
-    Area sheet = SheetOfPaperCode(src.Header.PaperSize);
-    sheet = {sheet.Left * scale, sheet.Bottom * scale, sheet.Width * scale, sheet.Height * scale};
-    jww::BlockInsert insert = FitSheet(sheet, ImageArea(layout, k));
+    // Coordinates are sheet millimetres whatever the layer groups' scales
+    // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
+    // sheet is the paper itself.
+    jww::BlockInsert insert = FitSheet(SheetOfPaperCode(src.Header.PaperSize), ImageArea(layout, k));
 
     // Dimensions of newer drawings are expanded when the index is written in
     // an older version, as for the drawing itself.

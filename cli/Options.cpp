@@ -56,7 +56,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 13> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 16> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -67,6 +67,9 @@ constexpr std::array<OptionSpec, 13> kOptionSpecs = {{
     {"--yes", Takes::Flag},
     {"--open", Takes::Flag},
     {"--embed", Takes::Flag},
+    {"--preview", Takes::Value},
+    {"--preview-only", Takes::Flag},
+    {"--render", Takes::Flag},
     {"--help", Takes::Flag},
     {"--version", Takes::Flag},
     {"-h", Takes::Flag},
@@ -110,6 +113,14 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.Open = true;
   } else if (option == "--embed") {
     options.Embed = true;
+  } else if (option == "--preview") {
+    // A slip of the keys must not put a picture over a drawing.
+    if (value.empty() || IsJwwName(value)) BadValue(option, value, "a picture file such as index.svg");
+    options.Preview = value;
+  } else if (option == "--preview-only") {
+    options.PreviewOnly = true;
+  } else if (option == "--render") {
+    options.Render = true;
   } else if (option == "--help" || option == "-h") {
     options.Help = true;
   } else if (option == "--version") {
@@ -198,6 +209,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
       Apply(options, option, args[++i]);
     }
   }
+  if (options.Help || options.Version) return options;
+  if (options.Render) {
+    if (!options.Preview.empty() || options.PreviewOnly || options.Embed)
+      throw UsageError("--render draws a drawing as it is; --preview, --preview-only and --embed belong to index drawings");
+    if (options.Drawings.size() != 2) throw UsageError("--render needs a drawing and a picture file: DRAWING.jww FILE.svg");
+    if (IsJwwName(options.Drawings[1])) BadValue("--render", options.Drawings[1], "a picture file such as plan.svg");
+  } else if (options.PreviewOnly && options.Preview.empty()) {
+    throw UsageError("--preview-only needs --preview FILE.svg");
+  }
   return options;
 }
 
@@ -213,6 +233,7 @@ bool IsJwwName(std::string_view path) {
 
 std::string UsageText() {
   return "Usage: zorvik-cli [options] DRAWING...\n"
+         "       zorvik-cli --render DRAWING.jww FILE.svg\n"
          "Makes an index drawing: a JWW drawing that shows every DRAWING in a cell of\n"
          "its own, labelled with its file name. All drawings must lie in one folder;\n"
          "the index drawing is written there as NAME.JWW.\n"
@@ -236,6 +257,10 @@ std::string UsageText() {
          "  --embed              put each drawing itself into its cell (as a block), so\n"
          "                       the index shows the drawings without an image plug-in;\n"
          "                       a drawing that cannot be read keeps its image reference\n"
+         "  --preview FILE.svg   also write an SVG picture of the index drawing\n"
+         "  --preview-only       write the picture of --preview but not the index\n"
+         "                       drawing\n"
+         "  --render             write an SVG picture of any JWW drawing, nothing else\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"
          "\n"

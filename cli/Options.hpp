@@ -37,13 +37,19 @@ struct Options {
   bool Embed = false;  // the drawings themselves in the cells, not image references
   bool Help = false;
   bool Version = false;
+  std::string Preview;       // --preview: the picture's path, UTF-8; empty for none
+  bool PreviewOnly = false;  // the picture without the index drawing
+  bool Render = false;       // --render DRAWING FILE.svg: the two are the first two of Drawings
   std::vector<std::string> Drawings;  // UTF-8, in the order given
 };
 
 // Reads the arguments after the program name. Options and drawings may be
 // mixed; "--" ends the options. Values follow as the next argument or after
 // "=" ("--grid 2x3", "--grid=2x3"); a repeated option takes its last value.
-// Raises UsageError naming the option at fault.
+// Raises UsageError naming the option at fault, for --preview-only without
+// --preview, for a picture path that names a JWW drawing, and for --render
+// without exactly a drawing and a picture, or together with --preview,
+// --preview-only or --embed.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The value parsers behind the options; nothing for a value they refuse.

@@ -8,7 +8,9 @@
 #include "cli/Drawings.hpp"
 #include "cli/Embed.hpp"
 #include "cli/Options.hpp"
+#include "cli/Picture.hpp"
 #include "jww/document.hpp"
+#include "jww/reader.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
@@ -70,7 +72,18 @@ std::size_t Embed(const Options& options, const DrawingSet& drawings, jww::Docum
   return fellBack;
 }
 
-// Sets the window's controls to the options and runs its generation command.
+// The picture of an index drawing shows its own paper, of which the header's
+// paper code names only the next larger standard sheet.
+void WritePreview(const Options& options, const std::string& name, const jww::Document& doc, Host& host) {
+  const app::Paper paper = app::PaperForIndex(options.Paper);
+  render::SvgOptions svg;
+  svg.Sheet = render::Sheet{paper.Width, paper.Height};
+  svg.Title = text::SjisToUtf8(name) + ".JWW";
+  WritePicture(doc, svg, options.Preview, host);
+}
+
+// Sets the window's controls to the options and runs its generation command;
+// with --preview-only, only the command's document for the picture.
 int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
   const std::string base = drawings.Folder + name;
   CliChoices choices;
@@ -93,6 +106,14 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
   std::size_t fellBack = 0;
   if (options.Embed) form.beforeWrite = [&](jww::Document& doc) { fellBack = Embed(options, drawings, doc, host); };
+  if (options.PreviewOnly) {
+    jww::Document doc;
+    form.BuildIndexDrawing(doc);
+    if (form.beforeWrite) form.beforeWrite(doc);
+    WritePreview(options, name, doc, host);
+    host.Out(options.Preview + "\n");
+    return fellBack == 0 ? kWritten : kFailed;
+  }
   form.Generate();
 
   if (!platform.Errors().empty()) {
@@ -115,7 +136,31 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
   if (platform.OpenFailure())
     host.Err(std::string(kProgram) + "warning: cannot open " + choices.Target + ": " + *platform.OpenFailure() + "\n");
   host.Out(choices.Target + "\n");
+  if (!options.Preview.empty()) {
+    WritePreview(options, name, jww::TheDocument(), host);
+    host.Out(options.Preview + "\n");
+  }
   return fellBack == 0 ? kWritten : kFailed;
+}
+
+// Reads the drawing and writes its picture, on the sheet of its paper code.
+int Render(const Options& options, Host& host) {
+  const std::string& drawing = options.Drawings[0];
+  const std::string& picture = options.Drawings[1];
+  const std::filesystem::path path(std::u8string(drawing.begin(), drawing.end()));
+  jww::Document doc;
+  try {
+    jww::ReadJwwFile(path, doc);
+  } catch (const jww::JwwReadError& e) {
+    host.Err(std::string(kProgram) + "error: cannot read " + drawing + ": " + e.what() + "\n");
+    return kFailed;
+  }
+  render::SvgOptions svg;
+  const std::u8string title = path.filename().u8string();
+  svg.Title.assign(title.begin(), title.end());
+  WritePicture(doc, svg, picture, host);
+  host.Out(picture + "\n");
+  return kWritten;
 }
 
 }  // namespace
@@ -131,6 +176,7 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
       host.Out(VersionText());
       return kWritten;
     }
+    if (options.Render) return Render(options, host);
     const std::string name = NameOf(options);
     const DrawingSet drawings = ResolveDrawings(options.Drawings);
     for (const std::string& warning : drawings.Warnings) host.Err(std::string(kProgram) + "warning: " + warning + "\n");

@@ -34,7 +34,8 @@ class Sketch {
     app::SetDefaultHeaderValues(doc_);
     doc_.Header.Signature = "JwwData.";
     doc_.Header.PaperSize = app::PaperForIndex(8).Code;  // A4横
-    for (auto& group : doc_.LayerGroups) group.Scale = 1.0;
+    // Drawn at 1:100, as most plans are; coordinates stay sheet millimetres.
+    for (auto& group : doc_.LayerGroups) group.Scale = 100.0;
   }
 
   void Line(double x1, double y1, double x2, double y2, std::uint16_t color = 2, std::uint8_t style = 1) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "app/Generation.hpp"
 #include "jww/writer.hpp"
+#include "support/Documents.hpp"
 
 namespace zorvik::app {
 namespace {
@@ -30,10 +33,7 @@ auto Fields(const jww::Pen& c) {
 }
 
 std::string HeaderBytes(const jww::Document& doc) {
-  jww::MemorySink sink;
-  jww::Archive ar(sink);
-  jww::WriteHeader(ar, doc, jww::kVersion700);
-  return sink.bytes;
+  return test::Written([&](jww::Archive& ar) { jww::WriteHeader(ar, doc, jww::kVersion700); });
 }
 
 TEST(SetDefaultLayers, WriteTargetsAndEditableLayers) {
@@ -52,46 +52,42 @@ TEST(SetDefaultLayers, WriteTargetsAndEditableLayers) {
   }
 }
 
-TEST(SetDefaultColors, Schemes) {
-  jww::Document white = SizedDocument(), black = SizedDocument(), green = SizedDocument();
-  SetDefaultColors(white, kWhite);
-  SetDefaultColors(black, kBlack);
-  SetDefaultColors(green, kDarkGreen);
+// COLORREF: red in the low byte.
+constexpr std::int32_t Rgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  return red + 256 * green + 65536 * blue;
+}
 
-  // COLORREF: red in the low byte.
-  EXPECT_EQ(white.Colors[0].ScreenColor, 0xFFFFFF);
-  EXPECT_EQ(white.Colors[0].PrinterColor, 0xFFFFFF);
-  EXPECT_EQ(white.Colors[1].ScreenColor, 0xC0C000);  // (0, 192, 192)
-  EXPECT_EQ(white.Colors[8].ScreenColor, 0x8000FF);  // (255, 0, 128)
-  EXPECT_EQ(black.Colors[0].ScreenColor, 0x000000);
-  EXPECT_EQ(black.Colors[6].ScreenColor, 0xFF2020);  // (32, 32, 255)
-  EXPECT_EQ(black.Colors[8].ScreenColor, 0x0000A0);  // (160, 0, 0)
-  EXPECT_EQ(green.Colors[0].ScreenColor, 0x002000);  // (0, 32, 0)
-
-  for (int i = 0; i < 10; ++i) {
-    if (i != 0) {
-      EXPECT_EQ(Fields(green.Colors[i]), Fields(black.Colors[i])) << "entry " << i;
-    }
-    EXPECT_EQ(white.Colors[i].PrinterColor, black.Colors[i].PrinterColor) << "entry " << i;
-    EXPECT_EQ(white.Colors[i].PrinterColor, green.Colors[i].PrinterColor) << "entry " << i;
-  }
-  EXPECT_EQ(std::tuple(green.Colors[0].ScreenWidth, green.Colors[0].PrinterColor, green.Colors[0].PrinterWidth,
-                       green.Colors[0].PointRadius),
-            std::tuple(1, 0xFFFFFF, 1, 1.0));
-
-  const std::tuple<std::int32_t, std::int32_t, double> widths[] = {
-      {1, 1, 1.0}, {1, 1, 0.2}, {1, 2, 0.3}, {1, 3, 0.4}, {1, 4, 0.5},
-      {1, 5, 0.5}, {2, 6, 0.5}, {3, 7, 0.5}, {5, 8, 0.5}, {1, 1, 1.0}};
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(std::tuple(white.Colors[i].ScreenWidth, white.Colors[i].PrinterWidth, white.Colors[i].PointRadius),
-              widths[i])
-        << "entry " << i;
-
+TEST(SetDefaultColors, TenEntriesOfEachScheme) {
+  struct Entry {
+    std::int32_t white, black, darkGreen;  // screen colour per scheme
+    std::int32_t printerColor, screenWidth, printerWidth;
+    double pointRadius;
+  };
+  const Entry entries[10] = {
+      {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(0, 32, 0), Rgb(255, 255, 255), 1, 1, 1.0},  // background
+      {Rgb(0, 192, 192), Rgb(0, 255, 255), Rgb(0, 255, 255), Rgb(0, 255, 255), 1, 1, 0.2},
+      {Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(0, 0, 0), 1, 2, 0.3},
+      {Rgb(0, 192, 0), Rgb(0, 255, 0), Rgb(0, 255, 0), Rgb(0, 255, 0), 1, 3, 0.4},
+      {Rgb(192, 192, 0), Rgb(255, 255, 0), Rgb(255, 255, 0), Rgb(255, 255, 0), 1, 4, 0.5},
+      {Rgb(192, 0, 192), Rgb(192, 0, 192), Rgb(192, 0, 192), Rgb(255, 0, 255), 1, 5, 0.5},
+      {Rgb(0, 0, 255), Rgb(32, 32, 255), Rgb(32, 32, 255), Rgb(0, 0, 255), 2, 6, 0.5},
+      {Rgb(0, 128, 128), Rgb(0, 128, 128), Rgb(0, 128, 128), Rgb(0, 128, 128), 3, 7, 0.5},
+      {Rgb(255, 0, 128), Rgb(160, 0, 0), Rgb(160, 0, 0), Rgb(255, 0, 0), 5, 8, 0.5},
+      {Rgb(192, 192, 192), Rgb(128, 128, 128), Rgb(128, 128, 128), Rgb(128, 128, 128), 1, 1, 1.0},
+  };
   // Any item but black and dark green is white, including no selection.
-  for (std::int32_t other : {-1, 3}) {
+  const std::pair<std::int32_t, std::int32_t Entry::*> schemes[] = {
+      {kWhite, &Entry::white}, {kBlack, &Entry::black}, {kDarkGreen, &Entry::darkGreen},
+      {-1, &Entry::white},     {3, &Entry::white}};
+  for (auto [scheme, screenColor] : schemes) {
     jww::Document doc = SizedDocument();
-    SetDefaultColors(doc, other);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(Fields(doc.Colors[i]), Fields(white.Colors[i])) << other << " " << i;
+    SetDefaultColors(doc, scheme);
+    for (int i = 0; i < 10; ++i) {
+      const Entry& e = entries[i];
+      EXPECT_EQ(Fields(doc.Colors[i]),
+                std::tuple(e.*screenColor, e.screenWidth, e.printerColor, e.printerWidth, e.pointRadius))
+          << "scheme " << scheme << ", entry " << i;
+    }
   }
 }
 
@@ -171,9 +167,14 @@ TEST(DefaultSteps, OverwriteEverythingTheyOwn) {
   for (auto& r : used.RandomLines) r = {-1, 9, 9, 9, 9};
   for (auto& t : used.DoubleLineTypes) t = {-1, 9, 9, 9};
   for (auto& t : used.TextTypes) t = {9.5, 9.5, 9.5, 9};
+  used.Header.DimensionSetting1 = used.Header.DimensionSetting5 = used.Header.MaxDrawWidth = 9;
+  ASSERT_NE(HeaderBytes(used), HeaderBytes(fresh));
   RunDefaultSteps(used, kBlack);
 
-  EXPECT_EQ(HeaderBytes(used), HeaderBytes(fresh));
+  const std::string expected = HeaderBytes(fresh), written = HeaderBytes(used);
+  const auto [at, _] = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(written == expected) << "the headers differ first at byte " << at - written.begin() << " of "
+                                   << written.size();
 }
 
 TEST(DefaultSteps, ShortTablesRaise) {

@@ -63,6 +63,10 @@ TEST(Options, ParsesToTheWindowsItemIndexes) {
          o.Drawings = {"-"};
        })},
       {"help and version", {"--help", "--version"}, With([](Options& o) { o.Help = o.Version = true; })},
+      {"a preview only", {"--preview-only", "--preview=plan.svg"}, With([](Options& o) {
+         o.Preview = "plan.svg";
+         o.PreviewOnly = true;
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +84,8 @@ TEST(Options, ParsesToTheWindowsItemIndexes) {
     EXPECT_EQ(o.Open, e.Open);
     EXPECT_EQ(o.Help, e.Help);
     EXPECT_EQ(o.Version, e.Version);
+    EXPECT_EQ(o.Preview, e.Preview);
+    EXPECT_EQ(o.PreviewOnly, e.PreviewOnly);
     EXPECT_EQ(o.Drawings, e.Drawings);
   }
 }
@@ -109,6 +115,9 @@ TEST(Options, RefusesWhatItCannotUseNamingTheOption) {
       {{"--yes=no"}, "--yes takes no value"},
       {{"--colour", "red"}, "unknown option '--colour'"},
       {{"-x"}, "unknown option '-x'"},
+      {{"--preview-only", "a.jww"}, "--preview-only needs --preview FILE.svg"},
+      {{"--preview", "INDEX.JWW"}, "--preview: 'INDEX.JWW' is not a picture file"},
+      {{"--preview="}, "--preview: '' is not a picture file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

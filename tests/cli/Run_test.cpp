@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/MainWindow.hpp"
+#include "support/Xml.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
@@ -230,6 +231,7 @@ TEST(RunCli, UsageErrorsWriteNothing) {
       {"bad text type", {"--text-type", "11"}, {"a.jww"}, "--text-type: '11'"},
       {"bad label", {"--label", "middle"}, {"a.jww"}, "--label: 'middle'"},
       {"unknown option", {"--force"}, {"a.jww"}, "unknown option '--force'"},
+      {"picture over a drawing", {"--preview", "a.jww"}, {"a.jww"}, "--preview: 'a.jww' is not a picture file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,6 +350,148 @@ TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
   ASSERT_EQ(RunCli({"--open", "--yes", Utf8(dir.path() / "a.jww")}, failing), kWritten);
   EXPECT_NE(failing.err.find("warning: cannot open "), std::string::npos) << failing.err;
   EXPECT_NE(failing.err.find("no program for .jww files"), std::string::npos) << failing.err;
+}
+
+TEST(RunCli, ThePreviewBesideTheIndexDrawingOrInsteadOfIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  const std::string a = Utf8(dir.path() / "a.jww"), b = Utf8(dir.path() / "b.jww");
+  const Args layout = {"--paper", "B5L", "--grid", "2x1", a, b};
+  const auto run = [&](Args args, FakeHost& host) {
+    args.insert(args.end(), layout.begin(), layout.end());
+    return RunCli(args, host);
+  };
+
+  FakeHost only;
+  const std::string onlyPath = Utf8(dir.path() / "only.svg");
+  ASSERT_EQ(run({"--preview-only", "--preview", onlyPath}, only), kWritten) << only.err;
+  EXPECT_EQ(only.out, onlyPath + "\n");
+  EXPECT_EQ(only.err, "");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww", "b.jww", "only.svg"}));
+
+  FakeHost both;
+  const std::string bothPath = Utf8(dir.path() / "both.svg");
+  ASSERT_EQ(run({"--preview", bothPath}, both), kWritten) << both.err;
+  EXPECT_EQ(both.out, Utf8(dir.path() / "INDEX.JWW") + "\n" + bothPath + "\n");
+  const std::string svg = test::ReadFileBytes(dir.path() / "both.svg");
+  EXPECT_EQ(svg, test::ReadFileBytes(dir.path() / "only.svg"));
+
+  // The index drawing's own paper, B5 landscape, and its two cells: a label
+  // and an image frame each.
+  const test::XmlElement root = test::ParseXml(svg);
+  EXPECT_EQ(root.All("title").at(0)->Text, "INDEX.JWW");
+  EXPECT_EQ(root.All("rect").at(1)->Attribute("width"), "257");
+  EXPECT_EQ(root.All("rect").at(1)->Attribute("height"), "182");
+  const test::XmlElement& drawing = *root.All("g").at(0);
+  ASSERT_EQ(drawing.Children.size(), 4u);
+  EXPECT_EQ(drawing.Children[0].Text, "a.jww");
+  EXPECT_EQ(drawing.Children[1].Attribute("class"), "image");
+  EXPECT_EQ(drawing.Children[3].All("text").at(0)->Text, "b.jww");
+
+  // Only a picture: an existing index drawing is neither asked about nor
+  // touched.
+  FakeHost again;
+  ASSERT_EQ(run({"--preview-only", "--preview", onlyPath}, again), kWritten) << again.err;
+  EXPECT_EQ(again.err, "");
+}
+
+TEST(RunCli, ThePreviewShowsEmbeddedDrawingsInTheirCells) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  // A real drawing to embed: an index drawing of a.jww, renamed.
+  FakeHost first;
+  ASSERT_EQ(RunCli({Utf8(dir.path() / "a.jww")}, first), kWritten) << first.err;
+  fs::rename(dir.path() / "INDEX.JWW", dir.path() / "plan.jww");
+
+  FakeHost host;
+  const std::string picture = Utf8(dir.path() / "p.svg");
+  ASSERT_EQ(RunCli({"--embed", "--preview-only", "--preview", picture, Utf8(dir.path() / "plan.jww")}, host), kWritten)
+      << host.err;
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww", "p.svg", "plan.jww"}));
+  const test::XmlElement svg = test::ParseXml(test::ReadFileBytes(picture));
+  const test::XmlElement& drawing = *svg.All("g").at(0);
+  ASSERT_EQ(drawing.Children.size(), 2u);
+  EXPECT_EQ(drawing.Children[0].Text, "plan.jww");
+  // The cell holds plan.jww itself: its label and its own image frame.
+  const test::XmlElement& block = drawing.Children[1];
+  EXPECT_EQ(block.Attribute("class"), "block");
+  ASSERT_EQ(block.Children.size(), 2u);
+  EXPECT_EQ(block.Children[0].Text, "a.jww");
+  EXPECT_EQ(block.Children[1].Attribute("class"), "image");
+}
+
+TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  const std::string picture = Utf8(dir.path() / "no-such-folder" / "p.svg");
+  FakeHost host;
+  EXPECT_EQ(RunCli({"--preview", picture, Utf8(dir.path() / "a.jww")}, host), kFailed);
+  EXPECT_NE(host.err.find("error: cannot write " + picture), std::string::npos) << host.err;
+  // The index drawing itself was written, and said so.
+  EXPECT_EQ(host.out, Utf8(dir.path() / "INDEX.JWW") + "\n");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww"}));
+}
+
+TEST(RunCli, RenderDrawsADrawingAsItsPreviewShowedIt) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  const std::string preview = Utf8(dir.path() / "preview.svg"), picture = Utf8(dir.path() / "picture.svg");
+  // On A4 landscape the sheet of the paper code is the paper itself.
+  FakeHost index;
+  ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x2", "--preview", preview, Utf8(dir.path() / "a.jww"),
+                    Utf8(dir.path() / "b.jww")},
+                   index),
+            kWritten)
+      << index.err;
+  FakeHost render;
+  ASSERT_EQ(RunCli({"--render", Utf8(dir.path() / "INDEX.JWW"), picture}, render), kWritten) << render.err;
+  EXPECT_EQ(render.out, picture + "\n");
+  EXPECT_EQ(render.err, "");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "picture.svg"), test::ReadFileBytes(dir.path() / "preview.svg"));
+}
+
+TEST(RunCli, RenderRefusals) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"junk.jww"});  // not a JWW drawing inside
+  const std::string junk = Utf8(dir.path() / "junk.jww"), picture = Utf8(dir.path() / "p.svg");
+  const struct {
+    const char* name;
+    Args args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a damaged drawing", {"--render", junk, picture}, kFailed, "error: cannot read " + junk + ": "},
+      {"a missing drawing", {"--render", Utf8(dir.path() / "gone.jww"), picture}, kFailed, "error: cannot read "},
+      {"no picture", {"--render", junk}, kUsage, "--render needs a drawing and a picture file"},
+      {"a picture over a drawing", {"--render", junk, junk}, kUsage, "is not a picture file"},
+      {"with a preview", {"--render", "--preview", picture, junk, picture}, kUsage, "--render draws a drawing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    EXPECT_EQ(RunCli(c.args, host), c.status);
+    EXPECT_NE(host.err.find(c.message), std::string::npos) << host.err;
+    EXPECT_EQ(host.out, "");
+    EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"junk.jww"});
+  }
+}
+
+// The drawings saved by Jw_cad itself, when the shared folder is there.
+TEST(RunCli, RenderDrawsTheDrawingsSavedByJwCad) {
+  const char* env = std::getenv("ZORVIK_JWW_SAMPLES");
+  const fs::path folder = env ? env : ZORVIK_JWW_SAMPLES;
+  if (!fs::exists(folder / "Test2.jww")) GTEST_SKIP() << "no samples at " << folder;
+  test::TempDir dir;
+  for (const char* name : {"Test2.jww", "non_block.jww", "2blocks.jww"}) {
+    SCOPED_TRACE(name);
+    FakeHost host;
+    const std::string picture = Utf8(dir.path() / (std::string(name) + ".svg"));
+    ASSERT_EQ(RunCli({"--render", Utf8(folder / name), picture}, host), kWritten) << host.err;
+    EXPECT_EQ(host.err, "");
+    const test::XmlElement svg = test::ParseXml(test::ReadFileBytes(picture));
+    EXPECT_EQ(svg.All("title").at(0)->Text, name);
+    EXPECT_GE(svg.All("g").at(0)->Children.size(), 8u);
+  }
 }
 
 }  // namespace

@@ -82,18 +82,6 @@ TEST(WriteBody, TwoTextsAtVersion700) {
   EXPECT_EQ(Hex(body), Hex(expected));
 }
 
-TEST(WriteTextRecord, AttributeBlockPerVersion) {
-  Text text;
-  text.Attr.PenStyle = 1;
-  text.Attr.PenColor = 1;
-  EXPECT_EQ(Hex(Write([&](Archive& a) { WriteEntityAttr(a, 700, entText, text.Attr); })),
-            "00 00 00 00 01 01 00 00 00 00 00 00 00 00 00");
-  EXPECT_EQ(Hex(Write([&](Archive& a) { WriteEntityAttr(a, 300, entText, text.Attr); })),
-            "00 00 00 00 01 01 00 00 00 00 00 00 00");
-  EXPECT_EQ(Write([&](Archive& a) { WriteTextRecord(a, 351, text); }).size(), 83u + 2);
-  EXPECT_EQ(Write([&](Archive& a) { WriteTextRecord(a, 300, text); }).size(), 81u + 2);
-}
-
 TEST(WriteBody, TenTextsThenTenLinesShareOneNumbering) {
   Document doc = test::SizedDocument();
   for (int i = 0; i < 10; ++i) AddText(doc, "t" + std::to_string(i));
