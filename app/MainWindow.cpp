@@ -11,6 +11,7 @@
 #include "jww/driver.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
+#include "version.hpp"
 
 namespace zorvik::app {
 namespace {
@@ -90,7 +91,7 @@ Overloaded(F...) -> Overloaded<F...>;
 
 MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  window = p.CreateMainWindow({.Caption = "Zorvik Ver.1.01",
+  window = p.CreateMainWindow({.Caption = std::string("Zorvik Ver.") + kVersionShown,
                                .ClientWidth = 499,
                                .ClientHeight = 297,
                                .Left = 192,

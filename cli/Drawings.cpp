@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "cli/Options.hpp"
-#include "sys/Files.hpp"
 
 namespace zorvik::cli {
 namespace fs = std::filesystem;
@@ -38,17 +37,25 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 
 }  // namespace
 
+// One look-up of the file system per drawing, its status: the working folder
+// is read once, and a drawing whose folder reads as the first one's is in it
+// without asking the file system again.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   DrawingSet set;
   std::optional<fs::path> firstFolder;
   std::string firstArg;
+  std::optional<fs::path> workingFolder;
   for (const std::string& arg : args) {
     if (!IsJwwName(arg)) {
       set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
       continue;
     }
     std::error_code ec;
-    const fs::path path = fs::absolute(FromUtf8(arg), ec);
+    fs::path path = FromUtf8(arg);
+    if (!path.is_absolute()) {
+      if (!workingFolder) workingFolder = fs::current_path(ec);
+      path = *workingFolder / path;
+    }
     const fs::file_status status = ec ? fs::file_status{} : fs::status(path, ec);
     if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
     if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
@@ -60,14 +67,15 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
       set.Folder = *resolved / "";
       firstFolder = folder;
       firstArg = arg;
-    } else if (!fs::equivalent(*firstFolder, folder, ec) || ec) {
+    } else if (folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
       throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
                        "; all drawings must lie in one folder");
     }
 
+    // The Shift-JIS name comes back as the same text (ToShiftJis refuses any
+    // other), so the folder and the name reach the file just found.
     const auto name = ToShiftJis(ToUtf8(path.filename()));
     if (!name) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
-    if (!sys::FileExists(set.Folder / sys::NativePath(*name))) throw UsageError("cannot reach drawing " + Quoted(arg));
     set.Names.push_back(*name);
   }
   if (set.Names.empty()) throw UsageError("no drawing given");

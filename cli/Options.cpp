@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "text/Encoding.hpp"
+#include "version.hpp"
 
 namespace zorvik::cli {
 namespace {
@@ -269,6 +270,6 @@ std::string UsageText() {
          "kept their image reference), 2 usage error.\n";
 }
 
-std::string VersionText() { return "zorvik-cli 1.01\n"; }
+std::string VersionText() { return std::string("zorvik-cli ") + kVersion + "\n"; }
 
 }  // namespace zorvik::cli

@@ -1,6 +1,11 @@
 #include "jww/archive.hpp"
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "jww/driver.hpp"
 #include "sys/Files.hpp"
@@ -8,7 +13,100 @@
 
 namespace zorvik::jww {
 
-void FileSink::Write(const char* data, std::size_t size) { file_.Write(data, size); }
+struct FileSink::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;    // the oldest chunk handed over
+  std::size_t queued = 0;  // chunks handed over and not yet written
+  bool stopping = false;
+  std::exception_ptr failure;
+  std::thread writer;      // started with the first full chunk
+};
+
+FileSink::FileSink(sys::OutputFile& file)
+    : file_(file), chunks_(new char[kChunkSize * kChunkCount]), shared_(std::make_unique<Shared>()) {}
+
+FileSink::~FileSink() { Stop(); }
+
+void FileSink::Write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t piece = std::min(size, kChunkSize - used_);
+    std::memcpy(chunks_.get() + current_ * kChunkSize + used_, data, piece);
+    used_ += piece;
+    data += piece;
+    size -= piece;
+    if (used_ == kChunkSize) HandOver();
+  }
+}
+
+// Queues the full chunk and waits, when every chunk is queued, until the
+// writer has one free again.
+void FileSink::HandOver() {
+  Shared& s = *shared_;
+  std::unique_lock lock(s.mutex);
+  if (s.failure) std::rethrow_exception(s.failure);
+  ++s.queued;
+  if (!s.writer.joinable()) s.writer = std::thread([this] { WriteQueued(); });
+  s.changed.notify_all();
+  s.changed.wait(lock, [&] { return s.queued < kChunkCount || s.failure; });
+  if (s.failure) std::rethrow_exception(s.failure);
+  current_ = (current_ + 1) % kChunkCount;
+  used_ = 0;
+}
+
+// The writer thread: writes the queued chunks in order until stopped or a
+// write fails. The chunks stay queued while they are written.
+void FileSink::WriteQueued() {
+  Shared& s = *shared_;
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    s.changed.wait(lock, [&] { return s.queued > 0 || s.stopping; });
+    if (s.stopping) return;
+    // Every queued chunk up to the end of the ring goes in one write.
+    const std::size_t count = std::min(s.queued, kChunkCount - s.next);
+    const char* chunk = chunks_.get() + s.next * kChunkSize;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      file_.Write(chunk, count * kChunkSize);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure) {
+      s.failure = failure;
+      s.changed.notify_all();
+      return;
+    }
+    s.next = (s.next + count) % kChunkCount;
+    s.queued -= count;
+    s.changed.notify_all();
+  }
+}
+
+void FileSink::Finish() {
+  Shared& s = *shared_;
+  {
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return s.queued == 0 || s.failure; });
+  }
+  Stop();
+  if (s.failure) std::rethrow_exception(s.failure);
+  // The last, partly filled chunk: the writer thread has ended.
+  const std::size_t n = used_;
+  used_ = 0;
+  file_.Write(chunks_.get() + current_ * kChunkSize, n);
+}
+
+void FileSink::Stop() {
+  Shared& s = *shared_;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.changed.notify_all();
+  if (s.writer.joinable()) s.writer.join();
+}
 
 void FailingSink::Write(const char* data, std::size_t size) {
   const std::uint64_t room = limit_ - written_;

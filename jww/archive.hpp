@@ -34,14 +34,41 @@ class MemorySink : public ByteSink {
   std::string bytes;
 };
 
-// Writes to an open output file.
+// Writes to an open output file. The bytes are gathered in a few chunks; once
+// the first chunk is full, a thread of the sink's own writes each full chunk
+// to the file while the next one fills, so that the file system's work runs
+// beside the serialisation instead of after it. A failed write raises from
+// the next Write or from Finish, with the file's own error.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(sys::OutputFile& file) : file_(file) {}
+  explicit FileSink(sys::OutputFile& file);
+  // Stops the writer thread; bytes not yet written are dropped.
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
   void Write(const char* data, std::size_t size) override;
+  // Writes the rest and returns once the file has every byte, or raises.
+  void Finish();
 
  private:
+  // Three chunks of 128 KiB: large writes, and under half a mebibyte
+  // whatever the drawing's size.
+  static constexpr std::size_t kChunkSize = 128 * 1024;
+  static constexpr std::size_t kChunkCount = 3;
+
+  void HandOver();
+  void WriteQueued();
+  void Stop();
+
   sys::OutputFile& file_;
+  std::unique_ptr<char[]> chunks_;
+  std::size_t current_ = 0;  // the chunk being filled
+  std::size_t used_ = 0;     // bytes in it
+  // Shared with the writer thread, under mutex_: the chunks handed over and
+  // not yet written, oldest first from next_.
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
 };
 
 // Passes the first limit bytes on to another sink, then raises as a full disk

@@ -103,6 +103,7 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
                            FileSink fileSink(file);
                            std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
                            WriteJwwStream(doc, decorated ? *decorated : fileSink, version);
+                           fileSink.Finish();
                          });
     return true;
   } catch (const sys::FileError& e) {

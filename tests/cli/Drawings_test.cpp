@@ -59,6 +59,19 @@ TEST_F(Drawings, OneFolderSpelledTwoWays) {
   EXPECT_EQ(set.Names.size(), 2u);
 }
 
+TEST_F(Drawings, RelativeNamesFromTheWorkingFolder) {
+  Make("a.jww");
+  Make("b.jww");
+  const DrawingSet absolute = ResolveDrawings({Arg("a.jww")});
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  DrawingSet set;
+  EXPECT_NO_THROW(set = ResolveDrawings({"a.jww", "./b.jww", "../" + Utf8(dir.path().filename()) + "/a.jww"}));
+  fs::current_path(before);
+  EXPECT_EQ(set.Names, (std::vector<std::string>{"a.jww", "b.jww", "a.jww"}));
+  EXPECT_EQ(set.Folder, absolute.Folder);
+}
+
 TEST_F(Drawings, RefusesNamingTheArgumentAtFault) {
   fs::create_directories(dir.path() / "folder.jww");
   const struct {

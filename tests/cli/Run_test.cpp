@@ -263,7 +263,7 @@ TEST(RunCli, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: zorvik-cli [options] DRAWING...\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--background SCHEME"), std::string::npos);
   EXPECT_EQ(RunCli({"--version"}, version), kWritten);
-  EXPECT_EQ(version.out, "zorvik-cli 1.01\n");
+  EXPECT_EQ(version.out, "zorvik-cli 1.0.1\n");
   EXPECT_EQ(help.err + version.err, "");
 }
 

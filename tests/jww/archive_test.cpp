@@ -4,6 +4,8 @@
 
 #include "jww/driver.hpp"
 #include "support/Documents.hpp"
+#include "support/TempDir.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::jww {
 namespace {
@@ -87,6 +89,67 @@ TEST(FailingSink, PassesTheBytesBeforeItsLimitThenRaises) {
       ar.Flush();
       EXPECT_EQ(memory.bytes, "\x05" "abcde");
     }
+  }
+}
+
+// The file sink gathers 128 KiB chunks and writes them from a thread of its
+// own: the file holds every byte in order whatever the sizes around the
+// chunks' edges, and whether the thread started or not.
+TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
+  constexpr std::size_t kChunk = 128 * 1024;  // three of them
+  const struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t piece;  // bytes per Write
+  } cases[] = {
+      {"nothing", 0, 1},
+      {"one byte", 1, 1},
+      {"one byte short of a chunk", kChunk - 1, 1000},
+      {"one chunk: the thread starts", kChunk, kChunk},
+      {"a chunk and a byte", kChunk + 1, 7},
+      {"every chunk full", 3 * kChunk, 2 * kChunk},
+      {"every chunk and one more byte", 3 * kChunk + 1, 65537},
+      {"the chunks reused", 10 * kChunk + 12345, 4093},
+      {"one write larger than all chunks", 9 * kChunk + 5, 9 * kChunk + 5},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    std::string bytes(c.size, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    {
+      sys::OutputFile file(dir.path() / "out.bin", false);
+      FileSink sink(file);
+      for (std::size_t at = 0; at < bytes.size(); at += c.piece)
+        sink.Write(bytes.data() + at, std::min(c.piece, bytes.size() - at));
+      sink.Finish();
+      file.Close();
+    }
+    EXPECT_TRUE(test::ReadFileBytes(dir.path() / "out.bin") == bytes) << c.name;
+  }
+}
+
+// A write that fails on the writer thread raises, with the file's own error,
+// in the caller: from a later Write or from Finish. A sink dropped without
+// Finish stops its thread.
+TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
+  test::TempDir dir;
+  const std::string bytes(128 * 1024, 'x');
+  for (int chunks : {1, 2, 3, 4, 20}) {
+    sys::OutputFile file(dir.path() / "out.bin", false);
+    file.Close();  // every later write of the file fails
+    FileSink sink(file);
+    EXPECT_THROW(
+        {
+          for (int i = 0; i < chunks; ++i) sink.Write(bytes.data(), bytes.size());
+          sink.Finish();
+        },
+        sys::FileError)
+        << chunks;
+  }
+  for (int chunks : {0, 1, 6}) {
+    sys::OutputFile file(dir.path() / "out.bin", false);
+    FileSink sink(file);
+    for (int i = 0; i < chunks; ++i) sink.Write(bytes.data(), bytes.size());
   }
 }
 
