@@ -13,7 +13,6 @@
 // The drawing: entities of every kind in a realistic mix (mostly lines and
 // texts) and a few block definitions, at version 700.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +20,7 @@
 #include <string>
 
 #include "BenchDrawing.hpp"
-#include "MedianReporter.hpp"
+#include "BenchSupport.hpp"
 #include "jww/reader.hpp"
 #include "jww/writer.hpp"
 
@@ -54,17 +53,10 @@ class DiscardSink : public ByteSink {
   void Write(const char* data, std::size_t) override { benchmark::DoNotOptimize(data); }
 };
 
-// A folder of its own under the system's temporary folder, removed at exit.
+// The folder of the files written, removed at exit.
 const fs::path& Folder() {
-  static const struct Dir {
-    fs::path path = fs::temp_directory_path() / ("zorvik-reader-bench-" + std::to_string(getpid()));
-    Dir() { fs::create_directories(path); }
-    ~Dir() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } dir;
-  return dir.path;
+  static const TempFolder folder("zorvik-reader-bench");
+  return folder.path();
 }
 
 void Writing(benchmark::State& state) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "BenchDrawing.hpp"
-#include "MedianReporter.hpp"
+#include "BenchSupport.hpp"
 #include "jww/writer.hpp"
 #include "render/Svg.hpp"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "BenchDrawing.hpp"
-#include "MedianReporter.hpp"
+#include "BenchSupport.hpp"
 #include "jww/writer.hpp"
 
 namespace {
@@ -55,17 +55,10 @@ std::uint64_t DrawingBytes() {
   return bytes;
 }
 
-// A folder of its own under the system's temporary folder, removed at exit.
+// The folder of the files written, removed at exit.
 const fs::path& Folder() {
-  static const struct Dir {
-    fs::path path = fs::temp_directory_path() / ("zorvik-bench-" + std::to_string(getpid()));
-    Dir() { fs::create_directories(path); }
-    ~Dir() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } dir;
-  return dir.path;
+  static const TempFolder folder("zorvik-bench");
+  return folder.path();
 }
 
 void WriterToDiscard(benchmark::State& state) {

@@ -1,11 +1,15 @@
-// The console report of a benchmark program that prints ratios after it.
+// What the Google Benchmark programs share: a console report that keeps each
+// benchmark's median for the ratios printed after it, and a folder for the
+// files they write.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zorvik::bench {
@@ -49,6 +53,27 @@ class MedianReporter : public benchmark::ConsoleReporter {
  private:
   Figure figure_;
   std::map<std::string, double> single_, median_;
+};
+
+// A folder of its own under the system's temporary folder, named after the
+// benchmark and the process, removed with this object.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 }  // namespace zorvik::bench
