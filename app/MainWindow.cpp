@@ -196,7 +196,7 @@ void MainWindow::Shown() {
   exeFolder = sys::FolderOf(platform_.ProgramPath());
   doc.BindImageFolder = exeFolder;
   doc.EmbedBindImages = false;
-  settingsPath = exeFolder / "zorvik.ini";
+  settingsPath = exeFolder / sys::PathFromUtf8("zorvik.ini");
   nameEdit->SetText("INDEX");
   folderEdit->SetPathText(exeFolder);
   formatList->SetItemIndex(formatList->Count() - 1);

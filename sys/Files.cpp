@@ -84,16 +84,30 @@ std::optional<std::string> ShiftJisPath(const fs::path& path) {
 #endif
 }
 
+// On Windows paths are converted by the system's calls, not by the path's
+// own narrow conversions: those bring the C++ locale machinery into
+// zorvik.exe, two thirds of its size.
 std::string Utf8Path(const fs::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+#ifdef _WIN32
+  return WideToUtf8(path.native());
+#else
+  return path.native();
+#endif
 }
 
 fs::path PathFromUtf8(std::string_view utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+#ifdef _WIN32
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return fs::path(std::move(wide));
+#else
+  return fs::path(std::string(utf8));
+#endif
 }
 
-fs::path FolderOf(const fs::path& file) { return file.parent_path() / ""; }
+fs::path FolderOf(const fs::path& file) { return file.parent_path() / fs::path(); }
 
 std::string SystemErrorText(unsigned long code) {
 #ifdef _WIN32
@@ -112,13 +126,22 @@ std::string SystemErrorText(unsigned long code) {
 }
 
 bool FileExists(const fs::path& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+#else
   std::error_code ec;
   return fs::is_regular_file(path, ec);
+#endif
 }
 
 bool RemoveFile(const fs::path& path) {
+#ifdef _WIN32
+  return DeleteFileW(path.c_str()) != 0;
+#else
   std::error_code ec;
   return fs::remove(path, ec);
+#endif
 }
 
 // ---- OutputFile ----
@@ -277,11 +300,10 @@ std::unique_ptr<OutputFile> FileSystem::CreateTemporary(const fs::path& folder, 
     for (std::uint64_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
     name += ".tmp";
     try {
-      return std::make_unique<OutputFile>(folder / name, true, shownAs);
+      return std::make_unique<OutputFile>(folder / PathFromUtf8(name), true, shownAs);
     } catch (const FileError&) {
       // A name taken already: another one. Any other reason is the folder's.
-      std::error_code ec;
-      if (attempt >= 16 || !fs::exists(folder / name, ec)) throw;
+      if (attempt >= 16 || !FileExists(folder / PathFromUtf8(name))) throw;
     }
   }
 }
