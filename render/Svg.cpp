@@ -261,6 +261,13 @@ class SvgWriter {
     out() += ',';
     Num(p.y);
   }
+  // A polygon's points: "x,y x,y ...".
+  void Points(const std::array<Vec, 4>& corners) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      if (i) out() += ' ';
+      Point(corners[i]);
+    }
+  }
 
   // An element is written in full and then taken back when one of its
   // numbers was not finite, so a damaged value costs that element only.
@@ -536,10 +543,7 @@ class SvgWriter {
 
     Begin();
     out() += "<g class=\"image\">\n<polygon points=\"";
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-      if (i) out() += ' ';
-      Point(corners[i]);
-    }
+    Points(corners);
     out() += '"';
     out() += " stroke=\"" + color + '"';
     Attr("stroke-width", dot_);
@@ -593,10 +597,7 @@ class SvgWriter {
                                         m.Apply({solid.Point3X, solid.Point3Y})};
     Begin();
     out() += "<polygon points=\"";
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-      if (i) out() += ' ';
-      Point(corners[i]);
-    }
+    Points(corners);
     out() += "\" fill=\"";
     // Colour 10 marks a solid with a colour value of its own.
     out() += solid.Attr.PenColor == 10 ? ColorText(solid.Color) : ColorOf(solid.Attr);
