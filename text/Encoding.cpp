@@ -91,12 +91,42 @@ std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
 
 namespace {
 
+// An iconv converter kept open for the thread's life: opening one costs more
+// than converting most texts, and a run converts every drawing's name.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // Ready for a new text: no shift state left from the last one.
+  iconv_t fresh() {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Plain ASCII is the same bytes in UTF-8 and in Shift-JIS (code page 932
+// keeps 5C and 7E as backslash and tilde).
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Runs iconv over the whole input. With strict, any input it cannot convert
 // fails the conversion; otherwise such a byte becomes replacement.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in, bool strict,
+std::optional<std::string> Convert(Converter& converter, std::string_view in, bool strict,
                                    std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  if (!converter.ok()) return std::nullopt;
+  iconv_t cd = converter.fresh();
   std::string out;
   char buffer[256];
   char* src = const_cast<char*>(in.data());
@@ -125,20 +155,21 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
       break;
     }
   }
-  iconv_close(cd);
   return result;
 }
 
 }  // namespace
 
 std::optional<std::string> Utf8ToSjis(std::string_view utf8) {
-  if (utf8.empty()) return std::string();
-  return Convert("CP932", "UTF-8", utf8, true, "");
+  if (IsAscii(utf8)) return std::string(utf8);
+  thread_local Converter converter("CP932", "UTF-8");
+  return Convert(converter, utf8, true, "");
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-  if (sjis.empty()) return {};
-  return Convert("UTF-8", "CP932", sjis, false, "\xEF\xBF\xBD").value_or(std::string());
+  if (IsAscii(sjis)) return std::string(sjis);
+  thread_local Converter converter("UTF-8", "CP932");
+  return Convert(converter, sjis, false, "\xEF\xBF\xBD").value_or(std::string());
 }
 
 std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
@@ -148,9 +179,8 @@ std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
   while (i < utf16.size() && utf16[i] < 0x80) out += static_cast<char>(utf16[i++]);
   if (i == utf16.size()) return out;
 
-  // One converter per thread: opening one costs more than most texts.
-  thread_local iconv_t cd = iconv_open("CP932", "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  thread_local Converter converter("CP932", "UTF-16LE");
+  if (!converter.ok()) {
     for (; i < utf16.size(); ++i) {
       if (utf16[i] < 0x80) {
         out += static_cast<char>(utf16[i]);
@@ -167,7 +197,7 @@ std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
     le += static_cast<char>(utf16[k] & 0xFF);
     le += static_cast<char>(utf16[k] >> 8);
   }
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  iconv_t cd = converter.fresh();
   char* src = le.data();
   std::size_t left = le.size();
   char buffer[256];

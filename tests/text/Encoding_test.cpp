@@ -20,5 +20,19 @@ TEST(Encoding, RefusesWhatShiftJisCannotHold) {
   EXPECT_FALSE(Utf8ToSjis("\xFF"));              // not UTF-8
 }
 
+// The converters stay open from one text to the next: a refused text
+// leaves nothing behind for the next, and the bytes ASCII shares with
+// Shift-JIS come out the same with or without a Japanese character beside
+// them.
+TEST(Encoding, EachTextConvertsOnItsOwn) {
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(Utf8ToSjis("\xE8\xA1"));  // cut off inside 表
+    EXPECT_EQ(Utf8ToSjis("\xE8\xA1\xA8~\\"), "\x95\x5C~\\");
+    EXPECT_EQ(Utf8ToSjis("~\\"), "~\\");
+    EXPECT_EQ(SjisToUtf8("\x95\x5C~\\"), "\xE8\xA1\xA8~\\");
+    EXPECT_EQ(SjisToUtf8("~\\"), "~\\");
+  }
+}
+
 }  // namespace
 }  // namespace zorvik::text
