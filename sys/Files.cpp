@@ -169,13 +169,7 @@ OutputFile::~OutputFile() {
 #endif
 }
 
-void OutputFile::Drain() {
-  // Emptied first, so that a failed write is not tried again at the close.
-  std::string pending;
-  pending.swap(buffer_);
-  buffer_.reserve(kBufferSize);
-  const char* p = pending.data();
-  std::size_t left = pending.size();
+void OutputFile::WriteThrough(const char* p, std::size_t left) {
 #ifdef _WIN32
   if (!handle_) throw FileError(FileError::Step::Write, shownAs_, "the file is closed");
   while (left > 0) {
@@ -199,14 +193,25 @@ void OutputFile::Drain() {
 #endif
 }
 
+void OutputFile::Drain() {
+  if (buffer_.empty()) return;
+  // Emptied whatever happens, so that a failed write is not tried again at
+  // the close.
+  try {
+    WriteThrough(buffer_.data(), buffer_.size());
+  } catch (...) {
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
+}
+
+// Small writes gather in the buffer; a write of a buffer's size or more goes
+// to the file straight from the caller's bytes.
 void OutputFile::Write(const void* data, std::size_t size) {
   if (size == 0) return;
   if (buffer_.size() + size > kBufferSize) Drain();
-  if (size >= kBufferSize) {
-    buffer_.assign(static_cast<const char*>(data), size);
-    Drain();
-    return;
-  }
+  if (size >= kBufferSize) return WriteThrough(static_cast<const char*>(data), size);
   buffer_.append(static_cast<const char*>(data), size);
 }
 

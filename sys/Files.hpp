@@ -87,6 +87,8 @@ class OutputFile {
 
  private:
   void Drain();
+  // Writes size bytes to the file now, without the buffer.
+  void WriteThrough(const char* data, std::size_t size);
 
   fs::path path_;
   fs::path shownAs_;
