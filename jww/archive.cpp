@@ -28,6 +28,14 @@ FileSink::FileSink(sys::OutputFile& file)
 
 FileSink::~FileSink() { Stop(); }
 
+std::span<char> FileSink::Lend() { return {chunks_.get() + current_ * kChunkSize + used_, kChunkSize - used_}; }
+
+std::span<char> FileSink::Take(std::size_t size) {
+  used_ += size;
+  if (used_ == kChunkSize) HandOver();
+  return Lend();
+}
+
 void FileSink::Write(const char* data, std::size_t size) {
   while (size > 0) {
     const std::size_t piece = std::min(size, kChunkSize - used_);
@@ -119,14 +127,37 @@ void FailingSink::Write(const char* data, std::size_t size) {
   written_ += size;
 }
 
+Archive::Archive(ByteSink& sink) : sink_(sink) {
+  const std::span<char> lent = sink.Lend();
+  lent_ = !lent.empty();
+  buffer_ = lent_ ? lent.data() : own_;
+  capacity_ = lent_ ? lent.size() : kBufferSize;
+}
+
 void Archive::PutBeyondBuffer(const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  if (lent_) {
+    // A lent buffer is filled to its end and handed back, as often as the
+    // bytes need.
+    while (size > capacity_ - used_) {
+      const std::size_t piece = capacity_ - used_;
+      std::memcpy(buffer_ + used_, bytes, piece);
+      used_ += piece;
+      bytes += piece;
+      size -= piece;
+      Flush();
+    }
+    std::memcpy(buffer_ + used_, bytes, size);
+    used_ += size;
+    return;
+  }
   Flush();
-  if (size >= kBufferSize) {
-    sink_.Write(static_cast<const char*>(data), size);
+  if (size >= capacity_) {
+    sink_.Write(bytes, size);
     flushed_ += size;
     return;
   }
-  std::memcpy(buffer_, data, size);
+  std::memcpy(buffer_, bytes, size);
   used_ = size;
 }
 
@@ -134,7 +165,13 @@ void Archive::Flush() {
   if (used_ == 0) return;
   const std::size_t n = used_;
   used_ = 0;
-  sink_.Write(buffer_, n);
+  if (lent_) {
+    const std::span<char> next = sink_.Take(n);
+    buffer_ = next.data();
+    capacity_ = next.size();
+  } else {
+    sink_.Write(buffer_, n);
+  }
   flushed_ += n;
 }
 

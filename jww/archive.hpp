@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Takes all size bytes or raises.
   virtual void Write(const char* data, std::size_t size) = 0;
+
+  // A sink with buffers of its own may lend the archive one to fill in
+  // place, which saves copying every byte once more. None by default: the
+  // archive then fills its own buffer and calls Write.
+  virtual std::span<char> Lend() { return {}; }
+  // Takes the first size bytes of the lent buffer and lends the next.
+  virtual std::span<char> Take(std::size_t) { return {}; }
 };
 
 // Collects the bytes in memory.
@@ -34,11 +42,12 @@ class MemorySink : public ByteSink {
   std::string bytes;
 };
 
-// Writes to an open output file. The bytes are gathered in a few chunks; once
-// the first chunk is full, a thread of the sink's own writes each full chunk
-// to the file while the next one fills, so that the file system's work runs
-// beside the serialisation instead of after it. A failed write raises from
-// the next Write or from Finish, with the file's own error.
+// Writes to an open output file. The bytes are gathered in a few chunks,
+// which the archive fills in place; once the first chunk is full, a thread of
+// the sink's own writes each full chunk to the file while the next one fills,
+// so that the file system's work runs beside the serialisation instead of
+// after it. A failed write raises from the next Write or Take, or from
+// Finish, with the file's own error.
 class FileSink : public ByteSink {
  public:
   explicit FileSink(sys::OutputFile& file);
@@ -48,6 +57,9 @@ class FileSink : public ByteSink {
   FileSink& operator=(const FileSink&) = delete;
 
   void Write(const char* data, std::size_t size) override;
+  // The free part of the chunk being filled.
+  std::span<char> Lend() override;
+  std::span<char> Take(std::size_t size) override;
   // Writes the rest and returns once the file has every byte, or raises.
   void Finish();
 
@@ -86,7 +98,7 @@ class FailingSink : public ByteSink {
 
 class Archive {
  public:
-  explicit Archive(ByteSink& sink) : sink_(sink) {}
+  explicit Archive(ByteSink& sink);
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
@@ -118,7 +130,7 @@ class Archive {
     Put(bytes, sizeof v);
   }
   void Put(const void* data, std::size_t size) {
-    if (size > kBufferSize - used_) return PutBeyondBuffer(data, size);
+    if (size > capacity_ - used_) return PutBeyondBuffer(data, size);
     std::memcpy(buffer_ + used_, data, size);
     used_ += size;
   }
@@ -126,9 +138,13 @@ class Archive {
 
   static constexpr std::size_t kBufferSize = 1 << 16;
   ByteSink& sink_;
+  // The buffer being filled: the sink's lent one, or own_.
+  char* buffer_;
+  std::size_t capacity_;
+  bool lent_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;
-  char buffer_[kBufferSize];
+  char own_[kBufferSize];
 };
 
 }  // namespace zorvik::jww

@@ -94,7 +94,8 @@ TEST(FailingSink, PassesTheBytesBeforeItsLimitThenRaises) {
 
 // The file sink gathers 128 KiB chunks and writes them from a thread of its
 // own: the file holds every byte in order whatever the sizes around the
-// chunks' edges, and whether the thread started or not.
+// chunks' edges, whether the thread started or not, and whether the bytes
+// came through Write or an archive filling the lent chunks in place.
 TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
   constexpr std::size_t kChunk = 128 * 1024;  // three of them
   const struct Case {
@@ -116,15 +117,22 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
   for (const Case& c : cases) {
     std::string bytes(c.size, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
-    {
-      sys::OutputFile file(dir.path() / "out.bin", false);
-      FileSink sink(file);
-      for (std::size_t at = 0; at < bytes.size(); at += c.piece)
-        sink.Write(bytes.data() + at, std::min(c.piece, bytes.size() - at));
-      sink.Finish();
-      file.Close();
+    for (const bool throughArchive : {false, true}) {
+      {
+        sys::OutputFile file(dir.path() / "out.bin", false);
+        FileSink sink(file);
+        Archive ar(sink);
+        for (std::size_t at = 0; at < bytes.size(); at += c.piece) {
+          const std::size_t n = std::min(c.piece, bytes.size() - at);
+          throughArchive ? ar.WriteBytes(bytes.data() + at, n) : sink.Write(bytes.data() + at, n);
+        }
+        ar.Flush();
+        sink.Finish();
+        file.Close();
+      }
+      EXPECT_TRUE(test::ReadFileBytes(dir.path() / "out.bin") == bytes)
+          << c.name << (throughArchive ? " (archive)" : " (Write)");
     }
-    EXPECT_TRUE(test::ReadFileBytes(dir.path() / "out.bin") == bytes) << c.name;
   }
 }
 
