@@ -1,5 +1,7 @@
 // Throughput of the JWW writer against a plain buffered write of the same
 // number of bytes, measured in the same run, and the writer's extra memory.
+// Each writer is set against the plain write that does the same with the
+// file: written and closed, or also flushed to the disk before it is closed.
 //
 //   writer_bench [benchmark options]   throughput and the ratios
 //   writer_bench --memory N            peak memory of writing N entities
@@ -21,6 +23,7 @@
 #include "BenchDrawing.hpp"
 #include "BenchSupport.hpp"
 #include "jww/writer.hpp"
+#include "sys/Files.hpp"
 
 namespace {
 
@@ -71,6 +74,8 @@ void WriterToDiscard(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DrawingBytes()));
 }
 
+// The whole of saving a drawing: the document checked, the bytes written to
+// a temporary file, flushed to the disk, and put in the target's place.
 void WriterToFile(benchmark::State& state) {
   Document& doc = Drawing();
   const std::string path = (Folder() / "writer.jww").string();
@@ -81,9 +86,25 @@ void WriterToFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DrawingBytes()));
 }
 
-// The baseline: the same number of bytes written with fwrite from one 64 KiB
-// buffer, then closed.
-void PlainWriteToFile(benchmark::State& state) {
+// The writer's bytes into a file as they come, closed without the flush to
+// the disk: the serialisation beside the file system's work, nothing else.
+void WriterStreamToFile(benchmark::State& state) {
+  Document& doc = Drawing();
+  const fs::path path = Folder() / "stream.jww";
+  for (auto _ : state) {
+    zorvik::sys::OutputFile file(path, false);
+    FileSink sink(file);
+    WriteJwwStream(doc, sink, kVersion);
+    sink.Finish();
+    file.Close();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DrawingBytes()));
+}
+
+// The baselines: the same number of bytes written with fwrite from one
+// 64 KiB buffer, then closed; with flushed, put on the disk first, as every
+// file the program replaces is.
+void PlainWrite(benchmark::State& state, bool flushed) {
   const std::uint64_t total = DrawingBytes();
   const std::string path = (Folder() / "plain.bin").string();
   std::vector<char> buffer(64 * 1024, 'x');
@@ -98,12 +119,18 @@ void PlainWriteToFile(benchmark::State& state) {
       if (std::fwrite(buffer.data(), 1, piece, f) != piece) state.SkipWithError("cannot write");
       left -= piece;
     }
+    if (flushed && (std::fflush(f) != 0 || fsync(fileno(f)) != 0)) state.SkipWithError("cannot flush");
     if (std::fclose(f) != 0) state.SkipWithError("cannot close");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 
+void PlainWriteToFile(benchmark::State& state) { PlainWrite(state, false); }
+void PlainWriteFlushed(benchmark::State& state) { PlainWrite(state, true); }
+
 BENCHMARK(PlainWriteToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriterStreamToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainWriteFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriterToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriterToDiscard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -114,12 +141,22 @@ class RatioReporter : public MedianReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double plain = Median("PlainWriteToFile");
     std::printf("\n%lld entities, %.1f MiB per write\n", static_cast<long long>(kEntities),
                 static_cast<double>(DrawingBytes()) / kMiB);
-    for (const char* name : {"PlainWriteToFile", "WriterToFile", "WriterToDiscard"})
-      std::printf("%-18s %8.1f MiB/s   %.2f x plain write\n", name, Median(name) / kMiB,
-                  plain > 0 ? Median(name) / plain : 0.0);
+    // Each writer against the plain write that does the same with the file.
+    const struct {
+      const char* name;
+      const char* baseline;
+    } rows[] = {{"PlainWriteToFile", "PlainWriteToFile"},
+                {"WriterStreamToFile", "PlainWriteToFile"},
+                {"WriterToDiscard", "PlainWriteToFile"},
+                {"PlainWriteFlushed", "PlainWriteFlushed"},
+                {"WriterToFile", "PlainWriteFlushed"}};
+    for (const auto& row : rows) {
+      const double baseline = Median(row.baseline);
+      std::printf("%-18s %8.1f MiB/s   %.2f x %s\n", row.name, Median(row.name) / kMiB,
+                  baseline > 0 ? Median(row.name) / baseline : 0.0, row.baseline);
+    }
   }
 };
 
