@@ -78,12 +78,21 @@ void ValidateDocument(const Document& doc, std::int32_t version) {
   CheckCount(doc.BindImageCount, doc.BindImages.size(), "", "BindImageCount", "BindImages");
 }
 
-void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version) {
-  ValidateDocument(doc, version);
+namespace {
+
+// The bytes of a document already validated.
+void WriteValidated(Document& doc, ByteSink& sink, std::int32_t version) {
   Archive ar(sink);
   WriteHeader(ar, doc, version);
   WriteBody(ar, doc, version);
   ar.Flush();
+}
+
+}  // namespace
+
+void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version) {
+  ValidateDocument(doc, version);
+  WriteValidated(doc, sink, version);
 }
 
 bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
@@ -102,7 +111,7 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
                          [&](sys::OutputFile& file) {
                            FileSink fileSink(file);
                            std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
-                           WriteJwwStream(doc, decorated ? *decorated : fileSink, version);
+                           WriteValidated(doc, decorated ? *decorated : fileSink, version);
                            fileSink.Finish();
                          });
     return true;
