@@ -56,6 +56,12 @@ class FileSink : public ByteSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
+  // Two chunks of 256 KiB, one filling while the other is written: large
+  // writes, few hand-overs between the threads, and half a mebibyte
+  // whatever the drawing's size. (Three of 128 KiB measured slower.)
+  static constexpr std::size_t kChunkSize = 256 * 1024;
+  static constexpr std::size_t kChunkCount = 2;
+
   void Write(const char* data, std::size_t size) override;
   // The free part of the chunk being filled.
   std::span<char> Lend() override;
@@ -64,11 +70,6 @@ class FileSink : public ByteSink {
   void Finish();
 
  private:
-  // Three chunks of 128 KiB: large writes, and under half a mebibyte
-  // whatever the drawing's size.
-  static constexpr std::size_t kChunkSize = 128 * 1024;
-  static constexpr std::size_t kChunkCount = 3;
-
   void HandOver();
   void WriteQueued();
   void Stop();

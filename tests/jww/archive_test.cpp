@@ -92,12 +92,13 @@ TEST(FailingSink, PassesTheBytesBeforeItsLimitThenRaises) {
   }
 }
 
-// The file sink gathers 128 KiB chunks and writes them from a thread of its
-// own: the file holds every byte in order whatever the sizes around the
+// The file sink gathers the bytes in chunks and writes them from a thread of
+// its own: the file holds every byte in order whatever the sizes around the
 // chunks' edges, whether the thread started or not, and whether the bytes
 // came through Write or an archive filling the lent chunks in place.
 TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
-  constexpr std::size_t kChunk = 128 * 1024;  // three of them
+  constexpr std::size_t kChunk = FileSink::kChunkSize;
+  constexpr std::size_t kAll = FileSink::kChunkCount * kChunk;
   const struct Case {
     const char* name;
     std::size_t size;
@@ -108,10 +109,10 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
       {"one byte short of a chunk", kChunk - 1, 1000},
       {"one chunk: the thread starts", kChunk, kChunk},
       {"a chunk and a byte", kChunk + 1, 7},
-      {"every chunk full", 3 * kChunk, 2 * kChunk},
-      {"every chunk and one more byte", 3 * kChunk + 1, 65537},
+      {"every chunk full", kAll, 2 * kChunk},
+      {"every chunk and one more byte", kAll + 1, 65537},
       {"the chunks reused", 10 * kChunk + 12345, 4093},
-      {"one write larger than all chunks", 9 * kChunk + 5, 9 * kChunk + 5},
+      {"one write larger than all chunks", 3 * kAll + 5, 3 * kAll + 5},
   };
   test::TempDir dir;
   for (const Case& c : cases) {
@@ -141,7 +142,7 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
 // Finish stops its thread.
 TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
   test::TempDir dir;
-  const std::string bytes(128 * 1024, 'x');
+  const std::string bytes(FileSink::kChunkSize, 'x');
   for (int chunks : {1, 2, 3, 4, 20}) {
     sys::OutputFile file(dir.path() / "out.bin", false);
     file.Close();  // every later write of the file fails
