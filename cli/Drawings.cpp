@@ -37,35 +37,33 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 
 }  // namespace
 
-// One look-up of the file system per drawing, its status: the working folder
-// is read once, and a drawing whose folder reads as the first one's is in it
-// without asking the file system again.
+// One look-up of the file system per drawing, its status, on the path as
+// given: only the first drawing's folder is resolved, and a drawing whose
+// folder reads as the first one's is in it without asking the file system
+// again.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   DrawingSet set;
   std::optional<fs::path> firstFolder;
   std::string firstArg;
-  std::optional<fs::path> workingFolder;
   for (const std::string& arg : args) {
     if (!IsJwwName(arg)) {
       set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
       continue;
     }
     std::error_code ec;
-    fs::path path = FromUtf8(arg);
-    if (!path.is_absolute()) {
-      if (!workingFolder) workingFolder = fs::current_path(ec);
-      path = *workingFolder / path;
-    }
-    const fs::file_status status = ec ? fs::file_status{} : fs::status(path, ec);
+    const fs::path path = FromUtf8(arg);
+    const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
     if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
 
-    const fs::path folder = path.parent_path();
+    // A bare name lies in the working folder.
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
     if (!firstFolder) {
       const auto resolved = ResolvedFolder(folder);
       if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
       set.Folder = *resolved / "";
-      firstFolder = folder;
+      firstFolder = std::move(folder);
       firstArg = arg;
     } else if (folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
       throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
