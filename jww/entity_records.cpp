@@ -45,12 +45,13 @@ std::uint16_t LimitPenColor(std::int32_t kind, std::uint16_t c) {
   return c;
 }
 
-// A text without control characters or "^" is what cleaning would give:
-// most texts are written as they stand, without a cleaned copy.
+// A text without control characters or "^m" is what cleaning would give:
+// most texts, the image-insertion texts ("^@BM...") among them, are written
+// as they stand, without a cleaned copy.
 void WriteCleanedText(Archive& ar, const std::string& text) {
-  const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '^';
-  });
+  const bool noControls =
+      std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  const bool clean = noControls && text.find("^m") == std::string::npos;
   if (clean) {
     ar.WriteCString(text);
   } else {
