@@ -14,12 +14,18 @@ fs::path FromUtf8(const std::string& utf8) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
-std::string ToUtf8(const fs::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
-}
-
 std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
+
+// The text of an argument up to its name: its folder as written, with the
+// last separator, or nothing for a bare name.
+std::string_view FolderText(std::string_view arg) {
+#ifdef _WIN32
+  const std::size_t cut = arg.find_last_of("\\/:");
+#else
+  const std::size_t cut = arg.find_last_of('/');
+#endif
+  return cut == std::string_view::npos ? std::string_view() : arg.substr(0, cut + 1);
+}
 
 // The folder as the system itself resolves it. On POSIX systems ".." follows
 // symbolic links, so only the resolved path names the same folder; on Windows
@@ -39,12 +45,12 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 
 // One look-up of the file system per drawing, its status, on the path as
 // given: only the first drawing's folder is resolved, and a drawing whose
-// folder reads as the first one's is in it without asking the file system
-// again.
+// folder is written as the first one's is in it without asking the file
+// system again.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   DrawingSet set;
   std::optional<fs::path> firstFolder;
-  std::string firstArg;
+  std::string firstArg, firstFolderText;
   for (const std::string& arg : args) {
     if (!IsJwwName(arg)) {
       set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
@@ -56,23 +62,27 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
     if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
     if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
 
-    // A bare name lies in the working folder.
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!firstFolder) {
-      const auto resolved = ResolvedFolder(folder);
-      if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
-      set.Folder = *resolved / "";
-      firstFolder = std::move(folder);
-      firstArg = arg;
-    } else if (folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
-      throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
-                       "; all drawings must lie in one folder");
+    const std::string_view folderText = FolderText(arg);
+    if (!firstFolder || folderText != firstFolderText) {
+      // A bare name lies in the working folder.
+      fs::path folder = path.parent_path();
+      if (folder.empty()) folder = ".";
+      if (!firstFolder) {
+        const auto resolved = ResolvedFolder(folder);
+        if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
+        set.Folder = *resolved / "";
+        firstFolder = std::move(folder);
+        firstArg = arg;
+        firstFolderText = folderText;
+      } else if (folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
+        throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
+                         "; all drawings must lie in one folder");
+      }
     }
 
     // The Shift-JIS name comes back as the same text (ToShiftJis refuses any
     // other), so the folder and the name reach the file just found.
-    const auto name = ToShiftJis(ToUtf8(path.filename()));
+    const auto name = ToShiftJis(std::string_view(arg).substr(folderText.size()));
     if (!name) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
     set.Names.push_back(*name);
   }
