@@ -64,6 +64,15 @@ const fs::path& Folder() {
   return folder.path();
 }
 
+// Before each timed write to a file: the disk given every byte left from
+// the writes before, outside the time, so that no write pays for another's
+// writeback.
+void SettleDisk(benchmark::State& state) {
+  state.PauseTiming();
+  sync();
+  state.ResumeTiming();
+}
+
 void WriterToDiscard(benchmark::State& state) {
   Document& doc = Drawing();
   for (auto _ : state) {
@@ -80,6 +89,7 @@ void WriterToFile(benchmark::State& state) {
   Document& doc = Drawing();
   const std::string path = (Folder() / "writer.jww").string();
   for (auto _ : state) {
+    SettleDisk(state);
     std::string error;
     if (!WriteJwwFile(doc, path, kVersion, &error)) state.SkipWithError(error.c_str());
   }
@@ -92,6 +102,7 @@ void WriterStreamToFile(benchmark::State& state) {
   Document& doc = Drawing();
   const fs::path path = Folder() / "stream.jww";
   for (auto _ : state) {
+    SettleDisk(state);
     zorvik::sys::OutputFile file(path, false);
     FileSink sink(file);
     WriteJwwStream(doc, sink, kVersion);
@@ -109,6 +120,7 @@ void PlainWrite(benchmark::State& state, bool flushed) {
   const std::string path = (Folder() / "plain.bin").string();
   std::vector<char> buffer(64 * 1024, 'x');
   for (auto _ : state) {
+    SettleDisk(state);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
       state.SkipWithError("cannot create the file");
