@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "cli/Host.hpp"
 #include "sys/Files.hpp"
@@ -109,15 +108,26 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return args;
 }
 
-void SystemHost::Out(std::string_view text) { std::cout << text << std::flush; }
-void SystemHost::Err(std::string_view text) { std::cerr << text << std::flush; }
+// Through C's streams: iostreams would cost every run their start-up.
+namespace {
+void Put(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+}  // namespace
+
+void SystemHost::Out(std::string_view text) { Put(stdout, text); }
+void SystemHost::Err(std::string_view text) { Put(stderr, text); }
 
 bool SystemHost::Interactive() { return isatty(STDIN_FILENO) && isatty(STDERR_FILENO); }
 bool SystemHost::ErrorIsTerminal() { return isatty(STDERR_FILENO); }
 
+// One line of standard input without its line end; nothing at its end.
 std::optional<std::string> SystemHost::ReadLine() {
   std::string line;
-  if (!std::getline(std::cin, line)) return std::nullopt;
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
