@@ -138,22 +138,27 @@ TEST(FileSink, WritesEveryByteInOrderAroundTheChunkEdges) {
 }
 
 // A write that fails on the writer thread raises, with the file's own error,
-// in the caller: from a later Write or from Finish. A sink dropped without
-// Finish stops its thread.
+// in the caller: from a later Write, an archive's hand-over or Finish. A
+// sink dropped without Finish stops its thread.
 TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
   test::TempDir dir;
   const std::string bytes(FileSink::kChunkSize, 'x');
-  for (int chunks : {1, 2, 3, 4, 20}) {
-    sys::OutputFile file(dir.path() / "out.bin", false);
-    file.Close();  // every later write of the file fails
-    FileSink sink(file);
-    EXPECT_THROW(
-        {
-          for (int i = 0; i < chunks; ++i) sink.Write(bytes.data(), bytes.size());
-          sink.Finish();
-        },
-        sys::FileError)
-        << chunks;
+  for (const bool throughArchive : {false, true}) {
+    for (int chunks : {1, 2, 3, 4, 20}) {
+      sys::OutputFile file(dir.path() / "out.bin", false);
+      file.Close();  // every later write of the file fails
+      FileSink sink(file);
+      Archive ar(sink);
+      EXPECT_THROW(
+          {
+            for (int i = 0; i < chunks; ++i)
+              throughArchive ? ar.WriteBytes(bytes.data(), bytes.size()) : sink.Write(bytes.data(), bytes.size());
+            ar.Flush();
+            sink.Finish();
+          },
+          sys::FileError)
+          << chunks << (throughArchive ? " (archive)" : " (Write)");
+    }
   }
   for (int chunks : {0, 1, 6}) {
     sys::OutputFile file(dir.path() / "out.bin", false);
