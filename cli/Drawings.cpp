@@ -5,14 +5,11 @@
 #include <system_error>
 
 #include "cli/Options.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::cli {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path FromUtf8(const std::string& utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
 
 std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
 
@@ -57,7 +54,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
       continue;
     }
     std::error_code ec;
-    const fs::path path = FromUtf8(arg);
+    const fs::path path = sys::PathFromUtf8(arg);
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
     if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");

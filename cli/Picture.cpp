@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "sys/Files.hpp"
+
 namespace zorvik::cli {
 namespace fs = std::filesystem;
 
@@ -16,7 +18,7 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
     host.Err("zorvik-cli: warning: " + std::to_string(report.Skipped) +
              (report.Skipped == 1 ? " entity" : " entities") + " of the drawing could not be drawn in " + path + "\n");
 
-  const fs::path file(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  const fs::path file = sys::PathFromUtf8(path);
   errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   const bool opened = out.is_open();

@@ -164,7 +164,7 @@ int Generate(const Options& options, const std::string& name, const DrawingSet& 
 int Render(const Options& options, Host& host) {
   const std::string& drawing = options.Drawings[0];
   const std::string& picture = options.Drawings[1];
-  const std::filesystem::path path(std::u8string(drawing.begin(), drawing.end()));
+  const std::filesystem::path path = sys::PathFromUtf8(drawing);
   jww::Document doc;
   try {
     jww::ReadJwwFile(path, doc);
@@ -173,8 +173,7 @@ int Render(const Options& options, Host& host) {
     return kFailed;
   }
   render::SvgOptions svg;
-  const std::u8string title = path.filename().u8string();
-  svg.Title.assign(title.begin(), title.end());
+  svg.Title = sys::Utf8Path(path.filename());
   WritePicture(doc, svg, picture, host);
   host.Out(picture + "\n");
   return kWritten;

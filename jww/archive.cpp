@@ -38,12 +38,12 @@ std::span<char> FileSink::Take(std::size_t size) {
 
 void FileSink::Write(const char* data, std::size_t size) {
   while (size > 0) {
-    const std::size_t piece = std::min(size, kChunkSize - used_);
-    std::memcpy(chunks_.get() + current_ * kChunkSize + used_, data, piece);
-    used_ += piece;
+    const std::span<char> room = Lend();
+    const std::size_t piece = std::min(size, room.size());
+    std::memcpy(room.data(), data, piece);
+    Take(piece);
     data += piece;
     size -= piece;
-    if (used_ == kChunkSize) HandOver();
   }
 }
 
