@@ -3,8 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <iconv.h>
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #endif
 
 namespace zorvik::text {
@@ -91,134 +92,128 @@ std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
 
 namespace {
 
-// An iconv converter kept open for the thread's life: opening one costs more
-// than converting most texts, and a run converts every drawing's name.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
+#include "text/Cp932Table.inc"
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The character a two-byte code reads as, or 0 when the pair is none.
+char16_t TwoByteCharacter(unsigned char lead, unsigned char trail) {
+  if (trail < 0x40 || trail > 0xFC) return 0;
+  if (lead >= 0x81 && lead <= 0x9F) return kCp932ToUnicode[lead - 0x81][trail - 0x40];
+  if (lead >= 0xE0 && lead <= 0xFC) return kCp932ToUnicode[lead - 0xE0 + 31][trail - 0x40];
+  return 0;
+}
+
+// Appends the Shift-JIS form of c; false when it has none.
+bool AppendShiftJis(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return true;
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  // Ready for a new text: no shift state left from the last one.
-  iconv_t fresh() {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    return cd_;
+  if (c >= 0xFF61 && c <= 0xFF9F) {  // half-width katakana: A1-DF
+    out += static_cast<char>(c - 0xFF61 + 0xA1);
+    return true;
   }
-
- private:
-  iconv_t cd_;
-};
-
-// Plain ASCII is the same bytes in UTF-8 and in Shift-JIS (code page 932
-// keeps 5C and 7E as backslash and tilde).
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const auto* end = std::end(kUnicodeToCp932);
+  const auto* row = std::lower_bound(std::begin(kUnicodeToCp932), end, c,
+                                     [](const std::uint16_t(&entry)[2], char32_t key) { return entry[0] < key; });
+  if (row == end || (*row)[0] != c) return false;
+  out += static_cast<char>((*row)[1] >> 8);
+  out += static_cast<char>((*row)[1] & 0xFF);
   return true;
 }
 
-// Runs iconv over the whole input. With strict, any input it cannot convert
-// fails the conversion; otherwise such a byte becomes replacement.
-std::optional<std::string> Convert(Converter& converter, std::string_view in, bool strict,
-                                   std::string_view replacement) {
-  if (!converter.ok()) return std::nullopt;
-  iconv_t cd = converter.fresh();
-  std::string out;
-  char buffer[256];
-  char* src = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  std::optional<std::string> result;
-  for (;;) {
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t r = left ? iconv(cd, &src, &left, &dst, &room) : iconv(cd, nullptr, nullptr, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    if (r != static_cast<std::size_t>(-1)) {
-      if (left == 0) {
-        result = std::move(out);
-        break;
-      }
-      continue;
-    }
-    if (errno == E2BIG) continue;
-    if (strict) break;
-    // An invalid or incomplete sequence: replace one byte and go on.
-    out.append(replacement);
-    ++src;
-    --left;
-    if (left == 0) {
-      result = std::move(out);
-      break;
-    }
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {  // Shift-JIS reads as nothing beyond U+FFFF
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return result;
+}
+
+// The character of UTF-8 at text[i], moving i past it; nothing for what is
+// not UTF-8: a stray or missing continuation byte, an over-long form, a
+// surrogate, or a value beyond U+10FFFF.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t length;
+  char32_t c;
+  char32_t least;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - i < length) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  i += length;
+  return c;
 }
 
 }  // namespace
 
 std::optional<std::string> Utf8ToSjis(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
-  thread_local Converter converter("CP932", "UTF-8");
-  return Convert(converter, utf8, true, "");
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> c = NextUtf8(utf8, i);
+    if (!c || !AppendShiftJis(out, *c)) return std::nullopt;
+  }
+  return out;
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-  if (IsAscii(sjis)) return std::string(sjis);
-  thread_local Converter converter("UTF-8", "CP932");
-  return Convert(converter, sjis, false, "\xEF\xBF\xBD").value_or(std::string());
+  std::string out;
+  out.reserve(sjis.size());
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      AppendUtf8(out, b - 0xA1 + 0xFF61);
+    } else if (const char16_t c = i + 1 < sjis.size() ? TwoByteCharacter(b, static_cast<unsigned char>(sjis[i + 1]))
+                                                      : 0) {
+      AppendUtf8(out, c);
+      ++i;
+    } else {
+      // No character: this byte alone becomes U+FFFD, and the next byte
+      // starts afresh.
+      AppendUtf8(out, kReplacement);
+    }
+  }
+  return out;
 }
 
 std::string Utf16ToSjis(std::u16string_view utf16, std::size_t* replaced) {
   std::string out;
   out.reserve(utf16.size());
-  std::size_t i = 0;
-  while (i < utf16.size() && utf16[i] < 0x80) out += static_cast<char>(utf16[i++]);
-  if (i == utf16.size()) return out;
-
-  thread_local Converter converter("CP932", "UTF-16LE");
-  if (!converter.ok()) {
-    for (; i < utf16.size(); ++i) {
-      if (utf16[i] < 0x80) {
-        out += static_cast<char>(utf16[i]);
-      } else {
-        out += '?';
-        if (replaced) ++*replaced;
-      }
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t c = utf16[i];
+    // A surrogate pair is one character beyond U+FFFF, which Shift-JIS
+    // cannot hold: one "?" for both units, as for a lone surrogate.
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+    if (surrogate || !AppendShiftJis(out, c)) {
+      out += '?';
+      if (replaced) ++*replaced;
     }
-    return out;
-  }
-  std::string le;
-  le.reserve(2 * (utf16.size() - i));
-  for (std::size_t k = i; k < utf16.size(); ++k) {
-    le += static_cast<char>(utf16[k] & 0xFF);
-    le += static_cast<char>(utf16[k] >> 8);
-  }
-  iconv_t cd = converter.fresh();
-  char* src = le.data();
-  std::size_t left = le.size();
-  char buffer[256];
-  while (left > 0) {
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    // A character without a Shift-JIS form, or a broken surrogate: one "?"
-    // for the character (both units of a pair), and on after it.
-    out += '?';
-    if (replaced) ++*replaced;
-    const auto unit = [&](std::size_t at) {
-      return static_cast<char16_t>(static_cast<unsigned char>(src[at]) | static_cast<unsigned char>(src[at + 1]) << 8);
-    };
-    std::size_t skip = 2;
-    if (left >= 4 && unit(0) >= 0xD800 && unit(0) <= 0xDBFF && unit(2) >= 0xDC00 && unit(2) <= 0xDFFF) skip = 4;
-    if (skip > left) skip = left;
-    src += skip;
-    left -= skip;
   }
   return out;
 }
