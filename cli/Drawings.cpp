@@ -1,5 +1,6 @@
 #include "cli/Drawings.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -38,28 +39,56 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
   return resolved;
 }
 
+// From this many drawings on, their folder is read in one listing, at most
+// kEntriesPerDrawing of its entries for each drawing: a listing costs about
+// what a few look-ups cost, and a large folder with a few drawings picked is
+// not read to its end.
+constexpr std::size_t kListingFrom = 8;
+constexpr std::size_t kEntriesPerDrawing = 4;
+
+// The regular files of the first drawing's folder, sorted, when the
+// drawings are many; otherwise none.
+std::vector<std::string> ListedFiles(const std::vector<std::string>& args, std::string_view& folderText) {
+  const auto first = std::find_if(args.begin(), args.end(), [](const std::string& arg) { return IsJwwName(arg); });
+  const auto drawings = static_cast<std::size_t>(std::count_if(first, args.end(), IsJwwName));
+  if (drawings < kListingFrom) return {};
+  folderText = FolderText(*first);
+  std::vector<std::string> names =
+      sys::ListRegularFiles(sys::PathFromUtf8(folderText), drawings * kEntriesPerDrawing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
-// One look-up of the file system per drawing, its status, on the path as
-// given: only the first drawing's folder is resolved, and a drawing whose
-// folder is written as the first one's is in it without asking the file
-// system again.
+// At most one look-up of the file system per drawing, on the path as given:
+// only the first drawing's folder is resolved, and a drawing whose folder is
+// written as the first one's is in it without asking the file system again.
+// Many drawings are found in one listing of that folder; a drawing the
+// listing does not show as a plain file is looked up on its own, and that
+// look-up decides.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   DrawingSet set;
   std::optional<fs::path> firstFolder;
   std::string firstArg, firstFolderText;
+  std::string_view listedFolderText;
+  const std::vector<std::string> listed = ListedFiles(args, listedFolderText);
   for (const std::string& arg : args) {
     if (!IsJwwName(arg)) {
       set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
       continue;
     }
-    std::error_code ec;
-    const fs::path path = sys::PathFromUtf8(arg);
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
-    if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
-
     const std::string_view folderText = FolderText(arg);
+    const fs::path path = sys::PathFromUtf8(arg);
+    const std::string_view name = std::string_view(arg).substr(folderText.size());
+    const bool inListing = folderText == listedFolderText && std::binary_search(listed.begin(), listed.end(), name);
+    if (!inListing) {
+      std::error_code ec;
+      const fs::file_status status = fs::status(path, ec);
+      if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
+      if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
+    }
+
     if (!firstFolder || folderText != firstFolderText) {
       // A bare name lies in the working folder.
       fs::path folder = path.parent_path();
@@ -71,7 +100,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
         firstFolder = std::move(folder);
         firstArg = arg;
         firstFolderText = folderText;
-      } else if (folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
+      } else if (std::error_code ec; folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
         throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
                          "; all drawings must lie in one folder");
       }
@@ -79,9 +108,9 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
 
     // The Shift-JIS name comes back as the same text (ToShiftJis refuses any
     // other), so the folder and the name reach the file just found.
-    const auto name = ToShiftJis(std::string_view(arg).substr(folderText.size()));
-    if (!name) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
-    set.Names.push_back(*name);
+    const auto sjisName = ToShiftJis(name);
+    if (!sjisName) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
+    set.Names.push_back(*sjisName);
   }
   if (set.Names.empty()) throw UsageError("no drawing given");
   return set;

@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,35 @@ bool RemoveFile(const fs::path& path) {
   std::error_code ec;
   return fs::remove(path, ec);
 #endif
+}
+
+std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit) {
+  std::vector<std::string> names;
+  if (limit == 0) return names;
+#ifdef _WIN32
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  std::size_t seen = 0;
+  do {
+    if (!(entry.dwFileAttributes & kNotAFile)) names.push_back(WideToUtf8(entry.cFileName));
+  } while (++seen < limit && FindNextFileW(find, &entry));
+  FindClose(find);
+#else
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  for (std::size_t seen = 0; seen < limit; ++seen) {
+    const dirent* entry = readdir(dir);
+    if (!entry) break;
+    // The kind as the listing gives it: DT_UNKNOWN on file systems that do
+    // not keep it, DT_LNK for a link, whatever it points to.
+    if (entry->d_type == DT_REG) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+#endif
+  return names;
 }
 
 // ---- OutputFile ----

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvik::sys {
 
@@ -62,6 +63,12 @@ std::string SystemErrorText(unsigned long code);
 
 bool FileExists(const fs::path& path);
 bool RemoveFile(const fs::path& path);
+
+// The names of the regular files among the first limit entries of folder,
+// as UTF-8, from one listing of the folder: no look-up per file. Symbolic
+// links and other entries that are not plainly files are left out, and so is
+// everything when the folder cannot be read; a caller looks those up itself.
+std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit);
 
 // A file created for binary writing. Writes are buffered; Flush puts every
 // byte on the disk.

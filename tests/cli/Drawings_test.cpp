@@ -99,5 +99,63 @@ TEST_F(Drawings, RefusesNamingTheArgumentAtFault) {
   }
 }
 
+// Many drawings are found in one listing of their folder. What the listing
+// does not show as a plain file is looked up on its own, so the outcome is
+// the same as with few drawings: links are followed, and the argument at
+// fault is named.
+TEST_F(Drawings, ManyDrawingsInOneListingOfTheirFolder) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 12; ++i) many.push_back(Make("d" + std::to_string(i) + ".jww"));
+  fs::create_directories(dir.path() / "folder.jww");
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = many;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+
+  const DrawingSet set = ResolveDrawings(with({Make("平面図.jww"), many[3]}));
+  ASSERT_EQ(set.Names.size(), 14u);
+  EXPECT_EQ(set.Names[12], "\x95\xBD\x96\xCA\x90\x7D.jww");
+  EXPECT_EQ(set.Names[13], "d3.jww");
+
+  const struct {
+    const char* name;
+    std::string arg;
+    std::string message;
+  } refused[] = {
+      {"missing", Arg("gone.jww"), "cannot find drawing '" + Arg("gone.jww") + "'"},
+      {"a folder", Arg("folder.jww"), "'" + Arg("folder.jww") + "' is not a drawing file"},
+      {"another folder", Make("other/b.jww"), "is not in the folder of"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      ResolveDrawings(with({c.arg}));
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+
+#ifndef _WIN32
+  fs::create_symlink("d0.jww", dir.path() / "link.jww");
+  fs::create_symlink("nowhere.jww", dir.path() / "dangling.jww");
+  EXPECT_EQ(ResolveDrawings(with({Arg("link.jww")})).Names.back(), "link.jww");
+  EXPECT_THROW(ResolveDrawings(with({Arg("dangling.jww")})), UsageError);
+#endif
+}
+
+// A folder with many more entries than drawings is read only in part; the
+// drawings beyond that part are looked up one by one.
+TEST_F(Drawings, ALargeFolderIsNotReadToItsEnd) {
+  for (int i = 0; i < 200; ++i) Make("notes" + std::to_string(i) + ".txt");
+  std::vector<std::string> args;
+  for (int i = 0; i < 8; ++i) args.push_back(Make("d" + std::to_string(i) + ".jww"));
+  EXPECT_EQ(ResolveDrawings(args).Names.size(), 8u);
+  EXPECT_LE(sys::ListRegularFiles(dir.path(), 32).size(), 32u);
+  EXPECT_EQ(sys::ListRegularFiles(dir.path(), 1000).size(), 208u);
+  EXPECT_TRUE(sys::ListRegularFiles(dir.path() / "missing", 1000).empty());
+}
+
 }  // namespace
 }  // namespace zorvik::cli
