@@ -433,6 +433,7 @@ void MainWindow::BuildIndexDrawing(jww::Document& doc) {
   for (jww::LayerGroup& group : doc.LayerGroups) group.Scale = 1.0;
 
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(drawingList->Count()));
   for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
   LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
               labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
