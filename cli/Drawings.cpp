@@ -49,7 +49,7 @@ constexpr std::size_t kEntriesPerDrawing = 4;
 // The regular files of the first drawing's folder, sorted, when the
 // drawings are many; otherwise none.
 std::vector<std::string> ListedFiles(const std::vector<std::string>& args, std::string_view& folderText) {
-  const auto first = std::find_if(args.begin(), args.end(), [](const std::string& arg) { return IsJwwName(arg); });
+  const auto first = std::find_if(args.begin(), args.end(), IsJwwName);
   const auto drawings = static_cast<std::size_t>(std::count_if(first, args.end(), IsJwwName));
   if (drawings < kListingFrom) return {};
   folderText = FolderText(*first);

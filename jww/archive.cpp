@@ -129,14 +129,13 @@ void FailingSink::Write(const char* data, std::size_t size) {
 
 Archive::Archive(ByteSink& sink) : sink_(sink) {
   const std::span<char> lent = sink.Lend();
-  lent_ = !lent.empty();
-  buffer_ = lent_ ? lent.data() : own_;
-  capacity_ = lent_ ? lent.size() : kBufferSize;
+  buffer_ = lent.empty() ? own_ : lent.data();
+  capacity_ = lent.empty() ? kBufferSize : lent.size();
 }
 
 void Archive::PutBeyondBuffer(const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
-  if (lent_) {
+  if (Lent()) {
     // A lent buffer is filled to its end and handed back, as often as the
     // bytes need.
     while (size > capacity_ - used_) {
@@ -165,7 +164,7 @@ void Archive::Flush() {
   if (used_ == 0) return;
   const std::size_t n = used_;
   used_ = 0;
-  if (lent_) {
+  if (Lent()) {
     const std::span<char> next = sink_.Take(n);
     buffer_ = next.data();
     capacity_ = next.size();

@@ -136,13 +136,13 @@ class Archive {
     used_ += size;
   }
   void PutBeyondBuffer(const void* data, std::size_t size);
+  bool Lent() const { return buffer_ != own_; }
 
   static constexpr std::size_t kBufferSize = 1 << 16;
   ByteSink& sink_;
   // The buffer being filled: the sink's lent one, or own_.
   char* buffer_;
   std::size_t capacity_;
-  bool lent_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;
   char own_[kBufferSize];

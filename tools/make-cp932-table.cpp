@@ -2,7 +2,7 @@
 // page 932), from the C library's CP932 converter. The tables are kept in the
 // sources so that zorvik-cli converts the same way on every system, and so
 // that it needs no converter modules at run time (it is linked statically).
-// tests/text/Cp932_test.cpp holds the tables against the converter.
+// tests/text/Encoding_test.cpp holds the tables against the converter.
 //
 //   g++ -O2 -o /tmp/make-cp932-table tools/make-cp932-table.cpp
 //   /tmp/make-cp932-table >text/Cp932Table.inc
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {

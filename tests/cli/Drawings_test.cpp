@@ -19,6 +19,16 @@ fs::path FromUtf8(const std::string& utf8) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
+// The arguments are refused with a message that holds message.
+void ExpectRefused(const std::vector<std::string>& args, const std::string& message) {
+  try {
+    ResolveDrawings(args);
+    ADD_FAILURE() << "accepted";
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+  }
+}
+
 class Drawings : public testing::Test {
  protected:
   // Creates a small file at the folder-relative UTF-8 path and returns its
@@ -90,12 +100,7 @@ TEST_F(Drawings, RefusesNamingTheArgumentAtFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      ResolveDrawings(c.args);
-      ADD_FAILURE() << "accepted";
-    } catch (const UsageError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    ExpectRefused(c.args, c.message);
   }
 }
 
@@ -129,12 +134,7 @@ TEST_F(Drawings, ManyDrawingsInOneListingOfTheirFolder) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    try {
-      ResolveDrawings(with({c.arg}));
-      ADD_FAILURE() << "accepted";
-    } catch (const UsageError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    ExpectRefused(with({c.arg}), c.message);
   }
 
 #ifndef _WIN32
