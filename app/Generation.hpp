@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jww/driver.hpp"
+#include "jww/Driver.hpp"
 
 namespace zorvik::app {
 

@@ -8,7 +8,7 @@
 #include "app/IndexName.hpp"
 #include "app/Messages.hpp"
 #include "app/SettingsFile.hpp"
-#include "jww/driver.hpp"
+#include "jww/Driver.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
 #include "version.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "jww/document.hpp"
+#include "jww/Document.hpp"
 
 namespace zorvik::bench {
 

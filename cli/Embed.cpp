@@ -6,7 +6,7 @@
 #include <exception>
 #include <map>
 
-#include "jww/reader.hpp"
+#include "jww/Reader.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "jww/document.hpp"
+#include "jww/Document.hpp"
 
 namespace zorvik::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/Host.hpp"
-#include "jww/document.hpp"
+#include "jww/Document.hpp"
 #include "render/Svg.hpp"
 
 namespace zorvik::cli {

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "jww/document.hpp"
+#include "jww/Document.hpp"
 
 namespace zorvik::render {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Generation.hpp"
-#include "jww/driver.hpp"
+#include "jww/Driver.hpp"
 #include "text/Encoding.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/Generation.hpp"
-#include "jww/writer.hpp"
+#include "jww/Writer.hpp"
 #include "support/Documents.hpp"
 
 namespace zorvik::app {

@@ -4,7 +4,7 @@
 
 #include "WindowFixture.hpp"
 #include "sys/Files.hpp"
-#include "jww/driver.hpp"
+#include "jww/Driver.hpp"
 
 namespace zorvik::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <type_traits>
 
-#include "jww/driver.hpp"
-#include "jww/writer.hpp"
+#include "jww/Driver.hpp"
+#include "jww/Writer.hpp"
 
 namespace zorvik::test {
 

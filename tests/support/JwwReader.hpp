@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "jww/driver.hpp"
+#include "jww/Driver.hpp"
 
 namespace zorvik::test {
 

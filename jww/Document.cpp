@@ -1,0 +1,54 @@
+// The drawing document: its one instance, clearing and table sizing.
+#include "jww/Driver.hpp"
+
+namespace zorvik::jww {
+
+Document& TheDocument() {
+  static Document document;
+  return document;
+}
+
+void ResetDocument(Document& doc) {
+  const std::int32_t entityCount = doc.Header.EntityCount;
+  const std::int32_t blockDefCount = doc.Header.BlockDefCount;
+  doc.LayerGroups.clear();
+  doc.Layers.clear();
+  doc.Colors.clear();
+  doc.LineTypes.clear();
+  doc.RandomLines.clear();
+  doc.DoubleLineTypes.clear();
+  doc.ColorsEx.clear();
+  doc.LineTypesEx.clear();
+  doc.TextTypes.clear();
+  static_cast<EntityArrays&>(doc) = EntityArrays{};
+  doc.BlockDefs.clear();
+  doc.BlockDefArrayCount = 0;
+  doc.Header = Header{};
+  doc.Header.EntityCount = entityCount;
+  doc.Header.BlockDefCount = blockDefCount;
+}
+
+void ClearDocument(Document& doc) {
+  for (std::int32_t j = 0; j < doc.BlockDefArrayCount && static_cast<std::size_t>(j) < doc.BlockDefs.size(); ++j)
+    static_cast<EntityArrays&>(doc.BlockDefs[static_cast<std::size_t>(j)]) = EntityArrays{};
+  ResetDocument(doc);
+}
+
+void ClearBindImages(Document& doc) {
+  doc.BindImages.clear();
+  doc.BindImageCount = 0;
+}
+
+void SizeDocumentTables(Document& doc) {
+  doc.LayerGroups.resize(kLayerGroupCount);
+  doc.Layers.resize(kLayerCount);
+  doc.Colors.resize(kColorCount);
+  doc.LineTypes.resize(kLineTypeCount);
+  doc.RandomLines.resize(kRandomLineCount);
+  doc.DoubleLineTypes.resize(kDoubleLineTypeCount);
+  doc.TextTypes.resize(kTextTypeCount);
+  doc.ColorsEx.resize(kColorExCount);
+  doc.LineTypesEx.resize(kLineTypeExCount);
+}
+
+}  // namespace zorvik::jww

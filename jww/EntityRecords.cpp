@@ -1,0 +1,182 @@
+// Entity records: the common attribute block and the fields of each kind,
+// with what depends on the target version.
+#include <algorithm>
+
+#include "jww/Writer.hpp"
+#include "text/ShiftJis.hpp"
+
+namespace zorvik::jww {
+namespace {
+
+// Line types 31-45 of 420 and later, as older versions know them.
+constexpr std::uint8_t kOldLineType[15] = {1, 4, 3, 6, 8, 8, 2, 5, 7, 6, 6, 8, 8, 17, 17};
+// Extended colours 101-116, as older versions know them.
+constexpr std::uint16_t kOldColor[16] = {2, 8, 3, 6, 4, 5, 1, 2, 5, 8, 4, 3, 6, 5, 2, 2};
+
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+std::uint8_t OlderPenStyle(std::int32_t kind, std::uint8_t style) {
+  if (kind != entLine && kind != entArc) return style;
+  if (In(style, 31, 45)) return kOldLineType[style - 31];
+  if (In(style, 46, 62)) return 1;
+  return style;
+}
+
+std::uint16_t OlderPenColor(std::int32_t kind, std::uint16_t color) {
+  if (!In(kind, entLine, entSolid)) return color;
+  if (In(color, 101, 116)) return kOldColor[color - 101];
+  if (In(color, 117, 356)) return 2;
+  return color;
+}
+
+std::uint8_t LimitPenStyle(std::int32_t kind, std::uint8_t s) {
+  switch (kind) {
+    case entLine:
+    case entArc: return In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62) ? s : 1;
+    case entPoint: return s == 1 || s == 100 ? s : 1;
+    case entText: return In(s, 1, 9) ? s : 1;
+    default: return s;
+  }
+}
+
+std::uint16_t LimitPenColor(std::int32_t kind, std::uint16_t c) {
+  if (In(kind, entLine, entDimension)) return In(c, 1, 9) || In(c, 101, 356) ? c : 2;
+  if (kind == entSolid) return In(c, 1, 10) || In(c, 101, 356) ? c : 2;
+  return c;
+}
+
+// A text without control characters or "^m" is what cleaning would give:
+// most texts, the image-insertion texts ("^@BM...") among them, are written
+// as they stand, without a cleaned copy.
+void WriteCleanedText(Archive& ar, const std::string& text) {
+  const bool noControls =
+      std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  const bool clean = noControls && text.find("^m") == std::string::npos;
+  if (clean) {
+    ar.WriteCString(text);
+  } else {
+    ar.WriteCString(text::StripControls(text));
+  }
+}
+
+void WriteLinePoints(Archive& ar, const Line& line) {
+  ar.WriteF64(line.StartX);
+  ar.WriteF64(line.StartY);
+  ar.WriteF64(line.EndX);
+  ar.WriteF64(line.EndY);
+}
+
+}  // namespace
+
+void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const Attributes& attr) {
+  std::uint8_t style = attr.PenStyle;
+  std::uint16_t color = attr.PenColor;
+  if (!HasExtendedPens(version)) {
+    style = OlderPenStyle(attrKind, style);
+    color = OlderPenColor(attrKind, color);
+  }
+  style = LimitPenStyle(attrKind, style);
+  color = LimitPenColor(attrKind, color);
+  const std::uint16_t layer = attr.Layer > 15 ? 0 : attr.Layer;
+  const std::uint16_t group = attr.LayerGroup > 15 ? 0 : attr.LayerGroup;
+  const std::uint16_t width = attr.PenWidth > 30000 ? 0 : attr.PenWidth;
+
+  ar.WriteI32(attr.Group);
+  ar.WriteU8(style);
+  ar.WriteU16(color);
+  if (HasPenWidth(version)) ar.WriteU16(width);
+  ar.WriteU16(layer);
+  ar.WriteU16(group);
+  ar.WriteU16(attr.Flags);
+}
+
+void WriteLineRecord(Archive& ar, std::int32_t version, const Line& line) {
+  WriteEntityAttr(ar, version, entLine, line.Attr);
+  WriteLinePoints(ar, line);
+}
+
+void WriteArcRecord(Archive& ar, std::int32_t version, const Arc& arc) {
+  WriteEntityAttr(ar, version, entArc, arc.Attr);
+  for (double v : {arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.ArcAngle, arc.TiltAngle, arc.Flatness})
+    ar.WriteF64(v);
+  ar.WriteI32(arc.FullCircle);
+}
+
+void WritePointRecord(Archive& ar, std::int32_t version, const Point& point, bool forceTemporary) {
+  WriteEntityAttr(ar, version, entPoint, point.Attr);
+  ar.WriteF64(point.X);
+  ar.WriteF64(point.Y);
+  ar.WriteI32(forceTemporary ? 1 : point.Temporary);
+  if (point.Attr.PenStyle == 100) {
+    ar.WriteI32(point.Code);
+    ar.WriteF64(point.Angle);
+    ar.WriteF64(point.Scale);
+  }
+}
+
+void WriteTextRecord(Archive& ar, std::int32_t version, const Text& text) {
+  WriteEntityAttr(ar, version, entText, text.Attr);
+  for (double v : {text.StartX, text.StartY, text.EndX, text.EndY}) ar.WriteF64(v);
+  ar.WriteI32(text.TextType);
+  for (double v : {text.SizeX, text.SizeY, text.Spacing, text.Angle}) ar.WriteF64(v);
+  WriteCleanedText(ar, text.FontName);
+  WriteCleanedText(ar, text.Text);
+}
+
+void WriteSolidRecord(Archive& ar, std::int32_t version, const Solid& solid) {
+  WriteEntityAttr(ar, version, entSolid, solid.Attr);
+  for (double v : {solid.StartX, solid.StartY, solid.EndX, solid.EndY, solid.Point2X, solid.Point2Y, solid.Point3X,
+                   solid.Point3Y})
+    ar.WriteF64(v);
+  if (solid.Attr.PenColor == 10) ar.WriteI32(solid.Color);
+}
+
+void WriteBlockRecord(Archive& ar, std::int32_t version, const BlockInsert& block) {
+  WriteEntityAttr(ar, version, entBlock, block.Attr);
+  for (double v : {block.X, block.Y, block.ScaleX, block.ScaleY, block.Angle}) ar.WriteF64(v);
+  ar.WriteI32(block.BlockNumber);
+}
+
+bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim) {
+  return !HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion) && dim.SxfMode != 0;
+}
+
+void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
+  Archive& ar = cx.ar;
+  WriteEntityAttr(ar, cx.version, entDimension, dim.Attr);
+  WriteLineRecord(ar, cx.version, dim.Line);
+  WriteTextRecord(ar, cx.version, dim.Text);
+  if (HasExtendedDimension(cx.version)) {
+    ar.WriteU16(dim.SxfMode);
+    WriteLineRecord(ar, cx.version, dim.AuxLine1);
+    WriteLineRecord(ar, cx.version, dim.AuxLine2);
+    for (const Point* p : {&dim.AuxPoint1, &dim.AuxPoint2, &dim.AuxPoint3, &dim.AuxPoint4})
+      WritePointRecord(ar, cx.version, *p);
+    return;
+  }
+  if (!IsExpandedDimension(cx, dim)) return;
+
+  // An older version has no room for the extended parts: they follow as
+  // objects of their own, the last two points always temporary. The
+  // dimension takes its number first; the caller numbers the last point.
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Sen);
+  WriteLineRecord(ar, cx.version, dim.AuxLine1);
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Sen);
+  WriteLineRecord(ar, cx.version, dim.AuxLine2);
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Ten);
+  WritePointRecord(ar, cx.version, dim.AuxPoint1);
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Ten);
+  WritePointRecord(ar, cx.version, dim.AuxPoint2);
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Ten);
+  WritePointRecord(ar, cx.version, dim.AuxPoint3, true);
+  cx.tags.Advance();
+  WriteClassTag(cx, JwwClass::Ten);
+  WritePointRecord(ar, cx.version, dim.AuxPoint4, true);
+}
+
+}  // namespace zorvik::jww

@@ -1,0 +1,81 @@
+#include "jww/ReaderArchive.hpp"
+
+#include "text/Encoding.hpp"
+
+namespace zorvik::jww {
+namespace {
+
+std::string Describe(std::uint64_t offset, const std::string& field, const std::string& what) {
+  return "byte " + std::to_string(offset) + ", " + field + ": " + what;
+}
+
+}  // namespace
+
+JwwReadError::JwwReadError(std::uint64_t offset, std::string field, const std::string& what)
+    : JwwError(Describe(offset, field, what)), offset_(offset), field_(std::move(field)) {}
+
+void ReadArchive::Fail(std::uint64_t offset, const char* field, const std::string& what) const {
+  std::string name;
+  if (place_) name = std::string(place_) + " " + std::to_string(placeIndex_) + ", ";
+  if (member_) name += std::string(member_) + " " + std::to_string(memberIndex_) + ", ";
+  name += field;
+  throw JwwReadError(offset, name, what);
+}
+
+void ReadArchive::Short(std::uint64_t n, const char* field) const {
+  Fail(pos_, field,
+       "the file ends " + std::to_string(n - Left()) + " byte" + (n - Left() == 1 ? "" : "s") + " short of it");
+}
+
+std::string ReadArchive::Bytes(std::size_t n, const char* field) {
+  if (n > Left()) Short(n, field);
+  std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+  pos_ += n;
+  return s;
+}
+
+void ReadArchive::Skip(std::uint64_t n, const char* field) {
+  if (n > Left()) Short(n, field);
+  pos_ += n;
+}
+
+std::uint32_t ReadArchive::ListCount(const char* field) {
+  const std::uint16_t n = U16(field);
+  return n == 0xFFFF ? U32(field) : n;
+}
+
+void ReadArchive::CString(const char* field, std::string& out) {
+  const std::uint64_t start = pos_;
+  bool unicode = false;
+  std::uint64_t length = U8(field);
+  if (length == 0xFF) {
+    length = U16(field);
+    if (length == 0xFFFE) {
+      unicode = true;
+      length = U8(field);
+      if (length == 0xFF) length = U16(field);
+    }
+    if (length == 0xFFFF) {
+      length = U32(field);
+      if (length == 0xFFFFFFFF) Fail(start, field, "a text longer than 4 GB");
+    }
+  }
+  const std::uint64_t size = unicode ? 2 * length : length;
+  if (size > Left())
+    Fail(start, field,
+         "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
+  if (!unicode) {
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(size));
+    pos_ += size;
+    return;
+  }
+
+  std::u16string units(static_cast<std::size_t>(length), u'\0');
+  for (char16_t& unit : units) {
+    unit = static_cast<char16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    pos_ += 2;
+  }
+  out = text::Utf16ToSjis(units, &warnings_);
+}
+
+}  // namespace zorvik::jww

@@ -1,0 +1,138 @@
+// The read side of the archive layer: the only code of the reader that turns
+// bytes into values. Every value is read at a named field; a read that would
+// pass the end of the file, or a value that cannot be, raises JwwReadError
+// with the offset where the field begins.
+#pragma once
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "jww/Reader.hpp"
+
+namespace zorvik::jww {
+
+// The n bytes at p as a little-endian number.
+template <std::size_t n>
+std::uint64_t LoadLittleEndian(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, n);
+  } else {
+    for (std::size_t i = n; i-- > 0;) v = v << 8 | p[i];
+  }
+  return v;
+}
+
+class ReadArchive {
+ public:
+  explicit ReadArchive(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  ReadArchive(const ReadArchive&) = delete;
+  ReadArchive& operator=(const ReadArchive&) = delete;
+
+  // Where the fields now being read belong ("entity 12", "block definition
+  // 2, member 5"); only formatted when a read fails, since a drawing has
+  // millions of fields.
+  void Place(const char* what, std::uint64_t index) {
+    place_ = what;
+    placeIndex_ = index;
+    member_ = nullptr;
+  }
+  void Member(const char* what, std::uint64_t index) {
+    member_ = what;
+    memberIndex_ = index;
+  }
+
+  std::uint8_t U8(const char* field) { return static_cast<std::uint8_t>(Bits<1>(field)); }
+  std::uint16_t U16(const char* field) { return static_cast<std::uint16_t>(Bits<2>(field)); }
+  std::uint32_t U32(const char* field) { return static_cast<std::uint32_t>(Bits<4>(field)); }
+  std::int32_t I32(const char* field) { return static_cast<std::int32_t>(U32(field)); }
+  double F64(const char* field) { return std::bit_cast<double>(Bits<8>(field)); }
+  // MFC's string: a byte length, FF and a u16, or FF FF FF and a u32; the
+  // marker FF FE FF before such a length makes it a UTF-16 string counted in
+  // units, converted to Shift-JIS here.
+  std::string CString(const char* field) {
+    std::string s;
+    CString(field, s);
+    return s;
+  }
+  // The same into a string that exists already: a record's own field, whose
+  // short-string buffer takes most texts without allocating.
+  void CString(const char* field, std::string& out);
+  // A count of list elements: a u16, or FFFF and a u32.
+  std::uint32_t ListCount(const char* field);
+  std::string Bytes(std::size_t n, const char* field);
+  void Skip(std::uint64_t n, const char* field);
+
+  std::uint64_t Position() const { return pos_; }
+  // The bytes not read yet, for a look ahead that reads no field.
+  std::span<const std::uint8_t> Ahead() const { return bytes_.subspan(static_cast<std::size_t>(pos_)); }
+  std::uint64_t Left() const { return bytes_.size() - pos_; }
+
+  // Fields of a record that lie wholly within the file, read with one check
+  // for them all: the fixed part of each record, which is most of a drawing.
+  // Has the archive's reading functions; the fields' names are for the
+  // checked reads that take a record the file ends within.
+  class Fields {
+   public:
+    std::uint8_t U8(const char*) { return static_cast<std::uint8_t>(Bits<1>()); }
+    std::uint16_t U16(const char*) { return static_cast<std::uint16_t>(Bits<2>()); }
+    std::uint32_t U32(const char*) { return static_cast<std::uint32_t>(Bits<4>()); }
+    std::int32_t I32(const char*) { return static_cast<std::int32_t>(U32(nullptr)); }
+    double F64(const char*) { return std::bit_cast<double>(Bits<8>()); }
+
+   private:
+    friend class ReadArchive;
+    explicit Fields(const std::uint8_t* at) : at_(at) {}
+    template <std::size_t n>
+    std::uint64_t Bits() {
+      const std::uint64_t v = LoadLittleEndian<n>(at_);
+      at_ += n;
+      return v;
+    }
+    const std::uint8_t* at_;
+  };
+  // Reads the next size bytes with read(fields), given this archive's Fields
+  // when they all lie within the file and the archive itself otherwise, so a
+  // file that ends within them is refused at the field where it ends.
+  template <typename Read>
+  void Record(std::size_t size, Read&& read) {
+    if (size <= Left()) {
+      Fields fields(bytes_.data() + pos_);
+      read(fields);
+      pos_ += size;
+      assert(fields.at_ == bytes_.data() + pos_ && "a record's fields must fill the size given for them");
+    } else {
+      read(*this);
+    }
+  }
+  std::size_t Warnings() const { return warnings_; }
+
+  [[noreturn]] void Fail(std::uint64_t offset, const char* field, const std::string& what) const;
+
+ private:
+  template <std::size_t n>
+  std::uint64_t Bits(const char* field) {
+    if (n > Left()) Short(n, field);
+    const std::uint64_t v = LoadLittleEndian<n>(bytes_.data() + pos_);
+    pos_ += n;
+    return v;
+  }
+  [[noreturn]] void Short(std::uint64_t n, const char* field) const;
+
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t pos_ = 0;
+  std::size_t warnings_ = 0;
+  const char* place_ = nullptr;
+  std::uint64_t placeIndex_ = 0;
+  const char* member_ = nullptr;
+  std::uint64_t memberIndex_ = 0;
+};
+
+void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version);
+void ReadBody(ReadArchive& in, Document& doc, std::int32_t version);
+
+}  // namespace zorvik::jww
