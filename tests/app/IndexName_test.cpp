@@ -46,6 +46,8 @@ TEST(CheckIndexName, RefusesNamesThatChangeThePathOrNameADevice) {
       {"prn ", NameProblem::Reserved},
       {"COM1", NameProblem::Reserved},
       {"com9.x", NameProblem::Reserved},
+      {"nul.a.b", NameProblem::Reserved},  // the device name ends at the first dot
+      {"CON.tar.gz", NameProblem::Reserved},
       {"LPT5", NameProblem::Reserved},
       {std::string(251, 'n'), NameProblem::None},  // 255 with ".JWW"
       {std::string(252, 'n'), NameProblem::TooLong},

@@ -62,6 +62,8 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   EXPECT_EQ(d.headerSize, 14095u);
   EXPECT_EQ(d.header.Header.Signature, "JwwData.");
   EXPECT_EQ(d.header.Header.PaperSize, 4);
+  EXPECT_EQ(d.header.Header.BitmapFirstDraw, 1);
+  EXPECT_EQ(d.header.Header.ExtraInt2, 13);
 
   struct Text {
     const char* text;

@@ -7,6 +7,12 @@
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zorvik::jww {
 namespace {
 
@@ -166,6 +172,30 @@ TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
     for (int i = 0; i < chunks; ++i) sink.Write(bytes.data(), bytes.size());
   }
 }
+
+#ifndef _WIN32
+// The save replaces the old drawing only once Flush has put the new one on
+// the disk, so a sync the system refuses must raise. A FIFO cannot be synced
+// (EINVAL); the reader opened first lets the writer open without waiting.
+TEST(OutputFile, AFlushTheSystemCannotSyncRaises) {
+  test::TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  {
+    sys::OutputFile file(fifo, false);
+    file.Write("x", 1);
+    try {
+      file.Flush();
+      ADD_FAILURE() << "Flush on a FIFO succeeded";
+    } catch (const sys::FileError& e) {
+      EXPECT_EQ(e.step, sys::FileError::Step::Flush) << e.what();
+    }
+  }
+  ::close(reader);
+}
+#endif
 
 }  // namespace
 }  // namespace zorvik::jww

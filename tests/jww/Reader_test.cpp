@@ -205,8 +205,18 @@ TEST(ReadJww, DamagedFilesNameOffsetAndField) {
        lineTag + 14 + 15 + 24, "entity 1, EndY", "short of it"},
       {"text length past the end", [&](std::string& b) { b.resize(Find(b, "\x03" "abc") + 2); },
        Find(sound, "\x03" "abc"), "entity 0, Text", "runs 2 bytes past the end"},
+      {"UTF-16 text cut 3 bytes short",
+       [&](std::string& b) {
+         const std::size_t at = Find(b, "\x03" "abc");
+         b.replace(at, 4, UnicodeString(u"abc"));
+         b.resize(at + 4 + 3);
+       },
+       Find(sound, "\x03" "abc"), "entity 0, Text", "a text of 6 bytes runs 3 bytes past the end"},
       {"a definition where an entity belongs", [&](std::string& b) { b[lineTag + 6] = 'X'; }, lineTag,
        "entity 1, class tag", "unknown class"},
+      {"two images in 9 bytes, less than two of the smallest image",
+       [](std::string& b) { b.replace(b.size() - 4, 4, std::string("\x02\0\0\0", 4) + std::string(9, '\0')); },
+       sound.size() - 4, "bound-image count", "2 images cannot fit in the 9 bytes"},
       {"bytes after the last section", [](std::string& b) { b += "??"; }, sound.size(), "end of file",
        "2 bytes follow"},
   };

@@ -454,9 +454,11 @@ TEST(RenderSvg, DamagedTextsStillGiveWellFormedXml) {
   Add(doc, doc.Texts, jww::entText, font);
   Add(doc, doc.Texts, jww::entText, MakeText("^@BM", 0, 0, 2));
   Add(doc, doc.Texts, jww::entText, MakeText("^@BM,,", 0, 0, 2));
+  Add(doc, doc.Texts, jww::entText, MakeText("a]]>b", 0, 0, 2));  // "]]>" may not stand in XML text
   const XmlElement svg = ParseXml(Render(doc));
   const XmlElement& drawing = DrawingGroup(svg);
-  ASSERT_EQ(drawing.Children.size(), 4u);
+  ASSERT_EQ(drawing.Children.size(), 5u);
+  EXPECT_EQ(drawing.Children[4].Text, "a]]>b");
   // Control characters become U+FFFD; what the lone lead byte becomes is the
   // system converter's choice.
   const std::string& text = drawing.Children[0].Text;
