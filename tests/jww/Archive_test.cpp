@@ -7,7 +7,7 @@
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
 
-#ifndef _WIN32
+#ifdef __linux__
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,7 +173,7 @@ TEST(FileSink, AFailedWriteRaisesTheFilesErrorInTheCaller) {
   }
 }
 
-#ifndef _WIN32
+#ifdef __linux__
 // The save replaces the old drawing only once Flush has put the new one on
 // the disk, so a sync the system refuses must raise. A FIFO cannot be synced
 // (EINVAL); the reader opened first lets the writer open without waiting.
