@@ -342,10 +342,13 @@ BENCHMARK(WritingToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritingToMemoryReused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Reading)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadingReused)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadingJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadingUnicode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ConvertingUtf16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ConvertingUtf16BySearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+// In processor time: single-threaded and without I/O, these measure the
+// reader's and the converter's own work, which a machine shared with other
+// jobs stretches in real time.
+BENCHMARK(ReadingJapanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingUnicode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertingUtf16)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertingUtf16BySearch)->Unit(benchmark::kMillisecond);
 
 // The console report, then reading's throughput as a share of writing's.
 class RatioReporter : public MedianReporter {
@@ -374,7 +377,7 @@ class RatioReporter : public MedianReporter {
     const double japanese = Median("ReadingJapanese"), unicode = Median("ReadingUnicode"),
                  converting = Median("ConvertingUtf16"), searching = Median("ConvertingUtf16BySearch");
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("\nThe drawing with Japanese texts (%zu texts), into the same document:\n", JapaneseDrawing().Texts.size());
+    std::printf("\nThe drawing with Japanese texts (%zu texts), into the same document, in processor time:\n", JapaneseDrawing().Texts.size());
     std::printf("reading, texts in Shift-JIS     %8.1f MiB/s\n", japanese / kMiB);
     std::printf("reading, texts in Unicode       %8.1f MiB/s   %.2f x Shift-JIS (MiB of the Shift-JIS drawing)\n",
                 unicode / kMiB, ratio(unicode, japanese));
