@@ -12,17 +12,35 @@
 //
 // The drawing: entities of every kind in a realistic mix (mostly lines and
 // texts) and a few block definitions, at version 700.
+//
+// Jw_cad's own files at version 700 hold their texts as MFC's Unicode
+// strings, which the reader turns into Shift-JIS. The same drawing with
+// Japanese texts is read twice: with its texts in Shift-JIS and with every
+// text in that Unicode form; and the conversion of all its texts from UTF-16
+// is measured on its own, against a binary search over the table of code
+// page 932 per character (the baseline).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "BenchDrawing.hpp"
 #include "BenchSupport.hpp"
 #include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
+#include "text/Encoding.hpp"
+
+namespace zorvik::bench::cp932 {
+#include "text/Cp932Table.inc"
+}  // namespace zorvik::bench::cp932
 
 namespace {
 
@@ -106,10 +124,194 @@ void WritingToMemoryReused(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DrawingBytes().size()));
 }
 
-std::span<const std::uint8_t> DrawingSpan() {
-  const std::string& bytes = DrawingBytes();
+std::span<const std::uint8_t> SpanOf(const std::string& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
+
+std::span<const std::uint8_t> DrawingSpan() { return SpanOf(DrawingBytes()); }
+
+// ---- the drawing with Japanese texts, in Shift-JIS and in Unicode form ----
+
+// Room names of a floor plan (居間, 寝室, 台所, 浴室, 玄関 with a number and
+// a floor area) in Shift-JIS: kanji, kana and ASCII as a plan's labels mix
+// them.
+std::string JapaneseLabel(std::int64_t i) {
+  static const char* const kRooms[] = {"\x8B\x8F\x8A\xD4", "\x90\x51\x8E\xBA", "\x91\xE4\x8F\x8A",
+                                       "\x97\x81\x8E\xBA", "\x8C\xBA\x8A\xD6"};
+  // "の床 " (of the floor), the number, "㎡" written as "m2".
+  return std::string(kRooms[i % 5]) + "\x82\xCC\x8F\xB0 " + std::to_string(i) + " m2";
+}
+
+Document& JapaneseDrawing() {
+  static Document doc = [] {
+    Document d = MakeMixedDrawing(kEntities, 255);
+    std::int64_t i = 0;
+    for (Text& t : d.Texts) t.Text = JapaneseLabel(i++);
+    return d;
+  }();
+  return doc;
+}
+
+const std::string& JapaneseBytes() {
+  static const std::string bytes = [] {
+    MemorySink sink;
+    WriteJwwStream(JapaneseDrawing(), sink, kVersion);
+    return sink.bytes;
+  }();
+  return bytes;
+}
+
+// Shift-JIS to UTF-16 by the table, for texts known to be valid.
+std::u16string Utf16Of(std::string_view sjis) {
+  std::u16string out;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      out += static_cast<char16_t>(b);
+    } else {
+      const auto trail = static_cast<unsigned char>(sjis[++i]);
+      out += cp932::kCp932ToUnicode[b <= 0x9F ? b - 0x81 : b - 0xE0 + 31][trail - 0x40];
+    }
+  }
+  return out;
+}
+
+// MFC's Unicode string: FF FE FF, then the length in UTF-16 units as a byte
+// length is written, then the units.
+std::string UnicodeString(std::string_view sjis) {
+  const std::u16string units = Utf16Of(sjis);
+  std::string out = "\xFF\xFE\xFF";
+  out += static_cast<char>(units.size());  // the benchmark's texts are short
+  for (const char16_t u : units) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  return out;
+}
+
+// The Japanese drawing with every text and font name in Unicode form. The
+// writer has no such form: each Shift-JIS string it wrote (a length byte,
+// then the text, which starts with a room's or the font's name) is found
+// and replaced. Checked by reading it back: the same texts as the Shift-JIS
+// drawing's, and as many replaced as the drawing holds.
+const std::string& UnicodeBytes() {
+  static const std::string bytes = [] {
+    const std::string& sjis = JapaneseBytes();
+    const std::string font = JapaneseDrawing().Texts.at(0).FontName;
+    std::vector<std::string> starts{font};
+    for (int k = 0; k < 5; ++k) starts.push_back(JapaneseLabel(k).substr(0, 4));
+    std::string out;
+    out.reserve(sjis.size() * 3 / 2);
+    std::size_t copied = 0, replaced = 0;
+    for (std::size_t at = 1; at < sjis.size(); ++at) {
+      const auto length = static_cast<unsigned char>(sjis[at - 1]);
+      if (length == 0 || length == 0xFF || at + length > sjis.size()) continue;
+      const std::string_view text = std::string_view(sjis).substr(at, length);
+      if (std::none_of(starts.begin(), starts.end(), [&](const std::string& s) { return text.starts_with(s); }))
+        continue;
+      out.append(sjis, copied, at - 1 - copied);
+      out += UnicodeString(text);
+      copied = at + length;
+      at = copied;
+      ++replaced;
+    }
+    out.append(sjis, copied);
+    Document back;
+    ReadJww(SpanOf(out), back);
+    const Document& doc = JapaneseDrawing();
+    bool same = replaced == 2 * doc.Texts.size() && back.Texts.size() == doc.Texts.size();
+    for (std::size_t k = 0; same && k < doc.Texts.size(); ++k)
+      same = back.Texts[k].Text == doc.Texts[k].Text && back.Texts[k].FontName == doc.Texts[k].FontName;
+    if (!same) {
+      std::fprintf(stderr, "the Unicode drawing does not read back as the Shift-JIS one\n");
+      std::exit(1);
+    }
+    return out;
+  }();
+  return bytes;
+}
+
+// The UTF-16 texts of the Unicode drawing, one after the other.
+const std::vector<std::u16string>& Utf16Texts() {
+  static const std::vector<std::u16string> texts = [] {
+    std::vector<std::u16string> out;
+    for (const Text& t : JapaneseDrawing().Texts) {
+      out.push_back(Utf16Of(t.FontName));
+      out.push_back(Utf16Of(t.Text));
+    }
+    return out;
+  }();
+  return texts;
+}
+
+std::size_t Utf16Bytes() {
+  std::size_t n = 0;
+  for (const std::u16string& t : Utf16Texts()) n += 2 * t.size();
+  return n;
+}
+
+// The baseline: UTF-16 to Shift-JIS with a binary search over the table of
+// code page 932 for each character outside ASCII and half-width katakana.
+std::string Utf16ToSjisBySearch(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (const char16_t c : utf16) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c >= 0xFF61 && c <= 0xFF9F) {
+      out += static_cast<char>(c - 0xFF61 + 0xA1);
+    } else {
+      const auto* end = std::end(cp932::kUnicodeToCp932);
+      const auto* row = std::lower_bound(std::begin(cp932::kUnicodeToCp932), end, c,
+                                         [](const std::uint16_t(&entry)[2], char16_t key) { return entry[0] < key; });
+      if (row == end || (*row)[0] != c) {
+        out += '?';
+      } else {
+        out += {static_cast<char>((*row)[1] >> 8), static_cast<char>((*row)[1] & 0xFF)};
+      }
+    }
+  }
+  return out;
+}
+
+void ReadingJapanese(benchmark::State& state) {
+  const std::span<const std::uint8_t> bytes = SpanOf(JapaneseBytes());
+  Document doc;
+  ReadJww(bytes, doc);
+  for (auto _ : state) {
+    ReadJww(bytes, doc);
+    benchmark::DoNotOptimize(doc.EntityList.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// Throughput in bytes of the Shift-JIS drawing, so that it compares with
+// reading that drawing.
+void ReadingUnicode(benchmark::State& state) {
+  const std::span<const std::uint8_t> bytes = SpanOf(UnicodeBytes());
+  Document doc;
+  ReadJww(bytes, doc);
+  for (auto _ : state) {
+    ReadJww(bytes, doc);
+    benchmark::DoNotOptimize(doc.EntityList.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * JapaneseBytes().size()));
+}
+
+template <typename Convert>
+void ConvertTexts(benchmark::State& state, Convert convert) {
+  const std::vector<std::u16string>& texts = Utf16Texts();
+  for (auto _ : state) {
+    for (const std::u16string& t : texts) {
+      std::string sjis = convert(t);
+      benchmark::DoNotOptimize(sjis.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Utf16Bytes()));
+}
+
+void ConvertingUtf16(benchmark::State& state) {
+  ConvertTexts(state, [](std::u16string_view t) { return zorvik::text::Utf16ToSjis(t, nullptr); });
+}
+
+void ConvertingUtf16BySearch(benchmark::State& state) { ConvertTexts(state, Utf16ToSjisBySearch); }
 
 // Reading into a new document every time, destroyed after.
 void Reading(benchmark::State& state) {
@@ -140,6 +342,13 @@ BENCHMARK(WritingToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritingToMemoryReused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Reading)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadingReused)->Unit(benchmark::kMillisecond)->UseRealTime();
+// In processor time: single-threaded and without I/O, these measure the
+// reader's and the converter's own work, which a machine shared with other
+// jobs stretches in real time.
+BENCHMARK(ReadingJapanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingUnicode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertingUtf16)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertingUtf16BySearch)->Unit(benchmark::kMillisecond);
 
 // The console report, then reading's throughput as a share of writing's.
 class RatioReporter : public MedianReporter {
@@ -164,6 +373,16 @@ class RatioReporter : public MedianReporter {
     };
     reading("reading into a new document", "Reading", toMemory);
     reading("reading into the same document", "ReadingReused", toMemoryAgain);
+
+    const double japanese = Median("ReadingJapanese"), unicode = Median("ReadingUnicode"),
+                 converting = Median("ConvertingUtf16"), searching = Median("ConvertingUtf16BySearch");
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\nThe drawing with Japanese texts (%zu texts), into the same document, in processor time:\n", JapaneseDrawing().Texts.size());
+    std::printf("reading, texts in Shift-JIS     %8.1f MiB/s\n", japanese / kMiB);
+    std::printf("reading, texts in Unicode       %8.1f MiB/s   %.2f x Shift-JIS (MiB of the Shift-JIS drawing)\n",
+                unicode / kMiB, ratio(unicode, japanese));
+    std::printf("UTF-16 to Shift-JIS, its texts  %8.1f MiB/s   %.2f x a binary search per character (%.1f MiB/s)\n",
+                converting / kMiB, ratio(converting, searching), searching / kMiB);
   }
 };
 

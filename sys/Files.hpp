@@ -70,6 +70,11 @@ bool RemoveFile(const fs::path& path);
 // everything when the folder cannot be read; a caller looks those up itself.
 std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit);
 
+// The system's handle of an open file: a file descriptor, or a Windows
+// HANDLE; kNoFile when none is open.
+using NativeFile = std::intptr_t;
+inline constexpr NativeFile kNoFile = -1;
+
 // A file created for binary writing. Writes are buffered; Flush puts every
 // byte on the disk.
 class OutputFile {
@@ -93,17 +98,15 @@ class OutputFile {
   OutputFile(fs::path path, fs::path shownAs) : path_(std::move(path)), shownAs_(std::move(shownAs)) {}
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   void Drain();
   // Writes size bytes to the file now, without the buffer.
   void WriteThrough(const char* data, std::size_t size);
 
   fs::path path_;
   fs::path shownAs_;
-#ifdef _WIN32
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  NativeFile handle_ = kNoFile;
   std::string buffer_;
 };
 
@@ -121,11 +124,7 @@ class InputFile {
 
  private:
   fs::path path_;
-#ifdef _WIN32
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  NativeFile handle_ = kNoFile;
 };
 
 // The file-system steps of replacing a file.

@@ -13,27 +13,6 @@ std::size_t UnitLength(std::string_view text, std::size_t i) {
 
 bool IsControl(unsigned char b) { return b < 0x20; }
 
-bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
-
-// Offset just past the last separator that is a character of its own, or 0.
-// With withDot, a "." counts as well and the offset is that of the dot itself.
-std::size_t LastSeparator(std::string_view path, bool withDot, bool& foundDot) {
-  std::size_t after = 0;
-  foundDot = false;
-  for (std::size_t i = 0; i < path.size();) {
-    const std::size_t n = UnitLength(path, i);
-    if (n == 1 && IsSeparator(path[i])) {
-      after = i + 1;
-      foundDot = false;
-    } else if (n == 1 && withDot && path[i] == '.') {
-      after = i;
-      foundDot = true;
-    }
-    i += n;
-  }
-  return after;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -122,22 +101,6 @@ std::string StripControls(std::string_view text) {
     i += n;
   }
   return out.empty() ? std::string(" ") : out;
-}
-
-std::string ExtractFilePath(std::string_view path) {
-  bool dot;
-  return std::string(path.substr(0, LastSeparator(path, false, dot)));
-}
-
-std::string ExtractFileName(std::string_view path) {
-  bool dot;
-  return std::string(path.substr(LastSeparator(path, false, dot)));
-}
-
-std::string ExtractFileExt(std::string_view path) {
-  bool dot;
-  const std::size_t at = LastSeparator(path, true, dot);
-  return dot ? std::string(path.substr(at)) : std::string();
 }
 
 std::string UpperCase(std::string_view text) {

@@ -40,16 +40,6 @@ std::string StripBlanks(std::string_view text);
 // cleans to nothing becomes a single blank.
 std::string StripControls(std::string_view text);
 
-// A path split at its last separator that is a character of its own: the
-// second byte of a two-byte character is never a separator. The separators
-// are "\", ":" and "/"; the extension starts at the last "." after them.
-//   folder: everything up to and including the last separator
-//   name:   the rest
-//   ext:    from the last "." of the name on, dot included; empty without one
-std::string ExtractFilePath(std::string_view path);
-std::string ExtractFileName(std::string_view path);
-std::string ExtractFileExt(std::string_view path);
-
 // Upper-cases the one-byte letters a-z; two-byte characters, their second
 // bytes included, are kept as they are.
 std::string UpperCase(std::string_view text);

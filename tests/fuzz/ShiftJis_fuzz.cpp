@@ -112,40 +112,6 @@ void CheckTextToInt(std::string_view text) {
   FUZZ_CHECK(n == 0 || text::TextToInt(decimal + " ") == 0);
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
-
-void CheckPathSplit(std::string_view path) {
-  const std::string folder = text::ExtractFilePath(path);
-  const std::string name = text::ExtractFileName(path);
-  const std::string ext = text::ExtractFileExt(path);
-  FUZZ_CHECK(folder + name == path);
-
-  // The folder ends at a unit boundary, in a separator that is a unit of its
-  // own; the name holds no such separator.
-  bool boundary = folder.empty();
-  bool endsInSeparator = folder.empty();
-  std::size_t lastDot = std::string::npos;
-  for (const auto& u : Units(path)) {
-    if (u.at + u.size == folder.size()) {
-      boundary = true;
-      endsInSeparator = u.size == 1 && IsSeparator(path[u.at]);
-    }
-    if (u.at >= folder.size() && u.size == 1) {
-      FUZZ_CHECK(!IsSeparator(path[u.at]));
-      if (path[u.at] == '.') lastDot = u.at;
-    }
-  }
-  FUZZ_CHECK(boundary && endsInSeparator);
-
-  // The extension runs from the name's last dot that is a unit of its own.
-  if (lastDot == std::string::npos) {
-    FUZZ_CHECK(ext.empty());
-  } else {
-    FUZZ_CHECK(ext == path.substr(lastDot));
-    FUZZ_CHECK(name.ends_with(ext) && ext.front() == '.');
-  }
-}
-
 void CheckUpperCase(std::string_view text) {
   const std::string upper = text::UpperCase(text);
   FUZZ_CHECK(upper.size() == text.size());
@@ -196,7 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   CheckCleaners(input);
   CheckTextToInt(input);
-  CheckPathSplit(input);
   CheckUpperCase(input);
   if (size >= 5) {
     std::int32_t count;

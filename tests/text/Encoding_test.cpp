@@ -77,6 +77,66 @@ TEST(Encoding, Utf16CharactersWithoutAFormBecomeOneQuestionMarkEach) {
   }
 }
 
+TEST(Encoding, Utf8AndUtf16BothWays) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  };
+  for (const Case& c : {
+           Case{"empty", "", u""},
+           Case{"ASCII and a NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+           Case{"last of two bytes", "\xDF\xBF", u"\u07FF"},
+           Case{"first of three bytes", "\xE0\xA0\x80", u"\u0800"},
+           Case{"kanji", "\xE8\xA1\xA8", u"\u8868"},
+           Case{"last below the surrogates", "\xED\x9F\xBF", u"\uD7FF"},
+           Case{"first after them", "\xEE\x80\x80", u"\uE000"},
+           Case{"U+FFFF", "\xEF\xBF\xBF", u"\uFFFF"},
+           Case{"U+10000: a pair", "\xF0\x90\x80\x80", u"\xD800\xDC00"},
+           Case{"an emoji between letters", "a\xF0\x9F\x98\x80z", u"a\xD83D\xDE00z"},
+           Case{"U+10FFFF", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+       }) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+  }
+}
+
+// What is not UTF-8 or UTF-16 becomes U+FFFD: once for each broken stretch of
+// UTF-8 (the longest start of a well-formed sequence, or a byte), once for
+// each lone surrogate.
+TEST(Encoding, Utf8AndUtf16ReplaceWhatFormsNoCharacter) {
+  struct Utf8Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  };
+  for (const Utf8Case& c : {
+           Utf8Case{"a byte UTF-8 has not", "a\xFF" "b", u"a\uFFFDb"},
+           Utf8Case{"a stray continuation byte", "\x80\x80", u"\uFFFD\uFFFD"},
+           Utf8Case{"cut off at the end", "a\xE8\xA1", u"a\uFFFD"},
+           Utf8Case{"cut off before a letter", "\xE8\xA1z", u"\uFFFDz"},
+           Utf8Case{"an over-long slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+           Utf8Case{"an over-long three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+           Utf8Case{"a surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+           Utf8Case{"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+           Utf8Case{"a four-byte start then ASCII", "\xF0\x9F\x98z", u"\uFFFDz"},
+       })
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+
+  struct Utf16Case {
+    const char* name;
+    std::u16string utf16;
+    std::string utf8;
+  };
+  for (const Utf16Case& c : {
+           Utf16Case{"a lone high surrogate", u"\xD83D" u"a", "\xEF\xBF\xBD" "a"},
+           Utf16Case{"a high surrogate at the end", u"a\xD83D", "a\xEF\xBF\xBD"},
+           Utf16Case{"a lone low surrogate", u"\xDE00\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+           Utf16Case{"two high surrogates", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+       })
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+}
+
 // The converters stay open from one text to the next: a refused text
 // leaves nothing behind for the next, and the bytes ASCII shares with
 // Shift-JIS come out the same with or without a Japanese character beside

@@ -97,29 +97,6 @@ TEST(StripControls, DropsControlsAndCaretMOnly) {
   for (const Case& c : cases) EXPECT_EQ(StripControls(c.text), c.expected) << c.name;
 }
 
-TEST(PathSplit, SplitsAtTheLastSeparatorOfItsOwn) {
-  struct Case {
-    const char* name;
-    std::string path, folder, file, ext;
-  };
-  const Case cases[] = {
-      {"drive and folders", "C:\\work\\a.jww", "C:\\work\\", "a.jww", ".jww"},
-      {"second byte 0x5C is no separator", "C:\\d\\\x95\x5C.jww", "C:\\d\\", "\x95\x5C.jww", ".jww"},
-      {"folder ending in 0x5C character", "C:\\\x95\x5C\\b.JWW", "C:\\\x95\x5C\\", "b.JWW", ".JWW"},
-      {"drive only", "C:a.jww", "C:", "a.jww", ".jww"},
-      {"no extension", "C:\\x\\jww", "C:\\x\\", "jww", ""},
-      {"last dot wins", "x.jww.bak", "", "x.jww.bak", ".bak"},
-      {"dot in the folder only", "C:\\a.b\\c", "C:\\a.b\\", "c", ""},
-      {"slashes", "/home/u/a.jww", "/home/u/", "a.jww", ".jww"},
-      {"empty", "", "", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.name;
-    EXPECT_EQ(ExtractFileName(c.path), c.file) << c.name;
-    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.name;
-  }
-}
-
 TEST(UpperCase, ChangesOneByteLettersOnly) {
   EXPECT_EQ(UpperCase("pic.bmp"), "PIC.BMP");
   // 0x82 0x61 is a full-width letter whose second byte reads as "a".

@@ -158,14 +158,7 @@ std::optional<std::string> Exact(std::wstring_view wide) { return text::WideToSj
 
 std::string Lossy(std::wstring_view wide) {
   if (auto exact = Exact(wide)) return *exact;
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                    0, "?", nullptr);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0)
-    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n, "?",
-                        nullptr);
-  return out;
+  return text::Utf16ToSjis(wide, nullptr);
 }
 
 std::wstring WindowText(HWND hwnd) {
@@ -466,12 +459,7 @@ bool Win32Platform::AskYesNo(std::string_view question) {
 }
 
 void Win32Platform::ShowError(std::string_view message) {
-  std::wstring wide;
-  if (const int n = MultiByteToWideChar(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0);
-      n > 0) {
-    wide.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), wide.data(), n);
-  }
+  const std::wstring wide = text::Utf8ToWide(message);
   const HWND owner = main_ ? main_->Handle() : nullptr;
   MessageBoxW(owner, wide.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }

@@ -1,0 +1,75 @@
+// zorvik-cli's system on Windows: the UTF-16 command line, the console's
+// UTF-16 output, the shell's "open".
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include "cli/Host.hpp"
+#include "text/Encoding.hpp"
+
+namespace zorvik::cli {
+
+namespace {
+
+// A console shows UTF-16 whatever its code page; a file or pipe gets UTF-8.
+void Write(DWORD which, std::string_view text) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = text::Utf8ToWide(text);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) args.push_back(text::WideToUtf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+void SystemHost::Out(std::string_view text) { Write(STD_OUTPUT_HANDLE, text); }
+void SystemHost::Err(std::string_view text) { Write(STD_ERROR_HANDLE, text); }
+
+// A console, not merely a character device: NUL counts as one for _isatty.
+bool SystemHost::Interactive() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+}
+
+bool SystemHost::ErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+}
+
+std::optional<std::string> SystemHost::ReadLine() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  std::wstring line;
+  wchar_t c = 0;
+  DWORD read = 0;
+  while (ReadConsoleW(input, &c, 1, &read, nullptr) && read == 1) {
+    if (c == L'\n') return text::WideToUtf8(line);
+    if (c != L'\r') line += c;
+  }
+  if (line.empty()) return std::nullopt;
+  return text::WideToUtf8(line);
+}
+
+std::optional<std::string> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring& file = path.native();
+  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", file.c_str(), L"", L"", SW_SHOW));
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (result > 32) return std::nullopt;
+  return "the shell refused to open it (code " + std::to_string(result) + ")";
+}
+
+}  // namespace zorvik::cli

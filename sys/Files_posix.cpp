@@ -1,0 +1,148 @@
+// Files off Windows: POSIX calls, paths in UTF-8.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "sys/Files.hpp"
+#include "text/Encoding.hpp"
+
+namespace zorvik::sys {
+namespace {
+
+[[noreturn]] void FailWithErrno(FileError::Step step, const fs::path& file) {
+  const auto code = static_cast<unsigned long>(errno);
+  throw FileError(step, file, SystemErrorText(code));
+}
+
+int Descriptor(NativeFile file) { return static_cast<int>(file); }
+
+}  // namespace
+
+fs::path NativePath(std::string_view sjisPath) { return fs::path(text::SjisToUtf8(sjisPath)); }
+
+std::optional<std::string> ShiftJisPath(const fs::path& path) { return text::Utf8ToSjis(path.native()); }
+
+std::string Utf8Path(const fs::path& path) { return path.native(); }
+
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
+
+std::string SystemErrorText(unsigned long code) { return std::strerror(static_cast<int>(code)); }
+
+bool FileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool RemoveFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit) {
+  std::vector<std::string> names;
+  if (limit == 0) return names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  for (std::size_t seen = 0; seen < limit; ++seen) {
+    const dirent* entry = readdir(dir);
+    if (!entry) break;
+    // The kind as the listing gives it: DT_UNKNOWN on file systems that do
+    // not keep it, DT_LNK for a link, whatever it points to.
+    if (entry->d_type == DT_REG) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(const fs::path& path, bool mustBeNew, fs::path shownAs)
+    : path_(path), shownAs_(shownAs.empty() ? path : std::move(shownAs)) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mustBeNew ? O_EXCL : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) FailWithErrno(FileError::Step::Create, shownAs_);
+  handle_ = fd;
+  buffer_.reserve(kBufferSize);
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ != kNoFile) ::close(Descriptor(handle_));
+}
+
+void OutputFile::WriteThrough(const char* p, std::size_t left) {
+  if (handle_ == kNoFile) throw FileError(FileError::Step::Write, shownAs_, "the file is closed");
+  while (left > 0) {
+    const ssize_t done = ::write(Descriptor(handle_), p, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(FileError::Step::Write, shownAs_);
+    }
+    p += done;
+    left -= static_cast<std::size_t>(done);
+  }
+}
+
+void OutputFile::Flush() {
+  Drain();
+  if (::fsync(Descriptor(handle_)) != 0) FailWithErrno(FileError::Step::Flush, shownAs_);
+}
+
+void OutputFile::Close() {
+  if (handle_ == kNoFile) return;
+  Drain();
+  const int fd = Descriptor(handle_);
+  handle_ = kNoFile;
+  if (::close(fd) != 0) FailWithErrno(FileError::Step::Write, shownAs_);
+}
+
+// ---- InputFile ----
+
+InputFile::InputFile(const fs::path& path) : path_(path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailWithErrno(FileError::Step::Read, path_);
+  handle_ = fd;
+}
+
+InputFile::~InputFile() {
+  if (handle_ != kNoFile) ::close(Descriptor(handle_));
+}
+
+std::uint64_t InputFile::Size() {
+  struct stat st {};
+  if (::fstat(Descriptor(handle_), &st) != 0) FailWithErrno(FileError::Step::Read, path_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t InputFile::Read(void* data, std::size_t size) {
+  auto* p = static_cast<char*>(data);
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t got = ::read(Descriptor(handle_), p + total, size - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(FileError::Step::Read, path_);
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+// ---- replacing a file ----
+
+// rename replaces an existing file in one step: the older backup is never
+// deleted first. Only a file becomes the backup: anything else at target
+// stays and makes the last step fail.
+void FileSystem::Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) {
+  if (!backup.empty() && FileExists(target) && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
+    FailWithErrno(FileError::Step::Backup, backup);
+  if (::rename(replacement.c_str(), target.c_str()) != 0) FailWithErrno(FileError::Step::Replace, target);
+}
+
+}  // namespace zorvik::sys

@@ -1,0 +1,180 @@
+// Files on Windows: the W functions, paths in UTF-16, the system's own
+// messages in the user's language.
+#include <windows.h>
+
+#include "sys/Files.hpp"
+#include "text/Encoding.hpp"
+
+namespace zorvik::sys {
+namespace {
+
+[[noreturn]] void FailWithLastError(FileError::Step step, const fs::path& file) {
+  const DWORD code = GetLastError();
+  throw FileError(step, file, SystemErrorText(code));
+}
+
+[[noreturn]] void Fail(FileError::Step step, const fs::path& file, DWORD code) {
+  throw FileError(step, file, SystemErrorText(code));
+}
+
+HANDLE Handle(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+NativeFile FileOf(HANDLE handle) { return reinterpret_cast<NativeFile>(handle); }
+
+// At most 1 GiB per call: the calls count bytes in a DWORD.
+DWORD Chunk(std::size_t left) { return left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left); }
+
+}  // namespace
+
+fs::path NativePath(std::string_view sjisPath) { return fs::path(text::SjisToWide(sjisPath)); }
+
+std::optional<std::string> ShiftJisPath(const fs::path& path) { return text::WideToSjis(path.native()); }
+
+// Paths are converted by our own UTF-8 code, not by the path's own narrow
+// conversions: those bring the C++ locale machinery into zorvik.exe, two
+// thirds of its size.
+std::string Utf8Path(const fs::path& path) { return text::WideToUtf8(path.native()); }
+
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(text::Utf8ToWide(utf8)); }
+
+std::string SystemErrorText(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = n > 0 && text ? std::wstring(text, n) : std::wstring();
+  if (text) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+  if (wide.empty()) return "system error " + std::to_string(code);
+  return text::WideToUtf8(wide);
+}
+
+bool FileExists(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RemoveFile(const fs::path& path) { return DeleteFileW(path.c_str()) != 0; }
+
+std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit) {
+  std::vector<std::string> names;
+  if (limit == 0) return names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  std::size_t seen = 0;
+  do {
+    if (!(entry.dwFileAttributes & kNotAFile)) names.push_back(text::WideToUtf8(entry.cFileName));
+  } while (++seen < limit && FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(const fs::path& path, bool mustBeNew, fs::path shownAs)
+    : path_(path), shownAs_(shownAs.empty() ? path : std::move(shownAs)) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, mustBeNew ? CREATE_NEW : CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) FailWithLastError(FileError::Step::Create, shownAs_);
+  handle_ = FileOf(h);
+  buffer_.reserve(kBufferSize);
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ != kNoFile) CloseHandle(Handle(handle_));
+}
+
+void OutputFile::WriteThrough(const char* p, std::size_t left) {
+  if (handle_ == kNoFile) throw FileError(FileError::Step::Write, shownAs_, "the file is closed");
+  while (left > 0) {
+    DWORD done = 0;
+    if (!WriteFile(Handle(handle_), p, Chunk(left), &done, nullptr))
+      FailWithLastError(FileError::Step::Write, shownAs_);
+    p += done;
+    left -= done;
+  }
+}
+
+void OutputFile::Flush() {
+  Drain();
+  // A closed file has no handle to flush: the same failure the call gives
+  // for a null handle.
+  if (handle_ == kNoFile) Fail(FileError::Step::Flush, shownAs_, ERROR_INVALID_HANDLE);
+  if (!FlushFileBuffers(Handle(handle_))) FailWithLastError(FileError::Step::Flush, shownAs_);
+}
+
+void OutputFile::Close() {
+  if (handle_ == kNoFile) return;
+  Drain();
+  const HANDLE h = Handle(handle_);
+  handle_ = kNoFile;
+  if (!CloseHandle(h)) FailWithLastError(FileError::Step::Write, shownAs_);
+}
+
+// ---- InputFile ----
+
+InputFile::InputFile(const fs::path& path) : path_(path) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) FailWithLastError(FileError::Step::Read, path_);
+  handle_ = FileOf(h);
+}
+
+InputFile::~InputFile() {
+  if (handle_ != kNoFile) CloseHandle(Handle(handle_));
+}
+
+std::uint64_t InputFile::Size() {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(Handle(handle_), &size)) FailWithLastError(FileError::Step::Read, path_);
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t InputFile::Read(void* data, std::size_t size) {
+  auto* p = static_cast<char*>(data);
+  std::size_t total = 0;
+  while (total < size) {
+    DWORD got = 0;
+    if (!ReadFile(Handle(handle_), p + total, Chunk(size - total), &got, nullptr))
+      FailWithLastError(FileError::Step::Read, path_);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+// ---- replacing a file ----
+
+void FileSystem::Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) {
+  const auto move = [&] {
+    if (!MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      FailWithLastError(FileError::Step::Replace, target);
+  };
+  // Only a file becomes the backup: anything else at target stays and makes
+  // the move fail.
+  if (backup.empty() || !FileExists(target)) return move();
+  if (ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                   nullptr))
+    return;
+  const DWORD code = GetLastError();
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+      // No old file to keep: gone since it was looked at.
+      if (!FileExists(target)) return move();
+      Fail(FileError::Step::Backup, backup, code);
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+      // The old file is the backup already; the new one still has its
+      // temporary name.
+      return move();
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+      // Both files kept their names.
+      Fail(FileError::Step::Replace, target, code);
+    default:
+      // ERROR_UNABLE_TO_REMOVE_REPLACED and the rest: nothing was changed.
+      Fail(FileError::Step::Backup, backup, code);
+  }
+}
+
+}  // namespace zorvik::sys
