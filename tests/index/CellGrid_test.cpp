@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 const std::string kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
@@ -260,4 +260,4 @@ TEST(LayOutCells, TheSameBytesAfterTheX87PrecisionWasLowered) {
 #endif
 
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index
