@@ -22,6 +22,7 @@
 
 #include "index/Generation.hpp"
 #include "jww/ImageText.hpp"
+#include "text/ShiftJisText.hpp"
 
 namespace zorvik::index {
 namespace {
@@ -66,8 +67,6 @@ constexpr Extended kGap = 2.0L;
 // The image width is written with at most four decimals.
 constexpr std::int64_t kWidthScale = 10000;
 
-// "ＭＳ ゴシック" in Shift-JIS.
-const char* const kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 
 constexpr std::uint8_t kTextPenStyle = 1;
 constexpr std::uint16_t kImageColor = 1;
@@ -175,7 +174,7 @@ Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, d
     text.Attr.PenStyle = kTextPenStyle;
     text.Attr.PenColor = labelColor;
     text.Angle = 0.0;
-    text.FontName = kFontName;
+    text.FontName = text::Sjis<"ＭＳ ゴシック">();
     if (i % 2 == 0) {
       text.TextType = textType + 1;
       text.SizeX = label.Width;

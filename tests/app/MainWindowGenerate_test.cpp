@@ -261,6 +261,24 @@ TEST_F(GenerateTest, DrawingsInAFolderShiftJisCannotHoldGiveTheSameDrawing) {
   EXPECT_EQ(platform->ShellOpens(), std::vector<fs::path>{folder / "INDEX.JWW"});
 }
 
+// The index named as a listed drawing would take its place.
+TEST_F(GenerateTest, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
+  WriteFileBytes(InDir("bb.jww"), "drawing");
+  ChooseTypicalRun();
+  Control<ui::Edit>("nameEdit").SetText("BB");
+  platform->AnswerNextQuestion(Answer::Yes);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0],
+            "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\nファイル：bb.jww\n"
+            "別の名前を入力して下さい。");
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_TRUE(platform->ShellOpens().empty());
+  EXPECT_EQ(platform->FocusedControl(), "nameEdit");
+  EXPECT_EQ(ReadFileBytes(InDir("bb.jww")), "drawing");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"bb.jww"});
+}
+
 TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
   struct Case {
     int index, version;

@@ -343,6 +343,15 @@ TEST(RunCli, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"INDEX.JWW", "a.jww", "b.jww"}));
 }
 
+TEST(RunCli, RefusesToWriteTheIndexInPlaceOfADrawing) {
+  const Outcome o = RunIn({"--yes", "--name", "B"});
+  EXPECT_EQ(o.status, kFailed);
+  EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("would replace the drawing b.jww"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.files, kUntouched);
+}
+
 TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
   const Outcome quiet = RunIn({});
   EXPECT_TRUE(quiet.opened.empty());
