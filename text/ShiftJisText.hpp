@@ -15,7 +15,8 @@ namespace zorvik::text {
 // A string literal as a template argument.
 template <std::size_t N>
 struct Utf8Literal {
-  constexpr Utf8Literal(const char (&text)[N]) { std::copy_n(text, N, Text); }  // NOLINT: implicit on purpose
+  // Implicit, so that Sjis<"...">() takes the literal itself.
+  constexpr Utf8Literal(const char (&text)[N]) { std::copy_n(text, N, Text); }
   constexpr std::string_view View() const { return {Text, N - 1}; }
   char Text[N] = {};
 };
