@@ -4,24 +4,20 @@
 #include <variant>
 #include <vector>
 
-#include "app/Generation.hpp"
-#include "app/IndexName.hpp"
 #include "app/Messages.hpp"
 #include "app/SettingsFile.hpp"
-#include "jww/Driver.hpp"
+#include "index/IndexDrawing.hpp"
+#include "jww/Versions.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
+#include "text/ShiftJisText.hpp"
 #include "version.hpp"
 
 namespace zorvik::app {
 namespace {
 
-// Texts of the window, in Shift-JIS.
-constexpr const char* kFontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-constexpr const char* kFullWidthBlank = "\x81\x40";                                     // "　"
-constexpr const char* kDialogTitle =  // JWW形式ファイルを選択して下さい
-    "JWW\x8C\x60\x8E\xAE\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x91\x49\x91\xF0\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
-    "\x82\xA2";
+using text::Sjis;
+
 constexpr const char* kFilter = "Jw_cad(*.jww)|*.jww|All Files(*.*)|*.*";
 constexpr int kFontHeight = 13;
 constexpr int kItemHeight = 13;
@@ -31,41 +27,52 @@ std::vector<std::string> PaperItems() {
   std::vector<std::string> items;
   for (const auto& [series, last] : {std::pair{'A', '5'}, std::pair{'B', '6'}})
     for (char size = '0'; size <= last; ++size)
-      for (const char* orientation : {"\x89\xA1", "\x8F\x63"})  // 横 (landscape), 縦 (portrait)
+      for (const std::string& orientation : {Sjis<"横">(), Sjis<"縦">()})
         items.push_back(std::string{series, size} + orientation);
   return items;
 }
 
-// "１" ... "９" in full-width digits (0x8250 to 0x8258), then "10" ... "20".
+// "１" ... "９" in full-width digits, then "10" ... "20".
 std::vector<std::string> CountItems() {
-  std::vector<std::string> items;
-  for (char digit = 0; digit < 9; ++digit) items.push_back(std::string{'\x82', static_cast<char>(0x50 + digit)});
+  std::vector<std::string> items = {Sjis<"１">(), Sjis<"２">(), Sjis<"３">(), Sjis<"４">(), Sjis<"５">(),
+                                    Sjis<"６">(), Sjis<"７">(), Sjis<"８">(), Sjis<"９">()};
   for (int n = 10; n <= 20; ++n) items.push_back(std::to_string(n));
   return items;
 }
 
 // "文字種１" ... "文字種９", "文字種10".
 std::vector<std::string> TextTypeItems() {
-  const std::string textType = "\x95\xB6\x8E\x9A\x8E\xED";  // 文字種
   std::vector<std::string> items;
   for (const std::string& count : CountItems())
-    if (items.size() < 10) items.push_back(textType + count);
+    if (items.size() < 10) items.push_back(Sjis<"文字種">() + count);
   return items;
 }
 
+std::vector<std::string> VersionItems() {
+  std::vector<std::string> items;
+  for (const std::int32_t version : jww::kVersions) items.push_back(jww::VersionText(version));
+  return items;
+}
+
+}  // namespace
+
 // The stored settings, one row per key in the order of the file: restored in
 // this order when the window is shown, stored in this order when it closes.
+// The rows name the window's private controls, so the table is the window's
+// friend.
 enum class WindowEdge { Left, Top };
 using SettingElement =
     std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*>;
-struct Setting {
+struct StoredSetting {
   const char* Section;
   const char* Key;
   std::int32_t BufferSize;  // bytes, the terminating zero included
   SettingElement Element;
 };
 
-const Setting kSettings[] = {
+class SettingsTable {
+ public:
+  static constexpr StoredSetting kRows[] = {
     {"Form", "F1_X", 22, WindowEdge::Left},
     {"Form", "F1_Y", 22, WindowEdge::Top},
     {"Sets", "NEWF", 255, &MainWindow::nameEdit},
@@ -76,7 +83,10 @@ const Setting kSettings[] = {
     {"Sets", "TATE", 22, &MainWindow::rowsList},
     {"Sets", "UPDN", 22, &MainWindow::labelPositionList},
     {"Sets", "MOJI", 22, &MainWindow::textTypeList},
+  };
 };
+
+namespace {
 
 template <class... F>
 struct Overloaded : F... {
@@ -96,66 +106,40 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
                                .ClientHeight = 297,
                                .Left = 192,
                                .Top = 109,
-                               .Font = {kFontName, kFontHeight}});
+                               .Font = {Sjis<"ＭＳ ゴシック">(), kFontHeight}});
   ui::Window& w = *window;
 
-  fileListLabel = p.CreateLabel(w, "fileListLabel", {6, 6, 104, 13},
-                                "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x88\xEA\x97\x97\x81\x46",  // ファイル名一覧：
-                                kFontHeight);
+  fileListLabel = p.CreateLabel(w, "fileListLabel", {6, 6, 104, 13}, Sjis<"ファイル名一覧：">(), kFontHeight);
   folderEdit = p.CreateEdit(w, "folderEdit", {8, 24, 289, 21}, {.ReadOnly = true, .MaxLength = 255, .ImeOff = true});
   drawingList = p.CreateListBox(w, "drawingList", {8, 48, 217, 153}, kItemHeight);
-  addButton = p.CreateButton(w, "addButton", {232, 48, 65, 25}, "\x92\xC7\x89\xC1");             // 追加
-  deleteButton = p.CreateButton(w, "deleteButton", {232, 80, 65, 25}, "\x8D\xED\x8F\x9C");       // 削除
-  upButton = p.CreateButton(w, "upButton", {232, 112, 65, 25}, "\x81\xAA");                      // ↑
-  downButton = p.CreateButton(w, "downButton", {232, 144, 65, 25}, "\x81\xAB");                  // ↓
-  sortButton = p.CreateButton(w, "sortButton", {232, 176, 65, 25}, "\x83\x5C\x81\x5B\x83\x67");  // ソート
-  folderHint = p.CreateLabel(
-      w, "folderHint", {8, 208, 480, 12},
-      // ※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい
-      "\x81\xA6\x83\x70\x83\x58\x95\x5C\x8B\x4C\x96\xB3\x82\xB5\x82\xC5\x8B\x4C\x8F\x71\x82\xB5\x82\xDC\x82\xB7\x82"
-      "\xCC\x82\xC5\x81\x41\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x91\x53\x82\xC4\x93\xAF\x88\xEA\x83\x74\x83\x48"
-      "\x83\x8B\x83\x5F\x82\xCC\x82\xE0\x82\xCC\x82\xF0\x91\x49\x91\xF0\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2",
-      12);
-  nameLabel = p.CreateLabel(w, "nameLabel", {312, 8, 156, 13},
-                            // インデックスファイル名：
-                            "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC"
-                            "\x81\x46",
-                            kFontHeight);
+  addButton = p.CreateButton(w, "addButton", {232, 48, 65, 25}, Sjis<"追加">());
+  deleteButton = p.CreateButton(w, "deleteButton", {232, 80, 65, 25}, Sjis<"削除">());
+  upButton = p.CreateButton(w, "upButton", {232, 112, 65, 25}, Sjis<"↑">());
+  downButton = p.CreateButton(w, "downButton", {232, 144, 65, 25}, Sjis<"↓">());
+  sortButton = p.CreateButton(w, "sortButton", {232, 176, 65, 25}, Sjis<"ソート">());
+  folderHint = p.CreateLabel(w, "folderHint", {8, 208, 480, 12},
+                             Sjis<"※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい">(), 12);
+  nameLabel = p.CreateLabel(w, "nameLabel", {312, 8, 156, 13}, Sjis<"インデックスファイル名：">(), kFontHeight);
   nameEdit = p.CreateEdit(w, "nameEdit", {336, 28, 113, 21}, {.MaxLength = 255});
   extensionLabel = p.CreateLabel(w, "extensionLabel", {456, 32, 28, 13}, ".JWW", kFontHeight);
-  formatLabel = p.CreateLabel(w, "formatLabel", {312, 56, 99, 13},
-                              "JWW\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x81\x46",  // JWWバージョン：
-                              kFontHeight);
-  formatList = p.CreateComboBox(w, "formatList", {336, 76, 113, 21},
-                                {"2.20", "2.23", "2.25", "2.30", "3.00", "3.51", "4.20", "6.00", "7.00"}, kItemHeight);
-  paperLabel = p.CreateLabel(w, "paperLabel", {312, 104, 78, 13},
-                             "\x97\x70\x8E\x86\x83\x54\x83\x43\x83\x59\x81\x46",  // 用紙サイズ：
-                             kFontHeight);
+  formatLabel = p.CreateLabel(w, "formatLabel", {312, 56, 99, 13}, Sjis<"JWWバージョン：">(), kFontHeight);
+  formatList = p.CreateComboBox(w, "formatList", {336, 76, 113, 21}, VersionItems(), kItemHeight);
+  paperLabel = p.CreateLabel(w, "paperLabel", {312, 104, 78, 13}, Sjis<"用紙サイズ：">(), kFontHeight);
   paperList = p.CreateComboBox(w, "paperList", {336, 124, 113, 21}, PaperItems(), kItemHeight);
-  backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49},
-                                       "\x94\x77\x8C\x69\x90\x46",  // 背景色
-                                       {"\x94\x92\x90\x46",         // 白色 (white)
-                                        "\x8D\x95\x90\x46",         // 黒色 (black)
-                                        "\x90\x5B\x97\xCE"},        // 深緑 (dark green)
-                                       3);
-  columnsLabel = p.CreateLabel(w, "columnsLabel", {8, 236, 26, 13}, "\x89\xA1\x81\x46", kFontHeight);  // 横：
+  // White, black, dark green: the order of index::Background.
+  backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49}, Sjis<"背景色">(),
+                                       {Sjis<"白色">(), Sjis<"黒色">(), Sjis<"深緑">()}, 3);
+  columnsLabel = p.CreateLabel(w, "columnsLabel", {8, 236, 26, 13}, Sjis<"横：">(), kFontHeight);
   columnsList = p.CreateComboBox(w, "columnsList", {40, 232, 57, 21}, CountItems(), kItemHeight);
-  rowsLabel = p.CreateLabel(w, "rowsLabel", {104, 236, 52, 13}, "\x81\x7E\x81\x40\x8F\x63\x81\x46",  // ×　縦：
-                            kFontHeight);
+  rowsLabel = p.CreateLabel(w, "rowsLabel", {104, 236, 52, 13}, Sjis<"×　縦：">(), kFontHeight);
   rowsList = p.CreateComboBox(w, "rowsList", {168, 232, 57, 21}, CountItems(), kItemHeight);
   labelPositionLabel =
-      p.CreateLabel(w, "labelPositionLabel", {240, 236, 104, 13},
-                    "\x90\x7D\x96\xCA\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x81\x46",  // 図面ファイル名：
-                    kFontHeight);
+      p.CreateLabel(w, "labelPositionLabel", {240, 236, 104, 13}, Sjis<"図面ファイル名：">(), kFontHeight);
   labelPositionList =
-      p.CreateComboBox(w, "labelPositionList", {344, 232, 57, 21}, {"\x8F\xE3", "\x89\xBA"},  // 上 (above), 下 (below)
-                       kItemHeight);
+      p.CreateComboBox(w, "labelPositionList", {344, 232, 57, 21}, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
   textTypeList = p.CreateComboBox(w, "textTypeList", {408, 232, 81, 21}, TextTypeItems(), kItemHeight);
-  generateButton =
-      p.CreateButton(w, "generateButton", {8, 264, 177, 25},
-                     "\x90\xDD\x92\xE8\x95\xDB\x91\xB6\x82\xB5\x82\xC4JWW\x8B\x4E\x93\xAE");  // 設定保存してJWW起動
-  closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25},
-                               "\x8F\x49\x81\x40\x81\x40\x81\x40\x97\xB9");  // 終　　　了
+  generateButton = p.CreateButton(w, "generateButton", {8, 264, 177, 25}, Sjis<"設定保存してJWW起動">());
+  closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
   openDialog = p.CreateOpenDialog(w);
 
   // The format version and the paper are chosen when the window is shown.
@@ -190,12 +174,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 // --- showing and closing ---
 
 void MainWindow::Shown() {
-  jww::Document& doc = jww::TheDocument();
-  jww::ResetDocument(doc);
-  jww::ClearBindImages(doc);
-  exeFolder = sys::FolderOf(platform_.ProgramPath());
-  doc.BindImageFolder = exeFolder;
-  doc.EmbedBindImages = false;
+  const std::filesystem::path exeFolder = sys::FolderOf(platform_.ProgramPath());
   settingsPath = exeFolder / sys::PathFromUtf8("zorvik.ini");
   nameEdit->SetText("INDEX");
   folderEdit->SetPathText(exeFolder);
@@ -204,19 +183,14 @@ void MainWindow::Shown() {
   RestoreSettings();
 }
 
-void MainWindow::Closing() {
-  jww::Document& doc = jww::TheDocument();
-  jww::ClearBindImages(doc);
-  jww::ClearDocument(doc);
-  StoreSettings();
-}
+void MainWindow::Closing() { StoreSettings(); }
 
 void MainWindow::Close() { window->Close(); }
 
 // A key that is missing or empty leaves its element as it is; a choice outside
 // its list is ignored; the position is taken as it stands.
 void MainWindow::RestoreSettings() {
-  for (const Setting& s : kSettings) {
+  for (const StoredSetting& s : SettingsTable::kRows) {
     std::string value;
     if (!ReadSetting(s.Section, s.Key, value, settingsPath, s.BufferSize)) continue;
     std::visit(Overloaded{
@@ -244,7 +218,7 @@ void MainWindow::RestoreSettings() {
 void MainWindow::StoreSettings() {
   try {
     std::vector<SettingValue> values;
-    for (const Setting& s : kSettings) {
+    for (const StoredSetting& s : SettingsTable::kRows) {
       std::string value = std::visit(
           Overloaded{
               [&](WindowEdge edge) {
@@ -276,9 +250,9 @@ void MainWindow::StoreSettings() {
 // --- the drawing list ---
 
 void MainWindow::AddDrawings() {
-  openDialog->Options.FileName = kFullWidthBlank;
+  openDialog->Options.FileName = Sjis<"　">();
   openDialog->Options.InitialDir = folderEdit->PathText();
-  openDialog->Options.Title = kDialogTitle;
+  openDialog->Options.Title = Sjis<"JWW形式ファイルを選択して下さい">();
   if (!openDialog->Execute()) return;
   AddFiles(openDialog->Files());
 }
@@ -305,9 +279,7 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
       skipped.push_back(path);
   }
   if (!skipped.empty()) {
-    std::string cause = "names Shift-JIS cannot hold:";
-    for (const auto& path : skipped) cause += " " + sys::Utf8Path(path.filename());
-    platform_.ReportError(SkippedDrawingsMessage(skipped), cause);
+    platform_.ShowError(SkippedDrawingsMessage(skipped));
   }
 }
 
@@ -351,92 +323,95 @@ void MainWindow::SortList() {
 
 // --- the index drawing ---
 
+index::IndexSettings MainWindow::Settings() const {
+  index::IndexSettings settings;
+  settings.Name = nameEdit->Text();
+  settings.Folder = folderEdit->PathText();
+  settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
+  for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
+  settings.Paper = paperList->ItemIndex();
+  settings.Columns = columnsList->ItemIndex() + 1;
+  settings.Rows = rowsList->ItemIndex() + 1;
+  settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
+  settings.TextType = textTypeList->ItemIndex() + 1;
+  settings.Version = jww::VersionForIndex(formatList->ItemIndex());
+  switch (backgroundGroup->ItemIndex()) {
+    case 1:
+      settings.Scheme = index::Background::Black;
+      break;
+    case 2:
+      settings.Scheme = index::Background::DarkGreen;
+      break;
+    default:
+      settings.Scheme = index::Background::White;
+  }
+  return settings;
+}
+
+void MainWindow::SetSettings(const index::IndexSettings& settings) {
+  nameEdit->SetText(settings.Name);
+  folderEdit->SetPathText(settings.Folder);
+  drawingList->Clear();
+  for (const std::string& drawing : settings.Drawings) drawingList->Add(drawing);
+  paperList->SetItemIndex(settings.Paper);
+  columnsList->SetItemIndex(settings.Columns - 1);
+  rowsList->SetItemIndex(settings.Rows - 1);
+  labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
+  textTypeList->SetItemIndex(settings.TextType - 1);
+  int version = -1;
+  for (std::size_t i = 0; i < jww::kVersions.size(); ++i)
+    if (jww::kVersions[i] == settings.Version) version = static_cast<int>(i);
+  formatList->SetItemIndex(version);
+  backgroundGroup->SetItemIndex(static_cast<int>(settings.Scheme));
+}
+
 void MainWindow::Generate() {
-  const std::string name = nameEdit->Text();
-  const std::filesystem::path folder = folderEdit->PathText();
-  if (text::StripBlanks(name).empty()) {
+  const index::IndexSettings settings = Settings();
+  if (text::StripBlanks(settings.Name).empty()) {
     platform_.Beep();
     nameEdit->SetFocus();
     return;
   }
-  if (const auto sjis = sys::ShiftJisPath(folder); sjis && text::StripBlanks(*sjis).empty()) {
+  if (const auto sjis = sys::ShiftJisPath(settings.Folder); sjis && text::StripBlanks(*sjis).empty()) {
     platform_.Beep();
     folderEdit->SetFocus();
     return;
   }
-  // A name that would change the path, name a device or not fit Windows'
-  // paths is refused before any file is touched.
-  if (const NameProblem problem = CheckIndexName(name, folder); problem != NameProblem::None) {
-    platform_.ReportError(NameRefusedMessage(problem),
-                          "the name " + sys::Utf8Path(sys::NativePath(name)) + " cannot name the index drawing");
-    nameEdit->SetFocus();
-    return;
-  }
-  const std::filesystem::path path = folder / sys::NativePath(name + ".JWW");
-  const std::filesystem::path backup = folder / sys::NativePath(name + ".BAK");
 
-  // An existing file is replaced only on Yes. A failure of the test or of
-  // the question refuses like No, but with a beep.
-  try {
-    if (platform_.FileExists(path) && !platform_.AskYesNo(OverwriteQuestion())) {
+  index::WriteHooks hooks;
+  hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion()); };
+  const index::WriteResult result = index::WriteIndex(settings, hooks);
+  switch (result.Cause) {
+    case index::Failure::None:
+      break;
+    case index::Failure::NameRefused:
+      platform_.ShowError(NameRefusedMessage(result.Name));
       nameEdit->SetFocus();
       return;
-    }
-  } catch (const std::exception&) {
-    platform_.Beep();
+    case index::Failure::ReplacesDrawing:
+      platform_.ShowError(ReplacesDrawingMessage(result.Drawing));
+      nameEdit->SetFocus();
+      return;
+    case index::Failure::CannotAsk:
+      // A failure of the test or of the question refuses like No, but with a beep.
+      platform_.Beep();
+      nameEdit->SetFocus();
+      return;
+    case index::Failure::DocumentRefused:
+      platform_.ShowError(DocumentRefusedMessage(result.Path, result.Reason));
+      return;
+    case index::Failure::File:
+      platform_.ShowError(FileErrorMessage(*result.File));
+      return;
+  }
+  if (result.Result == index::Outcome::Declined) {
     nameEdit->SetFocus();
     return;
   }
-
-  jww::Document& doc = jww::TheDocument();
-  BuildIndexDrawing(doc);
-  if (beforeWrite) beforeWrite(doc);
-
-  const std::int32_t version = VersionForIndex(formatList->ItemIndex());
-  // The old drawing becomes the backup only once the new one is written
-  // whole; a failure leaves both as they were, and nothing is opened.
-  std::string error;
   try {
-    if (!jww::WriteJwwFile(doc, path, version, &error, backup)) {
-      platform_.ReportError(DocumentRefusedMessage(path, error), "cannot write " + sys::Utf8Path(path) + ": " + error);
-      return;
-    }
-  } catch (const sys::FileError& e) {
-    platform_.ReportError(FileErrorMessage(e), e.what());
-    return;
-  }
-  try {
-    platform_.ShellOpen(path);
+    platform_.ShellOpen(result.Path);
   } catch (const std::exception&) {
   }
-}
-
-void MainWindow::BuildIndexDrawing(jww::Document& doc) {
-  jww::ClearDocument(doc);
-  jww::SizeDocumentTables(doc);
-  SetDefaultLayers(doc);
-  SetDefaultColors(doc, backgroundGroup->ItemIndex());
-  SetDefaultLineTypes(doc);
-  SetDefaultTextTypes(doc);
-  SetDefaultHeaderValues(doc);
-  doc.Header.Signature = "JwwData.";
-  const Paper paper = PaperForIndex(paperList->ItemIndex());
-  doc.Header.PaperSize = paper.Code;
-
-  // Layer group 0 is the only write target; every group at scale 1.
-  doc.Header.WriteLayerGroup = 0;
-  for (jww::LayerGroup& group : doc.LayerGroups)
-    if (group.State == 3) group.State = 2;
-  doc.LayerGroups.at(0).State = 3;
-  doc.Header.BitmapFirstDraw = 1;
-  doc.Header.ExtraInt2 = 13;
-  for (jww::LayerGroup& group : doc.LayerGroups) group.Scale = 1.0;
-
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(drawingList->Count()));
-  for (int i = 0; i < drawingList->Count(); ++i) names.push_back(drawingList->Item(i));
-  LayOutCells(doc, paper.Width, paper.Height, columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1,
-              labelPositionList->ItemIndex(), textTypeList->ItemIndex(), names);
 }
 
 }  // namespace zorvik::app

@@ -1,8 +1,10 @@
 // The main window: its controls, its events and the generation command.
 //
 // MainWindow builds its controls on the platform it is given and wires their
-// events to its handlers. The handlers read the controls when they run;
-// nothing copies the user's choices elsewhere. Texts are Shift-JIS.
+// events to its handlers. The handlers read the controls when they run into
+// the settings of one index drawing; nothing keeps a copy of the user's
+// choices. Texts are Shift-JIS. Tests find the controls by their names
+// ("nameEdit", "drawingList" ...) on the platform.
 //
 // Settings (zorvik.ini beside the program): the window's position, the name
 // and folder of the index drawing and the choices of the six drop-down lists
@@ -12,16 +14,12 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "index/IndexSettings.hpp"
 #include "ui/Controls.hpp"
-
-namespace zorvik::jww {
-struct Document;
-}
 
 namespace zorvik::app {
 
@@ -30,6 +28,32 @@ class MainWindow {
   explicit MainWindow(ui::Platform& platform);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
+
+  void Shown();
+  void Closing();
+  void AddDrawings();  // through the file-open dialog
+  // Adds the drawings among the files chosen or dropped (full paths): the
+  // folder field follows the first file, only .JWW files go into the list;
+  // files whose names Shift-JIS cannot hold are listed in one message after
+  // the others are added.
+  void AddFiles(const std::vector<std::filesystem::path>& paths);
+  void DeleteSelected();
+  void MoveUp();    // the focused drawing
+  void MoveDown();  // the focused drawing
+  void SortList();
+  void Generate();  // write the index drawing and open it
+  void Close();
+
+  // The index drawing the controls describe now, and the controls set to
+  // describe the given one (its name, folder, drawings and every choice).
+  index::IndexSettings Settings() const;
+  void SetSettings(const index::IndexSettings& settings);
+
+ private:
+  friend class SettingsTable;
+
+  void RestoreSettings();
+  void StoreSettings();
 
   // The window first: every control is a child of it.
   std::unique_ptr<ui::Window> window;
@@ -62,35 +86,9 @@ class MainWindow {
   std::unique_ptr<ui::Button> closeButton;
   std::unique_ptr<ui::OpenDialog> openDialog;
 
-  // Folder of the program file, ending in its separator; set when shown.
-  std::filesystem::path exeFolder;
-  // exeFolder + "zorvik.ini".
+  // The settings file beside the program: its folder + "zorvik.ini"; set
+  // when shown.
   std::filesystem::path settingsPath;
-  // When set, Generate hands it the laid-out index drawing just before the
-  // drawing is written (zorvik-cli --embed puts the drawings into the cells).
-  std::function<void(jww::Document&)> beforeWrite;
-
-  void Shown();
-  void Closing();
-  void AddDrawings();  // through the file-open dialog
-  // Adds the drawings among the files chosen or dropped (full paths): the
-  // folder field follows the first file, only .JWW files go into the list;
-  // files whose names Shift-JIS cannot hold are listed in one message after
-  // the others are added.
-  void AddFiles(const std::vector<std::filesystem::path>& paths);
-  void DeleteSelected();
-  void MoveUp();    // the focused drawing
-  void MoveDown();  // the focused drawing
-  void SortList();
-  void Generate();  // write the index drawing and open it
-  // Fills doc with the index drawing of the current choices as Generate lays
-  // it out, before beforeWrite; nothing is asked, written or opened.
-  void BuildIndexDrawing(jww::Document& doc);
-  void Close();
-
- private:
-  void RestoreSettings();
-  void StoreSettings();
 
   ui::Platform& platform_;
 };

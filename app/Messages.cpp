@@ -1,109 +1,39 @@
 // The texts of the window's messages, each naming what failed, the file, the
-// reason and what to do. The texts are Shift-JIS like every text of the
-// window; the messages are put together in UTF-8 for the error box, since a
-// path or the system's reason may hold characters Shift-JIS has not.
+// reason and what to do. The messages are put together in UTF-8 for the
+// error box, since a path or the system's reason may hold characters
+// Shift-JIS has not; the question box takes Shift-JIS.
 #include "app/Messages.hpp"
 
 #include "sys/Files.hpp"
+#include "text/ShiftJisText.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::app {
 namespace {
 
-// ファイル：
-constexpr const char* kFileLabel = "\x83\x74\x83\x40\x83\x43\x83\x8B\x81\x46";
-// 理由：
-constexpr const char* kReasonLabel = "\x97\x9D\x97\x52\x81\x46";
-// インデックスファイル名に使えない文字（\ / : * ? " < > | や制御文字）が含まれています。
-constexpr const char* kNameBadCharacters =
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xC9\x8E\x67\x82"
-    "\xA6\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x81\x69\\ / : * ? \" < > | \x82\xE2\x90\xA7\x8C\xE4\x95\xB6\x8E\x9A\x81"
-    "\x6A\x82\xAA\x8A\xDC\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
-// インデックスファイル名に Windows の予約名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）は使えません。
-constexpr const char* kNameReserved =
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xC9 Windows "
-    "\x82\xCC\x97\x5C\x96\xF1\x96\xBC\x81\x69" "CON\x81\x41PRN\x81\x41" "AUX\x81\x41NUL\x81\x41" "COM1\x81\x60" "COM9\x81\x41"
-    "LPT1\x81\x60LPT9\x81\x6A\x82\xCD\x8E\x67\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81\x42";
-// フォルダとインデックスファイル名を合わせたパスが、Windows で扱える長さを超えています。
-constexpr const char* kNameTooLong =
-    "\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xC6\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83"
-    "\x43\x83\x8B\x96\xBC\x82\xF0\x8D\x87\x82\xED\x82\xB9\x82\xBD\x83\x70\x83\x58\x82\xAA\x81\x41Windows \x82\xC5"
-    "\x88\xB5\x82\xA6\x82\xE9\x92\xB7\x82\xB3\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
-// 別の名前を入力して下さい。
-constexpr const char* kNameFix =
-    "\x95\xCA\x82\xCC\x96\xBC\x91\x4F\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42";
-// 短い名前を入力するか、浅いフォルダの図面を選んで下さい。
-constexpr const char* kNameShorten =
-    "\x92\x5A\x82\xA2\x96\xBC\x91\x4F\x82\xF0\x93\xFC\x97\xCD\x82\xB7\x82\xE9\x82\xA9\x81\x41\x90\xF3\x82\xA2\x83"
-    "\x74\x83\x48\x83\x8B\x83\x5F\x82\xCC\x90\x7D\x96\xCA\x82\xF0\x91\x49\x82\xF1\x82\xC5\x89\xBA\x82\xB3\x82\xA2"
-    "\x81\x42";
-// 次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。
-constexpr const char* kSkipped =
-    "\x8E\x9F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x96\xBC\x91\x4F\x82\xC9 Shift-JIS \x82\xC5\x95\x5C"
-    "\x82\xB9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xAA\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x81\x41\x88\xEA\x97\x97\x82"
-    "\xC9\x92\xC7\x89\xC1\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// 図面に名前を書き込めるよう、ファイル名を変更してから追加して下さい。
-constexpr const char* kSkippedFix =
-    "\x90\x7D\x96\xCA\x82\xC9\x96\xBC\x91\x4F\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xE9\x82\xE6\x82\xA4\x81"
-    "\x41\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xF0\x95\xCF\x8D\x58\x82\xB5\x82\xC4\x82\xA9\x82\xE7\x92\xC7"
-    "\x89\xC1\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42";
-// インデックスファイルを作成できませんでした。
-constexpr const char* kCannotCreate =
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8D\xEC\x90\xAC\x82"
-    "\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// インデックスファイルを書き込めませんでした。
-constexpr const char* kCannotWrite =
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D"
-    "\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// 以前のインデックスファイルをバックアップにできませんでした。
-constexpr const char* kCannotBackup =
-    "\x88\xC8\x91\x4F\x82\xCC\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82"
-    "\xF0\x83\x6F\x83\x62\x83\x4E\x83\x41\x83\x62\x83\x76\x82\xC9\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
-    "\x82\xB5\x82\xBD\x81\x42";
-// 新しいインデックスファイルを置けませんでした。
-constexpr const char* kCannotReplace =
-    "\x90\x56\x82\xB5\x82\xA2\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82"
-    "\xF0\x92\x75\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// ファイルを読み込めませんでした。
-constexpr const char* kCannotRead =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82"
-    "\xB5\x82\xBD\x81\x42";
-// 以前のファイルとバックアップはそのまま残っています。
-constexpr const char* kUnchanged =
-    "\x88\xC8\x91\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC6\x83\x6F\x83\x62\x83\x4E\x83\x41\x83\x62\x83"
-    "\x76\x82\xCD\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x8E\x63\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
-// フォルダに書き込めるか確かめてから、もう一度実行して下さい。
-constexpr const char* kFixFolder =
-    "\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xE9\x82\xA9\x8A\x6D\x82\xA9\x82"
-    "\xDF\x82\xC4\x82\xA9\x82\xE7\x81\x41\x82\xE0\x82\xA4\x88\xEA\x93\x78\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x89\xBA"
-    "\x82\xB3\x82\xA2\x81\x42";
-// ディスクの空き容量を確かめてから、もう一度実行して下さい。
-constexpr const char* kFixDisk =
-    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xCC\x8B\xF3\x82\xAB\x97\x65\x97\xCA\x82\xF0\x8A\x6D\x82\xA9\x82\xDF\x82"
-    "\xC4\x82\xA9\x82\xE7\x81\x41\x82\xE0\x82\xA4\x88\xEA\x93\x78\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
-    "\x82\xA2\x81\x42";
-// ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。
-constexpr const char* kFixClose =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8A\x4A\x82\xA2\x82\xC4\x82\xA2\x82\xE9\x83\x76\x83\x8D\x83\x4F\x83"
-    "\x89\x83\x80\x82\xAA\x82\xA0\x82\xEA\x82\xCE\x95\xC2\x82\xB6\x82\xC4\x82\xA9\x82\xE7\x81\x41\x82\xE0\x82\xA4"
-    "\x88\xEA\x93\x78\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42";
-// インデックスファイルの内容に誤りがあるため、書き込みませんでした。
-constexpr const char* kRefused =
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xE0\x97\x65\x82"
-    "\xC9\x8C\xEB\x82\xE8\x82\xAA\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x81\x41\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC"
-    "\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
-// 設定を見直してから、もう一度実行して下さい。
-constexpr const char* kRefusedFix =
-    "\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x82\xA9\x82\xE7\x81\x41\x82\xE0\x82\xA4\x88\xEA\x93"
-    "\x78\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42";
+constexpr std::string_view kFileLabel = "ファイル：";
+constexpr std::string_view kReasonLabel = "理由：";
+constexpr std::string_view kNameBadCharacters = "インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）が含まれています。";
+constexpr std::string_view kNameReserved = "インデックスファイル名に Windows の予約名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）は使えません。";
+constexpr std::string_view kNameTooLong = "フォルダとインデックスファイル名を合わせたパスが、Windows で扱える長さを超えています。";
+constexpr std::string_view kNameFix = "別の名前を入力して下さい。";
+constexpr std::string_view kNameShorten = "短い名前を入力するか、浅いフォルダの図面を選んで下さい。";
+constexpr std::string_view kSkipped = "次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。";
+constexpr std::string_view kSkippedFix = "図面に名前を書き込めるよう、ファイル名を変更してから追加して下さい。";
+constexpr std::string_view kCannotCreate = "インデックスファイルを作成できませんでした。";
+constexpr std::string_view kCannotWrite = "インデックスファイルを書き込めませんでした。";
+constexpr std::string_view kCannotBackup = "以前のインデックスファイルをバックアップにできませんでした。";
+constexpr std::string_view kCannotReplace = "新しいインデックスファイルを置けませんでした。";
+constexpr std::string_view kCannotRead = "ファイルを読み込めませんでした。";
+constexpr std::string_view kUnchanged = "以前のファイルとバックアップはそのまま残っています。";
+constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
+constexpr std::string_view kFixDisk = "ディスクの空き容量を確かめてから、もう一度実行して下さい。";
+constexpr std::string_view kFixClose = "ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。";
+constexpr std::string_view kRefused = "インデックスファイルの内容に誤りがあるため、書き込みませんでした。";
+constexpr std::string_view kRefusedFix = "設定を見直してから、もう一度実行して下さい。";
+constexpr std::string_view kReplacesDrawing = "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。";
 
-// 指定したファイルが既に存在します。上書きしてもよろしいですか？
-constexpr const char* kOverwriteQuestion =
-    "\x8E\x77\x92\xE8\x82\xB5\x82\xBD\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82"
-    "\xB5\x82\xDC\x82\xB7\x81\x42\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xC4\x82\xE0\x82\xE6\x82\xEB\x82\xB5\x82\xA2"
-    "\x82\xC5\x82\xB7\x82\xA9\x81\x48";
-
-std::string Text(const char* sjis) { return text::SjisToUtf8(sjis); }
+std::string Text(std::string_view utf8) { return std::string(utf8); }
 
 std::string FileLine(const std::filesystem::path& file) { return Text(kFileLabel) + sys::Utf8Path(file) + "\n"; }
 
@@ -111,18 +41,18 @@ std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + st
 
 }  // namespace
 
-std::string_view OverwriteQuestion() { return kOverwriteQuestion; }
+std::string_view OverwriteQuestion() { return text::Sjis<"指定したファイルが既に存在します。上書きしてもよろしいですか？">(); }
 
-std::string NameRefusedMessage(NameProblem problem) {
+std::string NameRefusedMessage(index::NameProblem problem) {
   switch (problem) {
-    case NameProblem::BadCharacter:
+    case index::NameProblem::BadCharacter:
       return Text(kNameBadCharacters) + "\n" + Text(kNameFix);
-    case NameProblem::Reserved:
+    case index::NameProblem::Reserved:
       return Text(kNameReserved) + "\n" + Text(kNameFix);
-    case NameProblem::TooLong:
+    case index::NameProblem::TooLong:
       return Text(kNameTooLong) + "\n" + Text(kNameShorten);
-    case NameProblem::Blank:
-    case NameProblem::None:
+    case index::NameProblem::Blank:
+    case index::NameProblem::None:
       break;
   }
   return {};
@@ -136,9 +66,9 @@ std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& fil
 
 std::string FileErrorMessage(const sys::FileError& error) {
   using Step = sys::FileError::Step;
-  const char* what = kCannotWrite;
-  const char* fix = kFixDisk;
-  const char* state = kUnchanged;
+  std::string_view what = kCannotWrite;
+  std::string_view fix = kFixDisk;
+  std::string_view state = kUnchanged;
   switch (error.step) {
     case Step::Create:
       what = kCannotCreate;
@@ -154,21 +84,25 @@ std::string FileErrorMessage(const sys::FileError& error) {
     case Step::Replace:
       what = kCannotReplace;
       fix = kFixClose;
-      state = nullptr;
+      state = {};
       break;
     case Step::Read:
       what = kCannotRead;
       fix = kFixClose;
-      state = nullptr;
+      state = {};
       break;
   }
   std::string message = Text(what) + "\n" + FileLine(error.file) + ReasonLine(error.reason) + Text(fix);
-  if (state) message += "\n" + Text(state);
+  if (!state.empty()) message += "\n" + Text(state);
   return message;
 }
 
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason) {
   return Text(kRefused) + "\n" + FileLine(file) + ReasonLine(reason) + Text(kRefusedFix);
+}
+
+std::string ReplacesDrawingMessage(std::string_view drawing) {
+  return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(drawing) + "\n" + Text(kNameFix);
 }
 
 }  // namespace zorvik::app

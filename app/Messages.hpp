@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/IndexName.hpp"
+#include "index/IndexName.hpp"
 
 namespace zorvik::sys {
 class FileError;
@@ -18,12 +18,14 @@ namespace zorvik::app {
 // The question before an existing index drawing is replaced, Shift-JIS.
 std::string_view OverwriteQuestion();
 // Why the index drawing's name is refused; empty for Blank and None.
-std::string NameRefusedMessage(NameProblem problem);
+std::string NameRefusedMessage(index::NameProblem problem);
 // Chosen drawings left out of the list because Shift-JIS cannot hold their names.
 std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& files);
 // A file that could not be created, written, backed up or put in place.
 std::string FileErrorMessage(const sys::FileError& error);
 // A document the writer refused; reason is the writer's (UTF-8).
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
+// The index drawing would take the place of a listed drawing (Shift-JIS name).
+std::string ReplacesDrawingMessage(std::string_view drawing);
 
 }  // namespace zorvik::app

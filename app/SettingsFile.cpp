@@ -107,7 +107,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName) 
   }
 }
 
-// Sets key in section of content to value, as WriteSetting describes.
+// Sets key in section of content to value, as WriteSettings describes.
 void SetValue(std::string& content, std::string_view section, std::string_view key, std::string_view value) {
   const auto lines = SplitLines(content);
   const Place place = Locate(content, lines, section, key);
@@ -155,11 +155,6 @@ bool ReadSetting(std::string_view section, std::string_view key, std::string& va
   const std::size_t room = size > 0 ? static_cast<std::size_t>(size) - 1 : 0;
   value = v.substr(0, room);
   return !value.empty();
-}
-
-bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
-                  const std::filesystem::path& fileName) {
-  return WriteSettings({{section, key, std::string(value)}}, fileName, sys::TheFileSystem());
 }
 
 bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,

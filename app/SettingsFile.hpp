@@ -28,16 +28,13 @@ namespace zorvik::app {
 bool ReadSetting(std::string_view section, std::string_view key, std::string& value,
                  const std::filesystem::path& fileName, std::int32_t size);
 
-// Sets key in section of fileName to value. A missing file is created, a
-// missing section appended at the end of the file and a missing key at the
-// end of its section; an existing value is replaced. The new file is written
-// whole to a temporary file, flushed and then put in the old one's place, so
-// a failed write leaves the old file as it was. False when the file cannot
-// be read or written.
-bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
-                  const std::filesystem::path& fileName);
-
-// Several keys set in one replacement of the file, in the given order.
+// Sets keys in sections of fileName to values, in the given order, in one
+// replacement of the file. A missing file is created, a missing section
+// appended at the end of the file and a missing key at the end of its
+// section; an existing value is replaced. The new file is written whole to a
+// temporary file, flushed and then put in the old one's place, so a failed
+// write leaves the old file as it was. False when the file cannot be read or
+// written.
 struct SettingValue {
   std::string_view Section, Key;
   std::string Value;

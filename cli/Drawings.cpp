@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/Options.hpp"
+#include "index/IndexDrawing.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::cli {
@@ -100,7 +101,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
         firstFolder = std::move(folder);
         firstArg = arg;
         firstFolderText = folderText;
-      } else if (std::error_code ec; folder != *firstFolder && (!fs::equivalent(*firstFolder, folder, ec) || ec)) {
+      } else if (!index::SameFolder(*firstFolder, folder)) {
         throw UsageError(Quoted(arg) + " is not in the folder of " + Quoted(firstArg) +
                          "; all drawings must lie in one folder");
       }

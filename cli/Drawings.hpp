@@ -1,6 +1,6 @@
 // The drawings named on the command line, checked against the file system
-// and turned into what the window holds: the folder of folderEdit and the names of
-// drawingList, in Shift-JIS.
+// and turned into what the index drawing's settings hold: their folder and
+// their names in Shift-JIS.
 #pragma once
 
 #include <filesystem>

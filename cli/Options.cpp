@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "jww/Versions.hpp"
 #include "text/Encoding.hpp"
 #include "version.hpp"
 
@@ -15,8 +16,6 @@ static_assert(std::string_view("横") == "\xE6\xA8\xAA", "the source must be com
 
 constexpr std::array<std::string_view, 13> kSheets = {"A0", "A1", "A2", "A3", "A4", "A5", "B0",
                                                       "B1", "B2", "B3", "B4", "B5", "B6"};
-constexpr std::array<std::string_view, 9> kFormats = {"2.20", "2.23", "2.25", "2.30", "3.00",
-                                                      "3.51", "4.20", "6.00", "7.00"};
 constexpr std::array<std::string_view, 10> kFullWidthDigits = {"０", "１", "２", "３", "４",
                                                                "５", "６", "７", "８", "９"};
 
@@ -40,6 +39,13 @@ std::optional<int> ParseNumber(std::string_view text, int low, int high) {
   }
   if (value < low) return std::nullopt;
   return value;
+}
+
+// "2.20 2.23 ... 7.00".
+std::string VersionList() {
+  std::string list;
+  for (const std::int32_t version : jww::kVersions) list += (list.empty() ? "" : " ") + jww::VersionText(version);
+  return list;
 }
 
 template <std::size_t N>
@@ -101,7 +107,7 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.TextType = *type;
   } else if (option == "--format") {
     const auto format = ParseFormat(value);
-    if (!format) BadValue(option, value, "one of 2.20 2.23 2.25 2.30 3.00 3.51 4.20 6.00 7.00");
+    if (!format) BadValue(option, value, "one of " + VersionList());
     options.Format = *format;
   } else if (option == "--background") {
     const auto scheme = ParseBackground(value);
@@ -151,10 +157,10 @@ std::optional<std::pair<int, int>> ParseGrid(std::string_view value) {
   return std::pair{*columns, *rows};
 }
 
-std::optional<int> ParseLabel(std::string_view value) {
+std::optional<index::LabelPosition> ParseLabel(std::string_view value) {
   const std::string upper = AsciiUpper(value);
-  if (upper == "ABOVE" || value == "上") return 0;
-  if (upper == "BELOW" || value == "下") return 1;
+  if (upper == "ABOVE" || value == "上") return index::LabelPosition::Above;
+  if (upper == "BELOW" || value == "下") return index::LabelPosition::Below;
   return std::nullopt;
 }
 
@@ -163,20 +169,18 @@ std::optional<int> ParseTextType(std::string_view value) {
   if (StartsWith(value, kPrefix)) {
     value.remove_prefix(kPrefix.size());
     // The window writes 1 to 9 as full-width digits.
-    if (const auto digit = IndexOf(kFullWidthDigits, value); digit && *digit >= 1) return *digit - 1;
+    if (const auto digit = IndexOf(kFullWidthDigits, value); digit && *digit >= 1) return *digit;
   }
-  const auto number = ParseNumber(value, 1, 10);
-  if (!number) return std::nullopt;
-  return *number - 1;
+  return ParseNumber(value, 1, 10);
 }
 
-std::optional<int> ParseFormat(std::string_view value) { return IndexOf(kFormats, value); }
+std::optional<std::int32_t> ParseFormat(std::string_view value) { return jww::VersionOfText(value); }
 
-std::optional<int> ParseBackground(std::string_view value) {
+std::optional<index::Background> ParseBackground(std::string_view value) {
   const std::string upper = AsciiUpper(value);
-  if (upper == "WHITE" || value == "白色") return 0;
-  if (upper == "BLACK" || value == "黒色") return 1;
-  if (upper == "GREEN" || value == "深緑") return 2;
+  if (upper == "WHITE" || value == "白色") return index::Background::White;
+  if (upper == "BLACK" || value == "黒色") return index::Background::Black;
+  if (upper == "GREEN" || value == "深緑") return index::Background::DarkGreen;
   return std::nullopt;
 }
 
@@ -232,6 +236,8 @@ bool IsJwwName(std::string_view path) {
 }
 
 std::string UsageText() {
+  // The list of versions fills the column from "JWW format: " on.
+  const std::string versions = VersionList();
   return "Usage: zorvik-cli [options] DRAWING...\n"
          "       zorvik-cli --render DRAWING.jww FILE.svg\n"
          "Makes an index drawing: a JWW drawing that shows every DRAWING in a cell of\n"
@@ -246,8 +252,8 @@ std::string UsageText() {
          "  --label above|below  file-name label above (上) or below (下) its cell\n"
          "                       (default above)\n"
          "  --text-type N        text type of the labels, 1 to 10 (文字種N) (default 1)\n"
-         "  --format VERSION     JWW format: 2.20 2.23 2.25 2.30 3.00 3.51 4.20 6.00 7.00\n"
-         "                       (default 7.00)\n"
+         "  --format VERSION     JWW format: " + versions + "\n" +
+         "                       (default " + jww::VersionText(jww::kVersion700) + ")\n"
          "  --background SCHEME  colour scheme: white, black or green (白色, 黒色, 深緑)\n"
          "                       (default white)\n"
          "  --yes                replace an existing index drawing without asking; the\n"

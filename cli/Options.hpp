@@ -1,19 +1,21 @@
 // The command line of zorvik-cli.
 //
 // Arguments arrive as UTF-8 on every system (on Windows the program converts
-// its UTF-16 command line first). Each option is turned straight into the
-// item index of the window's control that holds the same choice, so the tool
-// sets the window's controls and nothing else: paper 0 = "A0横" ... 25 =
-// "B6縦", label 0 = "上", 1 = "下", text type 0 = "文字種１" ... 9 = "文字種10",
-// format 0 = "2.20" ... 8 = "7.00", background 0 = "白色", 1 = "黒色", 2 = "深緑".
-// Option values are accepted in English and as the window's Japanese items.
+// its UTF-16 command line first). Each option is turned into the value the
+// index drawing's settings hold: the paper's place in the paper list (0 =
+// "A0横" ... 25 = "B6縦"), the label's position, the text type 1 to 10, the
+// format version (700 for "7.00") and the colour scheme. Option values are
+// accepted in English and as the window's Japanese items.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "index/IndexSettings.hpp"
 
 namespace zorvik::cli {
 
@@ -28,10 +30,10 @@ struct Options {
   int Paper = 0;
   int Columns = 1;
   int Rows = 1;
-  int Label = 0;
-  int TextType = 0;
-  int Format = 8;
-  int Background = 0;
+  index::LabelPosition Label = index::LabelPosition::Above;
+  int TextType = 1;
+  std::int32_t Format = jww::kVersion700;
+  index::Background Background = index::Background::White;
   bool Yes = false;
   bool Open = false;
   bool Embed = false;  // the drawings themselves in the cells, not image references
@@ -55,10 +57,10 @@ Options ParseOptions(const std::vector<std::string>& args);
 // The value parsers behind the options; nothing for a value they refuse.
 std::optional<int> ParsePaper(std::string_view value);       // "A4L", "a4p", "A4横", "A4縦"
 std::optional<std::pair<int, int>> ParseGrid(std::string_view value);  // "3x2": {3, 2}
-std::optional<int> ParseLabel(std::string_view value);       // above, below, 上, 下
-std::optional<int> ParseTextType(std::string_view value);    // "1" ... "10", "文字種１" ... "文字種10"
-std::optional<int> ParseFormat(std::string_view value);      // "2.20" ... "7.00"
-std::optional<int> ParseBackground(std::string_view value);  // white, black, green, 白色, 黒色, 深緑
+std::optional<index::LabelPosition> ParseLabel(std::string_view value);  // above, below, 上, 下
+std::optional<int> ParseTextType(std::string_view value);  // "1" ... "10", "文字種１" ... "文字種10"
+std::optional<std::int32_t> ParseFormat(std::string_view value);  // "2.20" ... "7.00"
+std::optional<index::Background> ParseBackground(std::string_view value);  // white, black, green, 白色, 黒色, 深緑
 
 // UTF-8 to Shift-JIS, only when the Shift-JIS text names exactly the same
 // characters: converting it back must give the input again. A name that

@@ -2,14 +2,11 @@
 
 #include <exception>
 
-#include "app/Generation.hpp"
-#include "app/IndexName.hpp"
-#include "app/MainWindow.hpp"
-#include "cli/CliPlatform.hpp"
 #include "cli/Drawings.hpp"
-#include "cli/Embed.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
+#include "index/Generation.hpp"
+#include "index/IndexDrawing.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
@@ -23,20 +20,20 @@ constexpr std::string_view kProgram = "zorvik-cli: ";
 
 void CheckName(const Options& options, const std::string& name, const std::filesystem::path& folder) {
   const std::string quoted = "--name: '" + options.Name + "' ";
-  switch (app::CheckIndexName(name, folder)) {
-    case app::NameProblem::BadCharacter:
+  switch (index::CheckIndexName(name, folder)) {
+    case index::NameProblem::BadCharacter:
       throw UsageError(quoted + "must be a name without folder, drive, \\ / : * ? \" < > | or control characters");
-    case app::NameProblem::Reserved:
+    case index::NameProblem::Reserved:
       throw UsageError(quoted + "is a device name of Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9)");
-    case app::NameProblem::TooLong:
+    case index::NameProblem::TooLong:
       throw UsageError(quoted + "makes the index drawing's path too long for Windows");
-    case app::NameProblem::Blank:
-    case app::NameProblem::None:
+    case index::NameProblem::Blank:
+    case index::NameProblem::None:
       break;
   }
 }
 
-// The index drawing's name as the window would hold it in nameEdit.
+// The index drawing's name in Shift-JIS.
 std::string NameOf(const Options& options) {
   const auto name = ToShiftJis(options.Name);
   if (!name) throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS");
@@ -49,115 +46,148 @@ std::string NameOf(const Options& options) {
   return *name;
 }
 
-void WarnOfLeftOut(const Options& options, const DrawingSet& drawings, Host& host) {
-  const std::size_t cells = static_cast<std::size_t>(options.Columns) * static_cast<std::size_t>(options.Rows);
-  if (drawings.Names.size() <= cells) return;
-  const std::size_t leftOut = drawings.Names.size() - cells;
-  host.Err(std::string(kProgram) + "warning: " + std::to_string(drawings.Names.size()) + " drawings for the " +
-           std::to_string(options.Columns) + "x" + std::to_string(options.Rows) + " grid's " +
+void WarnOfLeftOut(const index::IndexSettings& settings, Host& host) {
+  const std::size_t leftOut = index::LeftOutDrawings(settings).size();
+  if (leftOut == 0) return;
+  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
+           std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
            std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut) +
            (leftOut == 1 ? " is" : " are") + " left out\n");
 }
 
-// Puts the drawings into the laid-out index drawing; "drawing n of N" goes
-// to a terminal only. Returns how many cells kept their image reference.
-std::size_t Embed(const Options& options, const DrawingSet& drawings, jww::Document& doc, Host& host) {
-  const app::Paper paper = app::PaperForIndex(options.Paper);
-  EmbedLayout layout;
-  layout.PaperWidth = paper.Width;
-  layout.PaperHeight = paper.Height;
-  layout.Columns = options.Columns;
-  layout.Rows = options.Rows;
-  layout.LabelAbove = options.Label == 0;
-  layout.LabelHeight = doc.TextTypes.at(static_cast<std::size_t>(options.TextType)).Height;
-
-  const bool terminal = host.ErrorIsTerminal();
-  bool progressShown = false;
-  EmbedHooks hooks;
-  if (terminal) {
-    hooks.Progress = [&](std::size_t n, std::size_t total) {
-      host.Err("\r" + std::string(kProgram) + "drawing " + std::to_string(n) + " of " + std::to_string(total));
-      progressShown = true;
-    };
-  }
-  hooks.Warn = [&](const std::string& warning) {
-    host.Err(std::string(progressShown ? "\n" : "") + std::string(kProgram) + "warning: " + warning + "\n");
-    progressShown = false;
-  };
-  const std::size_t fellBack = EmbedDrawings(doc, layout, drawings.Folder, drawings.Names, hooks);
-  if (progressShown) host.Err("\n");
-  return fellBack;
+index::IndexSettings SettingsOf(const Options& options, const std::string& name, const DrawingSet& drawings) {
+  index::IndexSettings settings;
+  settings.Name = name;
+  settings.Folder = drawings.Folder;
+  settings.Drawings = drawings.Names;
+  settings.Paper = options.Paper;
+  settings.Columns = options.Columns;
+  settings.Rows = options.Rows;
+  settings.Label = options.Label;
+  settings.TextType = options.TextType;
+  settings.Version = options.Format;
+  settings.Scheme = options.Background;
+  settings.Embed = options.Embed;
+  return settings;
 }
+
+// "drawing n of N" of the embedding goes to a terminal only; a drawing that
+// cannot be embedded is a warning on its own line.
+class EmbedReport {
+ public:
+  explicit EmbedReport(Host& host) : host_(host) {}
+  EmbedReport(const EmbedReport&) = delete;
+  EmbedReport& operator=(const EmbedReport&) = delete;
+  ~EmbedReport() {
+    if (progressShown_) host_.Err("\n");
+  }
+
+  index::EmbedHooks Hooks() {
+    index::EmbedHooks hooks;
+    if (host_.ErrorIsTerminal()) {
+      hooks.Progress = [this](std::size_t n, std::size_t total) {
+        host_.Err("\r" + std::string(kProgram) + "drawing " + std::to_string(n) + " of " + std::to_string(total));
+        progressShown_ = true;
+      };
+    }
+    hooks.Failed = [this](const index::NotEmbedded& failed) {
+      host_.Err(std::string(progressShown_ ? "\n" : "") + std::string(kProgram) + "warning: cannot embed " +
+                text::SjisToUtf8(failed.Drawing) + " (" + failed.Cause + "); its cell keeps the image reference\n");
+      progressShown_ = false;
+    };
+    return hooks;
+  }
+
+ private:
+  Host& host_;
+  bool progressShown_ = false;
+};
 
 // The picture of an index drawing shows its own paper, of which the header's
 // paper code names only the next larger standard sheet.
 void WritePreview(const Options& options, const std::string& name, const jww::Document& doc, Host& host) {
-  const app::Paper paper = app::PaperForIndex(options.Paper);
+  const index::Paper paper = index::PaperForIndex(options.Paper);
   render::SvgOptions svg;
   svg.Sheet = render::Sheet{paper.Width, paper.Height};
   svg.Title = text::SjisToUtf8(name) + ".JWW";
   WritePicture(doc, svg, options.Preview, host);
 }
 
-// Sets the window's controls to the options and runs its generation command;
-// with --preview-only, only the command's document for the picture.
-int Generate(const Options& options, const std::string& name, const DrawingSet& drawings, Host& host) {
-  CheckName(options, name, drawings.Folder);
-  CliChoices choices;
-  choices.Replace = options.Yes;
-  choices.Open = options.Open;
-  choices.Target = sys::Utf8Path(drawings.Folder / sys::NativePath(name + ".JWW"));
-  choices.Backup = text::SjisToUtf8(name + ".BAK");
-  CliPlatform platform(host, choices);
+// The overwrite question, put on the terminal when there is one, answered
+// Yes by --yes, and refused otherwise.
+bool ConfirmReplace(const Options& options, const std::string& target, const std::string& backup, Host& host) {
+  if (options.Yes) return true;
+  if (!host.Interactive()) return false;
+  host.Err(target + " already exists. Replace it (the old one is kept as " + backup + ")? [y/N] ");
+  const std::optional<std::string> answer = host.ReadLine();
+  return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "Yes" || *answer == "YES");
+}
 
-  app::MainWindow form(platform);
-  form.nameEdit->SetText(name);
-  form.folderEdit->SetPathText(drawings.Folder);
-  form.formatList->SetItemIndex(options.Format);
-  form.paperList->SetItemIndex(options.Paper);
-  form.columnsList->SetItemIndex(options.Columns - 1);
-  form.rowsList->SetItemIndex(options.Rows - 1);
-  form.labelPositionList->SetItemIndex(options.Label);
-  form.textTypeList->SetItemIndex(options.TextType);
-  form.backgroundGroup->SetItemIndex(options.Background);
-  for (const std::string& drawing : drawings.Names) form.drawingList->Add(drawing);
-  std::size_t fellBack = 0;
-  if (options.Embed) form.beforeWrite = [&](jww::Document& doc) { fellBack = Embed(options, drawings, doc, host); };
+// Writes the index drawing (or, with --preview-only, only its picture).
+int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
+  CheckName(options, settings.Name, settings.Folder);
   if (options.PreviewOnly) {
     jww::Document doc;
-    form.BuildIndexDrawing(doc);
-    if (form.beforeWrite) form.beforeWrite(doc);
-    WritePreview(options, name, doc, host);
+    std::size_t fellBack = 0;
+    {
+      EmbedReport report(host);
+      fellBack = index::BuildIndexDrawing(settings, doc, report.Hooks()).NotEmbedded.size();
+    }
+    WritePreview(options, settings.Name, doc, host);
     host.Out(options.Preview + "\n");
     return fellBack == 0 ? kWritten : kFailed;
   }
-  form.Generate();
 
-  if (!platform.Errors().empty()) {
-    for (const std::string& error : platform.Causes()) host.Err(std::string(kProgram) + "error: " + error + "\n");
-    return kFailed;
+  const std::string target = sys::Utf8Path(index::IndexPath(settings));
+  const std::string backup = text::SjisToUtf8(settings.Name + ".BAK");
+  index::WriteHooks hooks;
+  hooks.ConfirmReplace = [&] { return ConfirmReplace(options, target, backup, host); };
+  index::WriteResult result;
+  {
+    EmbedReport report(host);
+    hooks.Embed = report.Hooks();
+    result = index::WriteIndex(settings, hooks);
   }
-  if (platform.Declined()) {
+
+  const std::string error = std::string(kProgram) + "error: ";
+  switch (result.Cause) {
+    case index::Failure::None:
+      break;
+    case index::Failure::NameRefused:
+      host.Err(error + "the name " + text::SjisToUtf8(settings.Name) + " cannot name the index drawing\n");
+      return kFailed;
+    case index::Failure::ReplacesDrawing:
+      host.Err(error + target + " would replace the drawing " + text::SjisToUtf8(result.Drawing) +
+               "; choose another --name\n");
+      return kFailed;
+    case index::Failure::CannotAsk:
+      host.Err(error + target + " was not written\n");
+      return kFailed;
+    case index::Failure::DocumentRefused:
+      host.Err(error + "cannot write " + target + ": " + result.Reason + "\n");
+      return kFailed;
+    case index::Failure::File:
+      host.Err(error + result.File->what() + "\n");
+      return kFailed;
+  }
+  if (result.Result == index::Outcome::Declined) {
     if (host.Interactive())
       host.Err(std::string(kProgram) + "nothing written\n");
     else
-      host.Err(std::string(kProgram) + "error: " + choices.Target +
-               " already exists; use --yes to replace it (the old one is kept as " + choices.Backup + ")\n");
+      host.Err(error + target + " already exists; use --yes to replace it (the old one is kept as " + backup + ")\n");
     return kFailed;
   }
-  // The command opens the drawing only once it is written.
-  if (platform.ShellOpens().empty()) {
-    host.Err(std::string(kProgram) + "error: " + choices.Target + " was not written\n");
-    return kFailed;
+  if (options.Open) {
+    if (const auto failure = host.OpenWithAssociatedProgram(result.Path))
+      host.Err(std::string(kProgram) + "warning: cannot open " + target + ": " + *failure + "\n");
   }
-  if (platform.OpenFailure())
-    host.Err(std::string(kProgram) + "warning: cannot open " + choices.Target + ": " + *platform.OpenFailure() + "\n");
-  host.Out(choices.Target + "\n");
+  host.Out(target + "\n");
   if (!options.Preview.empty()) {
-    WritePreview(options, name, jww::TheDocument(), host);
+    WritePreview(options, settings.Name, result.Document, host);
     host.Out(options.Preview + "\n");
   }
-  return fellBack == 0 ? kWritten : kFailed;
+  return result.NotEmbedded.empty() ? kWritten : kFailed;
 }
 
 // Reads the drawing and writes its picture, on the sheet of its paper code.
@@ -196,8 +226,9 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
     const std::string name = NameOf(options);
     const DrawingSet drawings = ResolveDrawings(options.Drawings);
     for (const std::string& warning : drawings.Warnings) host.Err(std::string(kProgram) + "warning: " + warning + "\n");
-    WarnOfLeftOut(options, drawings, host);
-    return Generate(options, name, drawings, host);
+    const index::IndexSettings settings = SettingsOf(options, name, drawings);
+    WarnOfLeftOut(settings, host);
+    return Generate(options, settings, host);
   } catch (const UsageError& e) {
     host.Err(std::string(kProgram) + e.what() + "\nTry 'zorvik-cli --help' for more information.\n");
     return kUsage;

@@ -1,6 +1,6 @@
-// One run of zorvik-cli: read the command line, check the drawings, set the
-// window's controls to the same choices and run the window's own generation
-// command, so the tool writes exactly the file the window would write.
+// One run of zorvik-cli: read the command line, check the drawings, and
+// write the index drawing of the same settings through the same step as the
+// window, so the tool writes exactly the file the window would write.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "jww/ImageText.hpp"
 #include "jww/Writer.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
@@ -11,15 +12,8 @@
 namespace zorvik::jww {
 namespace {
 
-constexpr std::string_view kImagePrefix = "^@BM%temp%";
-
 // The upper-cased image name a text refers to, or empty.
-std::string ReferencedImage(const std::string& text) {
-  if (text.size() <= kImagePrefix.size() || text.compare(0, kImagePrefix.size(), kImagePrefix) != 0) return {};
-  const std::size_t comma = text.find(',', kImagePrefix.size());
-  if (comma == std::string::npos) return {};
-  return text::UpperCase(std::string_view(text).substr(kImagePrefix.size(), comma - kImagePrefix.size()));
-}
+std::string ReferencedImage(const std::string& text) { return text::UpperCase(BoundImageName(text)); }
 
 void MarkReferences(Document& doc, const std::vector<Text>& texts, std::int32_t textCount) {
   for (std::int32_t t = 0; t < textCount; ++t) {

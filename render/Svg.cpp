@@ -9,10 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jww/ImageText.hpp"
+#include "jww/PaperCodes.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::render {
 namespace {
+
+Sheet SheetOf(std::int32_t paperCode) {
+  const jww::SheetSize size = jww::SheetOfPaperCode(paperCode);
+  return {size.Width, size.Height};
+}
 
 using jww::Attributes;
 using jww::Document;
@@ -130,7 +137,7 @@ std::vector<int> DashRuns(std::uint32_t bits, int unit) {
 class SvgWriter {
  public:
   SvgWriter(const Document& doc, const SvgOptions& options)
-      : doc_(doc), options_(options), sheet_(options.Sheet ? *options.Sheet : SheetForPaperCode(doc.Header.PaperSize)) {
+      : doc_(doc), options_(options), sheet_(options.Sheet ? *options.Sheet : SheetOf(doc.Header.PaperSize)) {
     dot_ = std::max(sheet_.Width, sheet_.Height) / 1000.0;
     if (!(dot_ > 0) || !std::isfinite(dot_)) dot_ = 0.4;
     const std::int32_t defs =
@@ -484,7 +491,7 @@ class SvgWriter {
   }
 
   void DrawText(const jww::Text& t, const Attributes& attr, const Affine& m) {
-    if (t.Text.starts_with("^@BM")) return DrawImageFrame(t, attr, m);
+    if (jww::IsImageText(t.Text)) return DrawImageFrame(t, attr, m);
     const double angle = t.Angle * kPi / 180.0;
     const Vec along = m.Linear(Direction(angle)), up = m.Linear(Direction(angle + kPi / 2));
     const double upLength = Length(up);
@@ -505,32 +512,9 @@ class SvgWriter {
   // a landscape A sheet) in sheet millimetres, turned with the text. Drawn
   // as its frame with the image's name inside.
   void DrawImageFrame(const jww::Text& t, const Attributes& attr, const Affine& m) {
-    std::string_view rest = std::string_view(t.Text).substr(4);
-    std::string_view name = rest;
-    std::vector<double> numbers;
-    // The name may hold commas itself; the numbers are what follows the
-    // first comma after which only numbers come.
-    for (std::size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',', comma + 1)) {
-      std::vector<double> parsed;
-      std::string_view tail = rest.substr(comma + 1);
-      bool ok = true;
-      while (ok) {
-        const std::size_t next = tail.find(',');
-        const std::string_view field = tail.substr(0, next);
-        double value = 0;
-        const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-        ok = !field.empty() && result.ec == std::errc() && result.ptr == field.data() + field.size();
-        if (ok) parsed.push_back(value);
-        if (next == std::string_view::npos) break;
-        tail = tail.substr(next + 1);
-      }
-      if (ok) {
-        name = rest.substr(0, comma);
-        numbers = std::move(parsed);
-        break;
-      }
-    }
-    if (name.starts_with("%temp%")) name.remove_prefix(6);
+    const jww::ImageTextParts parts = jww::ParseImageText(t.Text);
+    const std::string_view name = parts.Image;
+    const std::vector<double>& numbers = parts.Numbers;
     const double width = !numbers.empty() && numbers[0] > 0 ? numbers[0] : 100.0;
     const double height = numbers.size() > 1 && numbers[1] > 0 ? numbers[1] : width / std::numbers::sqrt2;
 
@@ -704,24 +688,6 @@ class SvgWriter {
 };
 
 }  // namespace
-
-Sheet SheetForPaperCode(std::int32_t code) {
-  switch (code) {
-    case 0: return {1189, 841};
-    case 1: return {841, 594};
-    case 2: return {594, 420};
-    case 3: return {420, 297};
-    case 4: return {297, 210};
-    case 8: return {1682, 1189};
-    case 9: return {2378, 1682};
-    case 10: return {3364, 2378};
-    case 11: return {4756, 3364};
-    case 12: return {10000, 7073};
-    case 13: return {50000, 35366};
-    case 14: return {100000, 70732};
-  }
-  return {841, 594};
-}
 
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options, SvgReport* report) {
   return SvgWriter(doc, options).Render(report);

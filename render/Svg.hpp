@@ -35,11 +35,6 @@ struct Sheet {
   double Height = 0;
 };
 
-// The sheet Jw_cad draws for a header's paper code: 0-4 A0-A4, 8-11 2A-5A,
-// 12-14 the 10 m, 50 m and 100 m sheets, all landscape. Any other code gives
-// A1 (841 x 594), the sheet of a drawing without a paper choice.
-Sheet SheetForPaperCode(std::int32_t code);
-
 struct SvgOptions {
   // The sheet to draw instead of the one of the header's paper code (the
   // index drawing's own paper, which the code names only to the next larger

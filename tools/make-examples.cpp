@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 #include "jww/Driver.hpp"
 #include "text/Encoding.hpp"
 
@@ -27,13 +27,13 @@ class Sketch {
     doc_.Header.EntityCount = 0;
     doc_.Header.BlockDefCount = 0;
     jww::SizeDocumentTables(doc_);
-    app::SetDefaultLayers(doc_);
-    app::SetDefaultColors(doc_, 0);
-    app::SetDefaultLineTypes(doc_);
-    app::SetDefaultTextTypes(doc_);
-    app::SetDefaultHeaderValues(doc_);
+    index::SetDefaultLayers(doc_);
+    index::SetDefaultColors(doc_, 0);
+    index::SetDefaultLineTypes(doc_);
+    index::SetDefaultTextTypes(doc_);
+    index::SetDefaultHeaderValues(doc_);
     doc_.Header.Signature = "JwwData.";
-    doc_.Header.PaperSize = app::PaperForIndex(8).Code;  // A4横
+    doc_.Header.PaperSize = index::PaperForIndex(8).Code;  // A4横
     // Drawn at 1:100, as most plans are; coordinates stay sheet millimetres.
     for (auto& group : doc_.LayerGroups) group.Scale = 100.0;
   }

@@ -185,13 +185,6 @@ class Platform {
   virtual bool AskYesNo(std::string_view question) = 0;
   // A modal error box; message is UTF-8.
   virtual void ShowError(std::string_view message) = 0;
-  // The error box of a failure the window reports: message in the window's
-  // language, cause the same in English (both UTF-8) for the command-line
-  // tool, which reports in English.
-  virtual void ReportError(std::string_view message, std::string_view cause) {
-    (void)cause;
-    ShowError(message);
-  }
   // Opens the file with the program associated with its type (verb "OPEN").
   virtual void ShellOpen(const std::filesystem::path& path) = 0;
   // Full path of the program file.

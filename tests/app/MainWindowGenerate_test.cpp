@@ -26,15 +26,15 @@ class GenerateTest : public FormTest {
   void ChooseTypicalRun(const fs::path& folder = {}) {
     const fs::path in = folder.empty() ? dir.path() : folder;
     platform->ChooseFiles({in / "a.jww", in / "bb.jww", in / "c.jww"});
-    form->addButton->Click();
-    form->paperList->SetItemIndex(8);
-    ASSERT_EQ(form->paperList->Item(8), Sjis("A4横"));
-    form->columnsList->SetItemIndex(1);
-    form->rowsList->SetItemIndex(1);
-    form->labelPositionList->SetItemIndex(0);
-    form->textTypeList->SetItemIndex(0);
-    form->formatList->SetItemIndex(8);
-    form->backgroundGroup->SetItemIndex(0);
+    Control<ui::Button>("addButton").Click();
+    Control<ui::ComboBox>("paperList").SetItemIndex(8);
+    ASSERT_EQ(Control<ui::ComboBox>("paperList").Item(8), Sjis("A4横"));
+    Control<ui::ComboBox>("columnsList").SetItemIndex(1);
+    Control<ui::ComboBox>("rowsList").SetItemIndex(1);
+    Control<ui::ComboBox>("labelPositionList").SetItemIndex(0);
+    Control<ui::ComboBox>("textTypeList").SetItemIndex(0);
+    Control<ui::ComboBox>("formatList").SetItemIndex(8);
+    Control<ui::RadioGroup>("backgroundGroup").SetItemIndex(0);
   }
 
   std::string Output() const { return dir.folder() + "INDEX.JWW"; }
@@ -48,7 +48,7 @@ class GenerateTest : public FormTest {
 
 TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   ChooseTypicalRun();
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
 
   EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
   EXPECT_TRUE(platform->Questions().empty());
@@ -90,18 +90,16 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   }
   EXPECT_TRUE(d.blockDefs.empty());
   EXPECT_TRUE(d.hasImageSection && d.images.empty());
-  // The document keeps what was written.
-  EXPECT_EQ(jww::TheDocument().TextCount, 6);
 }
 
 TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
   ChooseTypicalRun();
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
   const std::string first = ReadFileBytes(InDir("INDEX.JWW"));
   WriteFileBytes(InDir("INDEX.BAK"), "an older backup");
 
   platform->AnswerNextQuestion(Answer::Yes);
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
 
   EXPECT_EQ(platform->Questions(),
             std::vector<std::string>{Sjis("指定したファイルが既に存在します。上書きしてもよろしいですか？")});
@@ -123,9 +121,9 @@ TEST_F(GenerateTest, AnswerNoOrAFailingQuestionChangesNothing) {
     SCOPED_TRACE(c.beeps ? "failing question" : "No");
     Restart();
     ChooseTypicalRun();
-    form->folderEdit->SetFocus();
+    Control<ui::Edit>("folderEdit").SetFocus();
     platform->AnswerNextQuestion(c.answer);
-    form->generateButton->Click();
+    Control<ui::Button>("generateButton").Click();
     EXPECT_EQ(platform->Questions().size(), 1u);
     EXPECT_EQ(platform->Beeps(), c.beeps);
     EXPECT_EQ(platform->FocusedControl(), "nameEdit");
@@ -154,9 +152,9 @@ TEST_F(GenerateTest, ABlankNameOrFolderIsRefusedWithABeep) {
     SCOPED_TRACE(c.name);
     Restart();
     ChooseTypicalRun();
-    form->nameEdit->SetText(c.edit1);
-    form->folderEdit->SetText(c.edit2 == "<dir>" ? dir.folder() : c.edit2);
-    form->generateButton->Click();
+    Control<ui::Edit>("nameEdit").SetText(c.edit1);
+    Control<ui::Edit>("folderEdit").SetText(c.edit2 == "<dir>" ? dir.folder() : c.edit2);
+    Control<ui::Button>("generateButton").Click();
     EXPECT_EQ(platform->Beeps(), 1);
     EXPECT_EQ(platform->FocusedControl(), c.focus);
     EXPECT_TRUE(platform->Questions().empty());
@@ -185,8 +183,8 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
     SCOPED_TRACE(c.name);
     Restart();
     ChooseTypicalRun();
-    form->nameEdit->SetText(c.name);
-    form->generateButton->Click();
+    Control<ui::Edit>("nameEdit").SetText(c.name);
+    Control<ui::Button>("generateButton").Click();
     EXPECT_TRUE(sys::FileExists(dir.path() / sys::NativePath(c.file)));
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{dir.path() / sys::NativePath(c.file)});
   }
@@ -211,8 +209,8 @@ TEST_F(GenerateTest, NamesThatWouldChangeThePathAreRefusedBeforeAnyFileExists) {
     SCOPED_TRACE(c.name);
     Restart();
     ChooseTypicalRun();
-    form->nameEdit->SetText(c.name);
-    form->generateButton->Click();
+    Control<ui::Edit>("nameEdit").SetText(c.name);
+    Control<ui::Button>("generateButton").Click();
     ASSERT_EQ(platform->Errors().size(), 1u);
     EXPECT_NE(platform->Errors()[0].find(c.message), std::string::npos) << platform->Errors()[0];
     EXPECT_NE(platform->Errors()[0].find("下さい。"), std::string::npos) << "says what to do";
@@ -232,7 +230,7 @@ TEST_F(GenerateTest, ABackupThatCannotBeMadeLeavesBothFilesAndSaysWhatToDo) {
   WriteFileBytes(InDir("INDEX.BAK") / "inside", "old backup");
   ChooseTypicalRun();
   platform->AnswerNextQuestion(Answer::Yes);
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
 
   ASSERT_EQ(platform->Errors().size(), 1u);
   const std::string& message = platform->Errors()[0];
@@ -242,7 +240,6 @@ TEST_F(GenerateTest, ABackupThatCannotBeMadeLeavesBothFilesAndSaysWhatToDo) {
   EXPECT_NE(message.find("閉じてから、もう一度実行して下さい。\n以前のファイルとバックアップはそのまま残っています。"),
             std::string::npos)
       << message;
-  EXPECT_NE(platform->Causes()[0].find("cannot make the backup"), std::string::npos) << platform->Causes()[0];
   EXPECT_TRUE(platform->ShellOpens().empty());
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), "old drawing");
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK") / "inside"), "old backup");
@@ -253,17 +250,35 @@ TEST_F(GenerateTest, ABackupThatCannotBeMadeLeavesBothFilesAndSaysWhatToDo) {
 // drawing written there is the same.
 TEST_F(GenerateTest, DrawingsInAFolderShiftJisCannotHoldGiveTheSameDrawing) {
   ChooseTypicalRun();
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
   const std::string expected = ReadFileBytes(InDir("INDEX.JWW"));
 
   const fs::path folder = dir.path() / fs::path(u8"𠮷田邸");
   fs::create_directory(folder);
   Restart();
   ChooseTypicalRun(folder);
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
   EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
   EXPECT_EQ(ReadFileBytes(folder / "INDEX.JWW"), expected);
   EXPECT_EQ(platform->ShellOpens(), std::vector<fs::path>{folder / "INDEX.JWW"});
+}
+
+// The index named as a listed drawing would take its place.
+TEST_F(GenerateTest, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
+  WriteFileBytes(InDir("bb.jww"), "drawing");
+  ChooseTypicalRun();
+  Control<ui::Edit>("nameEdit").SetText("BB");
+  platform->AnswerNextQuestion(Answer::Yes);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0],
+            "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\nファイル：bb.jww\n"
+            "別の名前を入力して下さい。");
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_TRUE(platform->ShellOpens().empty());
+  EXPECT_EQ(platform->FocusedControl(), "nameEdit");
+  EXPECT_EQ(ReadFileBytes(InDir("bb.jww")), "drawing");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"bb.jww"});
 }
 
 TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
@@ -274,16 +289,16 @@ TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {
     SCOPED_TRACE(c.index);
     Restart();
     ChooseTypicalRun();
-    form->formatList->SetItemIndex(c.index);
+    Control<ui::ComboBox>("formatList").SetItemIndex(c.index);
     fs::remove(InDir("INDEX.JWW"));
-    form->generateButton->Click();
+    Control<ui::Button>("generateButton").Click();
     EXPECT_EQ(ReadJww(ReadFileBytes(InDir("INDEX.JWW"))).version, c.version);
   }
 }
 
 TEST_F(GenerateTest, AnEmptyListGivesADrawingWithoutEntities) {
-  form->folderEdit->SetText(dir.folder());
-  form->generateButton->Click();
+  Control<ui::Edit>("folderEdit").SetText(dir.folder());
+  Control<ui::Button>("generateButton").Click();
   const ReadDrawing d = ReadJww(ReadFileBytes(InDir("INDEX.JWW")));
   EXPECT_TRUE(d.entities.empty());
   EXPECT_EQ(platform->ShellOpens().size(), 1u);
@@ -291,13 +306,12 @@ TEST_F(GenerateTest, AnEmptyListGivesADrawingWithoutEntities) {
 
 TEST_F(GenerateTest, AFileThatCannotBeCreatedIsReportedAndNotOpened) {
   ChooseTypicalRun();
-  form->folderEdit->SetText(dir.folder() + "missing/");
-  form->generateButton->Click();
+  Control<ui::Edit>("folderEdit").SetText(dir.folder() + "missing/");
+  Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
   EXPECT_TRUE(platform->Errors()[0].starts_with("インデックスファイルを作成できませんでした。\nファイル：" + dir.folder() +
                                                 "missing/INDEX.JWW\n理由："))
       << platform->Errors()[0];
-  EXPECT_NE(platform->Causes()[0].find("cannot create"), std::string::npos) << platform->Causes()[0];
   EXPECT_TRUE(platform->ShellOpens().empty());
   EXPECT_TRUE(FilesInDir().empty());
 }
@@ -307,7 +321,7 @@ TEST_F(GenerateTest, AWriteThatFailsIsReportedAndNotOpened) {
   // cannot take its place.
   ChooseTypicalRun();
   fs::create_directory(InDir("INDEX.JWW"));
-  form->generateButton->Click();
+  Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
   EXPECT_NE(platform->Errors()[0].find("INDEX.JWW"), std::string::npos) << platform->Errors()[0];
   EXPECT_TRUE(platform->ShellOpens().empty());

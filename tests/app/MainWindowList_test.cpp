@@ -24,7 +24,7 @@ class ListTest : public FormTest {
     std::vector<std::filesystem::path> chosen;
     for (const std::string& path : paths) chosen.push_back(sys::NativePath(path));
     platform->ChooseFiles(chosen);
-    form->addButton->Click();
+    Control<ui::Button>("addButton").Click();
   }
   // Items, selection and focus in one go.
   void Fill(const Names& names, const std::vector<int>& selected, int focus) {
@@ -54,7 +54,7 @@ TEST_F(ListTest, AddKeepsOnlyJwwDrawingsByTheirExtension) {
     List().Clear();
     Add(c.chosen);
     EXPECT_EQ(Items(), c.listed);
-    EXPECT_EQ(form->folderEdit->Text(), Folder("C:", "dw"));
+    EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("C:", "dw"));
   }
 }
 
@@ -64,9 +64,9 @@ TEST_F(ListTest, NamesShiftJisCannotHoldAreLeftOutInOneMessage) {
   const std::filesystem::path folder = dir.path() / std::filesystem::path(u8"𠮷田邸");
   platform->ChooseFiles({folder / std::filesystem::path(u8"도면.jww"), folder / "a.jww",
                          folder / std::filesystem::path(u8"𠮷.JWW"), folder / std::filesystem::path(u8"𠮷.txt")});
-  form->addButton->Click();
+  Control<ui::Button>("addButton").Click();
   EXPECT_EQ(Items(), Names{"a.jww"});
-  EXPECT_EQ(form->folderEdit->PathText(), folder / "");
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").PathText(), folder / "");
   ASSERT_EQ(platform->Errors().size(), 1u);
   EXPECT_EQ(platform->Errors()[0],
             "次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。\n"
@@ -76,9 +76,9 @@ TEST_F(ListTest, NamesShiftJisCannotHoldAreLeftOutInOneMessage) {
 }
 
 TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
-  form->folderEdit->SetText(Folder("C:", "dw"));
+  Control<ui::Edit>("folderEdit").SetText(Folder("C:", "dw"));
   platform->CancelNextDialog();
-  form->addButton->Click();
+  Control<ui::Button>("addButton").Click();
 
   ASSERT_EQ(platform->DialogsShown().size(), 1u);
   const ui::OpenDialogOptions& shown = platform->DialogsShown()[0];
@@ -91,41 +91,41 @@ TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
               shown.EnableSizing);
   // Cancelled: nothing changed.
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(form->folderEdit->Text(), Folder("C:", "dw"));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("C:", "dw"));
 }
 
 TEST_F(ListTest, ASecondFolderReplacesTheShownFolderAndKeepsTheNames) {
   Add({Folder("C:", "one") + "a.jww"});
   Add({Folder("D:", "two") + "b.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->folderEdit->Text(), Folder("D:", "two"));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("D:", "two"));
 
   Add({Folder("E:", "three") + "readme.txt"});  // nothing to add, the folder still changes
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(form->folderEdit->Text(), Folder("E:", "three"));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("E:", "three"));
 }
 
 TEST_F(ListTest, DeleteRemovesTheSelectedItems) {
   Fill({"a", "b", "c", "d"}, {}, 0);
-  form->deleteButton->Click();
+  Control<ui::Button>("deleteButton").Click();
   EXPECT_EQ(Items(), (Names{"a", "b", "c", "d"}));
 
   List().SetSelected(1, true);
   List().SetSelected(3, true);
-  form->deleteButton->Click();
+  Control<ui::Button>("deleteButton").Click();
   EXPECT_EQ(Items(), (Names{"a", "c"}));
 
   List().SetSelected(0, true);
   List().SetSelected(1, true);
-  form->deleteButton->Click();
+  Control<ui::Button>("deleteButton").Click();
   EXPECT_TRUE(Items().empty());
-  form->deleteButton->Click();  // on an empty list
+  Control<ui::Button>("deleteButton").Click();  // on an empty list
   EXPECT_TRUE(Items().empty());
 }
 
 TEST_F(ListTest, UpExchangesWithTheItemAboveAndSelectsIt) {
   Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 3);
-  form->upButton->Click();
+  Control<ui::Button>("upButton").Click();
   EXPECT_EQ(Items(), (Names{"p0", "p1", "p3", "p2", "p4"}));
   EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{1, 2}));
   EXPECT_EQ(List().ItemIndex(), 2);
@@ -133,7 +133,7 @@ TEST_F(ListTest, UpExchangesWithTheItemAboveAndSelectsIt) {
 
 TEST_F(ListTest, DownExchangesWithTheItemBelowAndSelectsIt) {
   Fill({"p0", "p1", "p2", "p3", "p4"}, {1, 3}, 1);
-  form->downButton->Click();
+  Control<ui::Button>("downButton").Click();
   EXPECT_EQ(Items(), (Names{"p0", "p2", "p1", "p3", "p4"}));
   EXPECT_EQ(List().SelectedIndexes(), (std::vector<int>{2, 3}));
   EXPECT_EQ(List().ItemIndex(), 2);
@@ -156,7 +156,7 @@ TEST_F(ListTest, MovesStopAtTheEnds) {
     SCOPED_TRACE(c.name);
     List().Clear();
     Fill(c.items, {}, c.focus);
-    (c.up ? form->upButton : form->downButton)->Click();
+    Control<ui::Button>(c.up ? "upButton" : "downButton").Click();
     EXPECT_EQ(Items(), c.items);
     EXPECT_TRUE(List().SelectedIndexes().empty());
     EXPECT_EQ(List().ItemIndex(), c.focus);
@@ -165,7 +165,7 @@ TEST_F(ListTest, MovesStopAtTheEnds) {
 
 TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
   Fill({"c.JWW", "b.jww", "A.jww", "a.jww"}, {0, 2}, 1);
-  form->sortButton->Click();
+  Control<ui::Button>("sortButton").Click();
   EXPECT_EQ(Items(), (Names{"A.jww", "a.jww", "b.jww", "c.JWW"}));
   EXPECT_TRUE(List().SelectedIndexes().empty());
   EXPECT_EQ(List().ItemIndex(), 1);
@@ -174,17 +174,17 @@ TEST_F(ListTest, SortOrdersWithoutLetterCaseAndClearsTheSelection) {
 
 TEST_F(ListTest, AfterASortAddsGoToTheirPlaceAndMovedItemsStay) {
   Add({Folder("C:", "dw") + "c.jww", Folder("C:", "dw") + "b.jww"});
-  form->sortButton->Click();
+  Control<ui::Button>("sortButton").Click();
   Add({Folder("C:", "dw") + "a.jww"});
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww"}));
 
   List().SetItemIndex(0);
-  form->downButton->Click();
+  Control<ui::Button>("downButton").Click();
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww"}));
   Add({Folder("C:", "dw") + "d.jww"});
   EXPECT_EQ(Items(), (Names{"b.jww", "a.jww", "c.jww", "d.jww"}));
 
-  form->sortButton->Click();  // every press sorts again
+  Control<ui::Button>("sortButton").Click();  // every press sorts again
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "c.jww", "d.jww"}));
 }
 

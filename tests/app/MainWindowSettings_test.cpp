@@ -49,25 +49,25 @@ TEST_F(SettingsTest, WhatTheWindowShowsForAStoredFile) {
     if (c.file) WriteFileBytes(IniPath(), c.file);
     Restart();
     const Shown& s = c.shown;
-    EXPECT_EQ(form->window->Left(), s.left);
-    EXPECT_EQ(form->window->Top(), s.top);
-    EXPECT_EQ(form->nameEdit->Text(), s.edit1);
-    EXPECT_EQ(form->folderEdit->Text(), s.edit2 == "<folder>" ? dir.folder() : s.edit2);
-    EXPECT_EQ(form->formatList->ItemIndex(), s.version);
-    EXPECT_EQ(form->paperList->ItemIndex(), s.paper);
-    EXPECT_EQ(form->columnsList->ItemIndex(), s.columns);
-    EXPECT_EQ(form->rowsList->ItemIndex(), s.rows);
-    EXPECT_EQ(form->labelPositionList->ItemIndex(), s.labelPlace);
-    EXPECT_EQ(form->textTypeList->ItemIndex(), s.textType);
+    EXPECT_EQ(platform->MainWindow()->Left(), s.left);
+    EXPECT_EQ(platform->MainWindow()->Top(), s.top);
+    EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), s.edit1);
+    EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), s.edit2 == "<folder>" ? dir.folder() : s.edit2);
+    EXPECT_EQ(Control<ui::ComboBox>("formatList").ItemIndex(), s.version);
+    EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), s.paper);
+    EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), s.columns);
+    EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), s.rows);
+    EXPECT_EQ(Control<ui::ComboBox>("labelPositionList").ItemIndex(), s.labelPlace);
+    EXPECT_EQ(Control<ui::ComboBox>("textTypeList").ItemIndex(), s.textType);
   }
 }
 
 TEST_F(SettingsTest, AFileWrittenFromScratch) {
   Show();
-  form->window->SetPosition(-12, 345);
-  form->paperList->SetItemIndex(8);
-  form->columnsList->SetItemIndex(1);
-  form->textTypeList->SetItemIndex(9);
+  platform->MainWindow()->SetPosition(-12, 345);
+  Control<ui::ComboBox>("paperList").SetItemIndex(8);
+  Control<ui::ComboBox>("columnsList").SetItemIndex(1);
+  Control<ui::ComboBox>("textTypeList").SetItemIndex(9);
   platform->MainWindow()->Close();
 
   const std::string expected = "[Form]\r\nF1_X=-12\r\nF1_Y=345\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=" + dir.folder() +
@@ -87,21 +87,21 @@ TEST_F(SettingsTest, AProgramFolderShiftJisCannotHoldKeepsItsSettings) {
     Show();
   };
   start();
-  EXPECT_EQ(form->folderEdit->PathText(), programFolder / "");
-  EXPECT_EQ(form->formatList->ItemIndex(), 8);
-  EXPECT_EQ(form->paperList->ItemIndex(), 0);
-  form->paperList->SetItemIndex(8);
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").PathText(), programFolder / "");
+  EXPECT_EQ(Control<ui::ComboBox>("formatList").ItemIndex(), 8);
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 0);
+  Control<ui::ComboBox>("paperList").SetItemIndex(8);
   platform->MainWindow()->Close();
   EXPECT_EQ(ReadFileBytes(programFolder / "zorvik.ini"),
             "[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=\r\nJVER=8\r\nPAPE=8\r\nYOKO=0\r\n"
             "TATE=0\r\nUPDN=0\r\nMOJI=0\r\n");
 
   start();
-  EXPECT_EQ(form->paperList->ItemIndex(), 8);
-  form->folderEdit->SetPathText(dir.path() / std::filesystem::path(u8"𠮷田邸") / "");
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 8);
+  Control<ui::Edit>("folderEdit").SetPathText(dir.path() / std::filesystem::path(u8"𠮷田邸") / "");
   platform->MainWindow()->Close();
   start();
-  EXPECT_EQ(form->folderEdit->PathText(), programFolder / "");
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").PathText(), programFolder / "");
 }
 
 TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
@@ -117,47 +117,47 @@ TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
 
 TEST_F(SettingsTest, ChoicesSurviveARestartButNotTheBackground) {
   Show();
-  form->window->SetPosition(50, 60);
-  form->nameEdit->SetText(Sjis("図面一覧"));
-  form->folderEdit->SetText(Sjis("C:\\表\\"));
-  form->formatList->SetItemIndex(0);
-  form->paperList->SetItemIndex(25);
-  form->columnsList->SetItemIndex(19);
-  form->rowsList->SetItemIndex(2);
-  form->labelPositionList->SetItemIndex(1);
-  form->textTypeList->SetItemIndex(3);
-  form->backgroundGroup->SetItemIndex(1);
-  form->drawingList->Add("a.jww");
-  form->closeButton->Click();
+  platform->MainWindow()->SetPosition(50, 60);
+  Control<ui::Edit>("nameEdit").SetText(Sjis("図面一覧"));
+  Control<ui::Edit>("folderEdit").SetText(Sjis("C:\\表\\"));
+  Control<ui::ComboBox>("formatList").SetItemIndex(0);
+  Control<ui::ComboBox>("paperList").SetItemIndex(25);
+  Control<ui::ComboBox>("columnsList").SetItemIndex(19);
+  Control<ui::ComboBox>("rowsList").SetItemIndex(2);
+  Control<ui::ComboBox>("labelPositionList").SetItemIndex(1);
+  Control<ui::ComboBox>("textTypeList").SetItemIndex(3);
+  Control<ui::RadioGroup>("backgroundGroup").SetItemIndex(1);
+  Control<ui::ListBox>("drawingList").Add("a.jww");
+  Control<ui::Button>("closeButton").Click();
 
   Restart();
-  EXPECT_EQ(form->window->Left(), 50);
-  EXPECT_EQ(form->window->Top(), 60);
-  EXPECT_EQ(form->nameEdit->Text(), Sjis("図面一覧"));
-  EXPECT_EQ(form->folderEdit->Text(), Sjis("C:\\表\\"));
-  EXPECT_EQ(form->formatList->ItemIndex(), 0);
-  EXPECT_EQ(form->paperList->ItemIndex(), 25);
-  EXPECT_EQ(form->columnsList->ItemIndex(), 19);
-  EXPECT_EQ(form->rowsList->ItemIndex(), 2);
-  EXPECT_EQ(form->labelPositionList->ItemIndex(), 1);
-  EXPECT_EQ(form->textTypeList->ItemIndex(), 3);
-  EXPECT_EQ(form->backgroundGroup->ItemIndex(), 0);
-  EXPECT_EQ(form->drawingList->Count(), 0);
+  EXPECT_EQ(platform->MainWindow()->Left(), 50);
+  EXPECT_EQ(platform->MainWindow()->Top(), 60);
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), Sjis("図面一覧"));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Sjis("C:\\表\\"));
+  EXPECT_EQ(Control<ui::ComboBox>("formatList").ItemIndex(), 0);
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 25);
+  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 19);
+  EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), 2);
+  EXPECT_EQ(Control<ui::ComboBox>("labelPositionList").ItemIndex(), 1);
+  EXPECT_EQ(Control<ui::ComboBox>("textTypeList").ItemIndex(), 3);
+  EXPECT_EQ(Control<ui::RadioGroup>("backgroundGroup").ItemIndex(), 0);
+  EXPECT_EQ(Control<ui::ListBox>("drawingList").Count(), 0);
 }
 
 TEST_F(SettingsTest, AnEmptiedNameIsStoredEmptyAndShowsTheDefaultAgain) {
   Show();
-  form->nameEdit->SetText("");
-  form->closeButton->Click();
+  Control<ui::Edit>("nameEdit").SetText("");
+  Control<ui::Button>("closeButton").Click();
   EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nNEWF=\r\n"), std::string::npos);
   Restart();
-  EXPECT_EQ(form->nameEdit->Text(), "INDEX");
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "INDEX");
 }
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsSilent) {
   std::filesystem::create_directory(IniPath());
   Show();
-  form->closeButton->Click();
+  Control<ui::Button>("closeButton").Click();
   EXPECT_TRUE(platform->MainWindow()->Closed());
   EXPECT_TRUE(platform->Errors().empty());
   EXPECT_TRUE(std::filesystem::is_directory(IniPath()));

@@ -4,7 +4,6 @@
 
 #include "WindowFixture.hpp"
 #include "sys/Files.hpp"
-#include "jww/Driver.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -123,51 +122,35 @@ TEST_F(FormTest, TheDropDownLists) {
 }
 
 TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
-  jww::Document& doc = jww::TheDocument();
-  doc.Texts.resize(3);
-  doc.BindImages.resize(2);
-  doc.BindImageCount = 2;
-  doc.EmbedBindImages = true;
   // A program file whose name ends in 0x5C as the second byte of 表.
   platform->SetProgramPath(dir.path() / sys::NativePath(Sjis("表.exe")));
   Show();
 
-  EXPECT_EQ(form->exeFolder, dir.folder());
-  EXPECT_EQ(form->settingsPath, dir.folder() + "zorvik.ini");
-  EXPECT_EQ(form->window->Left(), 192);
-  EXPECT_EQ(form->window->Top(), 109);
-  EXPECT_EQ(form->nameEdit->Text(), "INDEX");
-  EXPECT_EQ(form->folderEdit->Text(), dir.folder());
-  EXPECT_EQ(form->formatList->Item(form->formatList->ItemIndex()), "7.00");
-  EXPECT_EQ(form->paperList->Item(form->paperList->ItemIndex()), Sjis("A0横"));
+  EXPECT_EQ(platform->MainWindow()->Left(), 192);
+  EXPECT_EQ(platform->MainWindow()->Top(), 109);
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "INDEX");
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), dir.folder());
+  EXPECT_EQ(Control<ui::ComboBox>("formatList").Item(Control<ui::ComboBox>("formatList").ItemIndex()), "7.00");
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").Item(Control<ui::ComboBox>("paperList").ItemIndex()), Sjis("A0横"));
   for (auto* box :
-       {form->columnsList.get(), form->rowsList.get(), form->labelPositionList.get(), form->textTypeList.get()})
+       {&Control<ui::ComboBox>("columnsList"), &Control<ui::ComboBox>("rowsList"), &Control<ui::ComboBox>("labelPositionList"), &Control<ui::ComboBox>("textTypeList")})
     EXPECT_EQ(box->ItemIndex(), 0);
-  EXPECT_EQ(form->backgroundGroup->ItemIndex(), 0);
-  EXPECT_EQ(form->drawingList->Count(), 0);
+  EXPECT_EQ(Control<ui::RadioGroup>("backgroundGroup").ItemIndex(), 0);
+  EXPECT_EQ(Control<ui::ListBox>("drawingList").Count(), 0);
 
-  EXPECT_TRUE(doc.Texts.empty());
-  EXPECT_TRUE(doc.BindImages.empty());
-  EXPECT_EQ(doc.BindImageCount, 0);
-  EXPECT_EQ(doc.BindImageFolder, dir.folder());
-  EXPECT_FALSE(doc.EmbedBindImages);
   EXPECT_FALSE(std::filesystem::exists(IniPath()));  // showing writes nothing
 }
 
-TEST_F(FormTest, ClosingReleasesTheDocumentByEitherWay) {
+TEST_F(FormTest, ClosingStoresTheSettingsByEitherWay) {
   Show();
-  form->nameEdit->SetText("BYBUTTON");
-  jww::TheDocument().Texts.resize(2);
-  jww::TheDocument().BindImages.resize(1);
-  form->closeButton->Click();
+  Control<ui::Edit>("nameEdit").SetText("BYBUTTON");
+  Control<ui::Button>("closeButton").Click();
   EXPECT_TRUE(platform->MainWindow()->Closed());
-  EXPECT_TRUE(jww::TheDocument().Texts.empty());
-  EXPECT_TRUE(jww::TheDocument().BindImages.empty());
   const std::string byButton = ReadFileBytes(IniPath());
   std::filesystem::remove(IniPath());
 
   Restart();
-  form->nameEdit->SetText("BYBUTTON");
+  Control<ui::Edit>("nameEdit").SetText("BYBUTTON");
   platform->MainWindow()->Close();  // the close box
   EXPECT_EQ(ReadFileBytes(IniPath()), byButton);
   EXPECT_NE(byButton.find("NEWF=BYBUTTON\r\n"), std::string::npos);

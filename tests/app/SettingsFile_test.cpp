@@ -14,7 +14,11 @@ namespace zorvik::test {
 namespace {
 
 using app::ReadSetting;
-using app::WriteSetting;
+// One key set in one replacement of the file.
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                  const std::filesystem::path& file) {
+  return app::WriteSettings({{section, key, std::string(value)}}, file, sys::TheFileSystem());
+}
 
 class IniTest : public ::testing::Test {
  protected:

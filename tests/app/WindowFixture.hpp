@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class FormTest : public ::testing::Test {
     Show();
   }
 
+  // A control of the window by its name.
+  template <class T>
+  T& Control(std::string_view name) {
+    T* control = platform->Find<T>(name);
+    if (!control) throw std::logic_error("the window has no control " + std::string(name) + " of that kind");
+    return *control;
+  }
   ui::memory::MemoryListBox& List() { return *platform->Find<ui::memory::MemoryListBox>("drawingList"); }
   std::vector<std::string> Items() { return List().Items(); }
   std::filesystem::path InDir(const std::string& name) const { return dir.path() / name; }

@@ -19,7 +19,7 @@ Options With(void (*change)(Options&)) {
   return o;
 }
 
-TEST(Options, ParsesToTheWindowsItemIndexes) {
+TEST(Options, ParsesToTheIndexDrawingsSettings) {
   const ParseCase cases[] = {
       {"defaults", {"a.jww"}, With([](Options& o) { o.Drawings = {"a.jww"}; })},
       {"every option, separate values",
@@ -30,17 +30,17 @@ TEST(Options, ParsesToTheWindowsItemIndexes) {
          o.Paper = 19;
          o.Columns = 4;
          o.Rows = 3;
-         o.Label = 1;
-         o.TextType = 9;
-         o.Format = 0;
-         o.Background = 2;
+         o.Label = index::LabelPosition::Below;
+         o.TextType = 10;
+         o.Format = 220;
+         o.Background = index::Background::DarkGreen;
          o.Yes = o.Open = true;
          o.Drawings = {"a.jww"};
        })},
       {"values after =, options after drawings",
        {"a.jww", "--grid=20X20", "b.jww", "--format=6.00", "--paper=a4l"}, With([](Options& o) {
          o.Columns = o.Rows = 20;
-         o.Format = 7;
+         o.Format = 600;
          o.Paper = 8;
          o.Drawings = {"a.jww", "b.jww"};
        })},
@@ -48,9 +48,9 @@ TEST(Options, ParsesToTheWindowsItemIndexes) {
        {"--paper", "B6縦", "--label", "下", "--text-type", "文字種３", "--background", "黒色", "x.jww"},
        With([](Options& o) {
          o.Paper = 25;
-         o.Label = 1;
-         o.TextType = 2;
-         o.Background = 1;
+         o.Label = index::LabelPosition::Below;
+         o.TextType = 3;
+         o.Background = index::Background::Black;
          o.Drawings = {"x.jww"};
        })},
       {"the last of a repeated option wins", {"--grid", "2x2", "--grid", "3x1"}, With([](Options& o) {
@@ -145,8 +145,8 @@ TEST(Options, TextTypesInBothSpellings) {
   const char* items[] = {"文字種１", "文字種２", "文字種３", "文字種４", "文字種５",
                          "文字種６", "文字種７", "文字種８", "文字種９", "文字種10"};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(ParseTextType(items[i]), i) << items[i];
-    EXPECT_EQ(ParseTextType(std::to_string(i + 1)), i);
+    EXPECT_EQ(ParseTextType(items[i]), i + 1) << items[i];
+    EXPECT_EQ(ParseTextType(std::to_string(i + 1)), i + 1);
   }
 }
 

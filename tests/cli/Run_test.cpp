@@ -90,19 +90,20 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
   std::vector<std::filesystem::path> paths;
   for (const auto& d : drawings) paths.push_back(dir.path() / sys::PathFromUtf8(d));
   platform.ChooseFiles(paths);
-  form.addButton->Click();
-  form.nameEdit->SetText(text::Utf8ToSjis(name).value());
-  Choose(*form.formatList, c.version);
-  Choose(*form.paperList, c.paper);
-  Choose(*form.columnsList, c.columns);
-  Choose(*form.rowsList, c.rows);
-  Choose(*form.labelPositionList, c.label);
-  Choose(*form.textTypeList, c.textType);
-  const auto* radio = platform.Find<ui::memory::MemoryRadioGroup>("backgroundGroup");
+  using namespace ui::memory;
+  platform.Find<MemoryButton>("addButton")->Click();
+  platform.Find<MemoryEdit>("nameEdit")->SetText(text::Utf8ToSjis(name).value());
+  Choose(*platform.Find<MemoryComboBox>("formatList"), c.version);
+  Choose(*platform.Find<MemoryComboBox>("paperList"), c.paper);
+  Choose(*platform.Find<MemoryComboBox>("columnsList"), c.columns);
+  Choose(*platform.Find<MemoryComboBox>("rowsList"), c.rows);
+  Choose(*platform.Find<MemoryComboBox>("labelPositionList"), c.label);
+  Choose(*platform.Find<MemoryComboBox>("textTypeList"), c.textType);
+  auto* radio = platform.Find<MemoryRadioGroup>("backgroundGroup");
   const auto& items = radio->Items();
   const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
-  form.backgroundGroup->SetItemIndex(static_cast<int>(at - items.begin()));
-  form.generateButton->Click();
+  radio->SetItemIndex(static_cast<int>(at - items.begin()));
+  platform.Find<MemoryButton>("generateButton")->Click();
   EXPECT_TRUE(platform.Errors().empty());
   EXPECT_EQ(platform.ShellOpens().size(), 1u);
   return test::ReadFileBytes(dir.path() / FromUtf8(name + ".JWW"));
@@ -340,6 +341,15 @@ TEST(RunCli, AFailedWriteLeavesNothingBehind) {
   EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.files, (std::vector<std::string>{"INDEX.JWW", "a.jww", "b.jww"}));
+}
+
+TEST(RunCli, RefusesToWriteTheIndexInPlaceOfADrawing) {
+  const Outcome o = RunIn({"--yes", "--name", "B"});
+  EXPECT_EQ(o.status, kFailed);
+  EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("would replace the drawing b.jww"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.files, kUntouched);
 }
 
 TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {

@@ -21,6 +21,7 @@
 #include "cli/Options.hpp"
 #include "cli/Run.hpp"
 #include "fuzz/FuzzCheck.hpp"
+#include "jww/Document.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
@@ -100,13 +101,15 @@ bool IsUtf8(std::string_view s) {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
+bool IsVersion(std::int32_t v) { return std::find(jww::kVersions.begin(), jww::kVersions.end(), v) != jww::kVersions.end(); }
+
 void CheckValue(const std::string& arg) {
   if (const auto paper = cli::ParsePaper(arg)) FUZZ_CHECK(InRange(*paper, 0, 25));
   if (const auto grid = cli::ParseGrid(arg)) FUZZ_CHECK(InRange(grid->first, 1, 20) && InRange(grid->second, 1, 20));
-  if (const auto label = cli::ParseLabel(arg)) FUZZ_CHECK(InRange(*label, 0, 1));
-  if (const auto type = cli::ParseTextType(arg)) FUZZ_CHECK(InRange(*type, 0, 9));
-  if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(InRange(*format, 0, 8));
-  if (const auto scheme = cli::ParseBackground(arg)) FUZZ_CHECK(InRange(*scheme, 0, 2));
+  if (const auto label = cli::ParseLabel(arg)) FUZZ_CHECK(InRange(static_cast<int>(*label), 0, 1));
+  if (const auto type = cli::ParseTextType(arg)) FUZZ_CHECK(InRange(*type, 1, 10));
+  if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(IsVersion(*format));
+  if (const auto scheme = cli::ParseBackground(arg)) FUZZ_CHECK(InRange(static_cast<int>(*scheme), 0, 2));
 
   std::string tail = arg.size() >= 4 ? arg.substr(arg.size() - 4) : std::string();
   std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
@@ -130,8 +133,8 @@ void CheckParse(const std::vector<std::string>& args) {
     return;
   }
   FUZZ_CHECK(InRange(o.Paper, 0, 25) && InRange(o.Columns, 1, 20) && InRange(o.Rows, 1, 20));
-  FUZZ_CHECK(InRange(o.Label, 0, 1) && InRange(o.TextType, 0, 9) && InRange(o.Format, 0, 8));
-  FUZZ_CHECK(InRange(o.Background, 0, 2));
+  FUZZ_CHECK(InRange(static_cast<int>(o.Label), 0, 1) && InRange(o.TextType, 1, 10) && IsVersion(o.Format));
+  FUZZ_CHECK(InRange(static_cast<int>(o.Background), 0, 2));
   FUZZ_CHECK(o.Drawings.size() <= args.size());
   for (const std::string& drawing : o.Drawings)
     FUZZ_CHECK(std::find(args.begin(), args.end(), drawing) != args.end());

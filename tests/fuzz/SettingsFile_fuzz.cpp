@@ -55,17 +55,19 @@ Shown ShowAndClose(std::string_view input, bool check) {
   FUZZ_CHECK(platform.Errors().empty());
 
   Shown s;
-  s.left = form.window->Left();
-  s.top = form.window->Top();
-  s.name = form.nameEdit->Text();
-  s.folder = form.folderEdit->Text();
-  const ui::ComboBox* lists[] = {form.formatList.get(), form.paperList.get(),         form.columnsList.get(),
-                                 form.rowsList.get(),   form.labelPositionList.get(), form.textTypeList.get()};
+  using namespace ui::memory;
+  s.left = platform.MainWindow()->Left();
+  s.top = platform.MainWindow()->Top();
+  s.name = platform.Find<MemoryEdit>("nameEdit")->Text();
+  s.folder = platform.Find<MemoryEdit>("folderEdit")->Text();
+  const char* names[] = {"formatList", "paperList", "columnsList", "rowsList", "labelPositionList", "textTypeList"};
   for (int i = 0; i < 6; ++i) {
-    s.choices[i] = lists[i]->ItemIndex();
-    FUZZ_CHECK(s.choices[i] >= 0 && s.choices[i] < lists[i]->Count());
+    const MemoryComboBox* list = platform.Find<MemoryComboBox>(names[i]);
+    FUZZ_CHECK(list != nullptr);
+    s.choices[i] = list->ItemIndex();
+    FUZZ_CHECK(s.choices[i] >= 0 && s.choices[i] < list->Count());
   }
-  FUZZ_CHECK(form.backgroundGroup->ItemIndex() == 0);
+  FUZZ_CHECK(platform.Find<MemoryRadioGroup>("backgroundGroup")->ItemIndex() == 0);
   if (check) {
     const auto fromFile = [&](const std::string& text) {
       return text.size() <= 254 && input.find(text) != std::string_view::npos;

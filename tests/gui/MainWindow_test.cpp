@@ -373,7 +373,9 @@ TEST(MainWindow, MinimisesAndRestoresWithTheProgram) {
   Pump();
   EXPECT_FALSE(IsIconic(title));
   EXPECT_TRUE(IsWindowVisible(main));
-  EXPECT_EQ(program.form->window->Left(), 192);
+  RECT place{};
+  GetWindowRect(main, &place);
+  EXPECT_EQ(place.left, 192);
 }
 
 // The index drawing the in-memory window writes for the same choices.
@@ -386,15 +388,16 @@ std::string ExpectedIndex(const Drawings& drawings, const std::vector<std::strin
   std::vector<fs::path> paths;
   for (const auto& name : names) paths.push_back(drawings.dir.path() / name);
   platform.ChooseFiles(paths);
-  form.addButton->Click();
-  form.paperList->SetItemIndex(8);
-  form.columnsList->SetItemIndex(1);
-  form.rowsList->SetItemIndex(1);
-  form.generateButton->Click();
+  using namespace ui::memory;
+  platform.Find<MemoryButton>("addButton")->Click();
+  platform.Find<MemoryComboBox>("paperList")->SetItemIndex(8);
+  platform.Find<MemoryComboBox>("columnsList")->SetItemIndex(1);
+  platform.Find<MemoryComboBox>("rowsList")->SetItemIndex(1);
+  platform.Find<MemoryButton>("generateButton")->Click();
   const fs::path written = drawings / L"INDEX.JWW";
   std::string bytes = ReadFileBytes(written);
   fs::remove(written);
-  form.closeButton->Click();
+  platform.Find<MemoryButton>("closeButton")->Click();
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/SettingsFile.hpp"
 #include "support/TempDir.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -39,7 +40,8 @@ std::string WindowsRead(const std::string& file, const char* section, const char
 TEST(SettingsFile, WindowsReadsWhatWeWrite) {
   TempDir dir;
   const std::string file = dir.folder() + "zorvik.ini";
-  for (const Entry& e : kEntries) ASSERT_TRUE(app::WriteSetting(e.section, e.key, e.value, file)) << e.name;
+  for (const Entry& e : kEntries) ASSERT_TRUE(app::WriteSettings({{e.section, e.key, e.value}}, file, sys::TheFileSystem()))
+        << e.name;
   for (const Entry& e : kEntries) EXPECT_EQ(WindowsRead(file, e.section, e.key), e.value) << e.name;
 }
 

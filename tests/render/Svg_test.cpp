@@ -336,19 +336,6 @@ TEST(RenderSvg, TheSheetOnItsBackground) {
   EXPECT_EQ(ParseXml(Render(doc)).Attribute("viewBox"), "-218.4 -156.9 436.8 313.8");
 }
 
-TEST(RenderSvg, SheetsOfThePaperCodes) {
-  const struct {
-    std::int32_t code;
-    double width, height;
-  } cases[] = {{0, 1189, 841},     {4, 297, 210},  {8, 1682, 1189}, {11, 4756, 3364},
-               {13, 50000, 35366}, {-1, 841, 594}, {5, 841, 594}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
-    EXPECT_EQ(SheetForPaperCode(c.code).Width, c.width);
-    EXPECT_EQ(SheetForPaperCode(c.code).Height, c.height);
-  }
-}
-
 TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
   const struct {
     const char* name;

@@ -244,15 +244,7 @@ std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {
   return std::make_unique<MemoryOpenDialog>(*this);
 }
 
-void MemoryPlatform::ShowError(std::string_view message) {
-  errors_.emplace_back(message);
-  causes_.emplace_back(message);
-}
-
-void MemoryPlatform::ReportError(std::string_view message, std::string_view cause) {
-  errors_.emplace_back(message);
-  causes_.emplace_back(cause);
-}
+void MemoryPlatform::ShowError(std::string_view message) { errors_.emplace_back(message); }
 
 bool MemoryPlatform::AskYesNo(std::string_view question) {
   questions_.emplace_back(question);

@@ -214,7 +214,6 @@ class MemoryPlatform : public Platform {
   void Beep() override { ++beeps_; }
   bool AskYesNo(std::string_view question) override;
   void ShowError(std::string_view message) override;
-  void ReportError(std::string_view message, std::string_view cause) override;
   void ShellOpen(const std::filesystem::path& path) override { shellOpens_.push_back(path); }
   std::filesystem::path ProgramPath() override { return programPath_; }
   bool FileExists(const std::filesystem::path& path) override;
@@ -235,8 +234,6 @@ class MemoryPlatform : public Platform {
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
   const std::vector<std::filesystem::path>& ShellOpens() const { return shellOpens_; }
   const std::vector<std::string>& Errors() const { return errors_; }
-  // The English cause of each error box (the message itself where it had none).
-  const std::vector<std::string>& Causes() const { return causes_; }
   // Name of the control with the focus; empty before any control had it.
   const std::string& FocusedControl() const { return focused_; }
   MemoryWindow* MainWindow() const { return window_; }
@@ -265,7 +262,6 @@ class MemoryPlatform : public Platform {
   std::vector<OpenDialogOptions> dialogsShown_;
   std::vector<std::filesystem::path> shellOpens_;
   std::vector<std::string> errors_;
-  std::vector<std::string> causes_;
   std::string focused_;
   MemoryWindow* window_ = nullptr;
   std::vector<Control*> controls_;

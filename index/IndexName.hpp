@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace zorvik::app {
+namespace zorvik::index {
 
 enum class NameProblem {
   None,
@@ -21,4 +21,4 @@ enum class NameProblem {
 // the whole path's length unchecked.
 NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder);
 
-}  // namespace zorvik::app
+}  // namespace zorvik::index

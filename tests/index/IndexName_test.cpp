@@ -1,5 +1,5 @@
 // The index drawing's name, checked before any file is touched.
-#include "app/IndexName.hpp"
+#include "index/IndexName.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "text/Encoding.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 std::string Sjis(std::string_view utf8) { return text::Utf8ToSjis(utf8).value(); }
@@ -67,4 +67,4 @@ TEST(CheckIndexName, APathBeyondMaxPathIsTooLong) {
 #endif
 
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index

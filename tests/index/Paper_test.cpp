@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 TEST(PaperForIndex, EveryRowOfThePaperList) {
@@ -43,30 +42,5 @@ TEST(PaperForIndex, NoSelectionOrPastTheEndGivesA1Landscape) {
   }
 }
 
-// A height equal to a limit takes that limit's code; the next double above
-// it takes the next sheet's.
-TEST(PaperCodeForHeight, LimitsAreInclusive) {
-  struct Step {
-    double limit;
-    std::int32_t atLimit, above;
-  };
-  const Step ladder[] = {{210, 4, 3},  {297, 3, 2},   {420, 2, 1},    {594, 1, 0},
-                         {841, 0, 8},  {1189, 8, 9},  {1682, 9, 10},  {2378, 10, 11},
-                         {3364, 11, 12}, {7073, 12, 13}, {35366, 13, 14}};
-  for (const Step& s : ladder) {
-    EXPECT_EQ(PaperCodeForHeight(s.limit), s.atLimit) << s.limit;
-    EXPECT_EQ(PaperCodeForHeight(std::nextafter(s.limit, 1e9)), s.above) << s.limit;
-  }
-  EXPECT_EQ(PaperCodeForHeight(0.0), 4);
-  EXPECT_EQ(PaperCodeForHeight(1e300), 14);
-}
-
-TEST(VersionForIndex, ListOrderAndFallback) {
-  const std::int32_t expected[] = {220, 223, 225, 230, 300, 351, 420, 600, 700};
-  for (std::int32_t i = 0; i < 9; ++i) EXPECT_EQ(VersionForIndex(i), expected[i]) << i;
-  EXPECT_EQ(VersionForIndex(-1), 700);
-  EXPECT_EQ(VersionForIndex(9), 700);
-}
-
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index

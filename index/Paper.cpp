@@ -1,13 +1,14 @@
-// The paper list and the format version list of the window.
+// The paper list: 26 papers, A0 to A5 and B0 to B6, each landscape then portrait.
 #include <array>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
+#include "jww/PaperCodes.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 // Rows of the paper list in list order. The A rows carry their own code; the
-// B rows take theirs from the height ladder (Code -1 here).
+// B rows take the code of the smallest sheet as high as they are (Code -1 here).
 constexpr std::array<Paper, 26> kPapers = {{
     {1189.0, 841.0, 0},    // A0横
     {841.0, 1189.0, 8},    // A0縦
@@ -38,37 +39,13 @@ constexpr std::array<Paper, 26> kPapers = {{
 }};
 constexpr std::int32_t kFirstLadderRow = 12;
 
-// Height limits of the standard sheets, smallest first, with their codes:
-// A4 to A0, then the larger sheets 2A0 and up.
-struct HeightLimit {
-  double height;
-  std::int32_t code;
-};
-constexpr std::array<HeightLimit, 11> kHeightLadder = {{
-    {210, 4}, {297, 3}, {420, 2}, {594, 1}, {841, 0},
-    {1189, 8}, {1682, 9}, {2378, 10}, {3364, 11}, {7073, 12}, {35366, 13},
-}};
-constexpr std::int32_t kBeyondLadderCode = 14;
-
 }  // namespace
-
-std::int32_t PaperCodeForHeight(double height) {
-  for (const HeightLimit& limit : kHeightLadder)
-    if (height <= limit.height) return limit.code;
-  return kBeyondLadderCode;
-}
 
 Paper PaperForIndex(std::int32_t index) {
   if (index < 0) return {841.0, 594.0, 1};
   Paper paper = index < static_cast<std::int32_t>(kPapers.size()) ? kPapers[index] : Paper{841.0, 594.0, 1};
-  if (index >= kFirstLadderRow) paper.Code = PaperCodeForHeight(paper.Height);
+  if (index >= kFirstLadderRow) paper.Code = jww::PaperCodeForHeight(paper.Height);
   return paper;
 }
 
-std::int32_t VersionForIndex(std::int32_t index) {
-  // The version list shows the versions in ascending order.
-  if (index < 0 || index >= static_cast<std::int32_t>(jww::kVersions.size())) return jww::kVersion700;
-  return jww::kVersions[index];
-}
-
-}  // namespace zorvik::app
+}  // namespace zorvik::index

@@ -1,6 +1,5 @@
-// What the generation command puts into an index drawing: the paper, the
-// default settings, the cells with their labels and image references, and
-// the format version chosen in the window.
+// What goes into an index drawing: the paper, the default settings, and the
+// cells with their labels and image references.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,7 @@
 
 #include "jww/Driver.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 
 // Paper width and height in millimetres and the JWW paper code.
 struct Paper {
@@ -22,14 +21,6 @@ struct Paper {
 // chosen, or past the end) gives 841 x 594 with code 1.
 Paper PaperForIndex(std::int32_t index);
 
-// The JWW paper code of a sheet of height H: the smallest standard sheet
-// whose height is at least H (4 for A4 and below, 14 beyond the largest).
-std::int32_t PaperCodeForHeight(double height);
-
-// Format version for the index of the version list: 0 "2.20" ... 8 "7.00";
-// any other index gives 700.
-std::int32_t VersionForIndex(std::int32_t index);
-
 // The five default steps, in the order the generation command runs them.
 // The colour scheme is the item of the background choice: 1 black, 2 dark
 // green, anything else white.
@@ -39,16 +30,25 @@ void SetDefaultLineTypes(jww::Document& doc);
 void SetDefaultTextTypes(jww::Document& doc);
 void SetDefaultHeaderValues(jww::Document& doc);
 
+// An area of the index sheet, in millimetres.
+struct Area {
+  double Left = 0, Bottom = 0, Width = 0, Height = 0;
+};
+
 // Lays the drawings out in columns x rows cells on a paper of width x height,
 // two texts per drawing (label and image reference); sets Header.EntityCount,
 // TextCount, EntityList, Texts and TextTypes[0]. labelPosition 0 puts the
 // label at the top of its cell, anything else at the bottom; textType is the
-// TextTypes entry of the labels.
-void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
-                 std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names);
+// TextTypes entry of the labels. Drawings beyond the cells are left out.
+// Returns the area each laid-out drawing's image takes, in cell order: from
+// the image reference's start point across the cell less its insets, up to
+// the label above it or the cell's top inset.
+std::vector<Area> LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns,
+                              std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
+                              const std::vector<std::string>& names);
 
 // The image width text of a cell of the given width: the width less the two
 // insets, cut to four decimals, without trailing zeros ("144.5", "55.3999").
 std::string ImageWidthText(double cellWidth);
 
-}  // namespace zorvik::app
+}  // namespace zorvik::index

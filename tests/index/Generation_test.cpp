@@ -1,13 +1,14 @@
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <variant>
 
+#include "jww/Versions.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 // The index drawing of three drawings on A4 landscape, 2 x 2 cells, labels
@@ -28,7 +29,7 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
 
   test::TempDir dir;
   std::string error;
-  ASSERT_TRUE(jww::WriteJwwFile(doc, dir.folder() + "INDEX.JWW", VersionForIndex(8), &error)) << error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, dir.folder() + "INDEX.JWW", jww::VersionForIndex(8), &error)) << error;
   const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
 
   EXPECT_EQ(read.version, 700);
@@ -58,4 +59,4 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
 }
 
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index

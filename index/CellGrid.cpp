@@ -20,9 +20,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
+#include "jww/ImageText.hpp"
+#include "text/ShiftJisText.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 using Extended = long double;
@@ -65,9 +67,6 @@ constexpr Extended kGap = 2.0L;
 // The image width is written with at most four decimals.
 constexpr std::int64_t kWidthScale = 10000;
 
-// "ＭＳ ゴシック" in Shift-JIS.
-const char* const kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
-const char* const kImagePrefix = "^@BM";
 
 constexpr std::uint8_t kTextPenStyle = 1;
 constexpr std::uint16_t kImageColor = 1;
@@ -106,7 +105,31 @@ namespace {
   return text;
 }
 
-[[gnu::noinline]] void LayOutCellsExtended(jww::Document& doc, double width, double height, std::int32_t columns,
+// The area an image of the cell takes: from the image reference's start point
+// across the cell less its insets, up to the label above or the cell's top
+// inset. A cell too low for its label and the image gives the image the
+// cell less its insets, and a cell lower than its insets the whole cell.
+Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, double cellHeight,
+                 double labelHeight, bool labelAbove) {
+  const Extended bottom = X(cellTop) - X(cellHeight);
+  Area area;
+  area.Left = reference.StartX;
+  area.Bottom = reference.StartY;
+  area.Width = static_cast<double>(X(cellWidth) - 2.0L * kHorizontalInset);
+  const Extended top = labelAbove ? ((X(cellTop) - kVerticalInset) - X(labelHeight)) - kGap : X(cellTop) - kVerticalInset;
+  area.Height = static_cast<double>(top - X(area.Bottom));
+  if (area.Height <= 0) {
+    area.Bottom = static_cast<double>(bottom + kVerticalInset);
+    area.Height = static_cast<double>(X(cellHeight) - 2.0L * kVerticalInset);
+  }
+  if (area.Height <= 0) {
+    area.Bottom = static_cast<double>(bottom);
+    area.Height = cellHeight;
+  }
+  return area;
+}
+
+[[gnu::noinline]] std::vector<Area> LayOutCellsExtended(jww::Document& doc, double width, double height, std::int32_t columns,
                                           std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
                                           const std::vector<std::string>& names) {
   if (columns < 1 || rows < 1)
@@ -137,6 +160,8 @@ namespace {
   const double leftEdge = static_cast<double>(-X(width) / 2.0L);
   const double topEdge = static_cast<double>(X(height) / 2.0L);
   const std::string widthText = ImageWidthTextExtended(cellWidth);
+  std::vector<Area> imageAreas;
+  imageAreas.reserve(static_cast<std::size_t>(drawings));
 
   double x = leftEdge;
   double y = topEdge;
@@ -149,7 +174,7 @@ namespace {
     text.Attr.PenStyle = kTextPenStyle;
     text.Attr.PenColor = labelColor;
     text.Angle = 0.0;
-    text.FontName = kFontName;
+    text.FontName = text::Sjis<"ＭＳ ゴシック">();
     if (i % 2 == 0) {
       text.TextType = textType + 1;
       text.SizeX = label.Width;
@@ -164,7 +189,7 @@ namespace {
       text.SizeX = 2.0;
       text.SizeY = 2.0;
       text.Spacing = 0.0;
-      text.Text = kImagePrefix + name + "," + widthText;
+      text.Text = jww::MakeImageText(name, widthText);
       text.StartY = labelAbove
                         ? static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset)
                         : static_cast<double>((((X(y) - X(cellHeight)) + kVerticalInset) + X(label.Height)) + kGap);
@@ -174,6 +199,7 @@ namespace {
     text.EndX = EndXOf(text);
 
     if (i % 2 == 1) {
+      imageAreas.push_back(ImageAreaOf(text, y, cellWidth, cellHeight, label.Height, labelAbove));
       x = static_cast<double>(X(x) + X(cellWidth));
       if (++column >= columns) {
         x = leftEdge;
@@ -182,6 +208,7 @@ namespace {
       }
     }
   }
+  return imageAreas;
 }
 
 }  // namespace
@@ -191,10 +218,11 @@ std::string ImageWidthText(double cellWidth) {
   return ImageWidthTextExtended(cellWidth);
 }
 
-void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
-                 std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names) {
+std::vector<Area> LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns,
+                              std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
+                              const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
-  LayOutCellsExtended(doc, width, height, columns, rows, labelPosition, textType, names);
+  return LayOutCellsExtended(doc, width, height, columns, rows, labelPosition, textType, names);
 }
 
-}  // namespace zorvik::app
+}  // namespace zorvik::index

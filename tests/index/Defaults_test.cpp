@@ -5,11 +5,11 @@
 #include <tuple>
 #include <utility>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 #include "jww/Writer.hpp"
 #include "support/Documents.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 constexpr std::int32_t kWhite = 0, kBlack = 1, kDarkGreen = 2;
@@ -189,4 +189,4 @@ TEST(DefaultSteps, ShortTablesRaise) {
 }
 
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 const std::string kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
@@ -106,6 +107,38 @@ TEST(LayOutCells, LabelTextTypeSevenAboveAndBelow) {
     EXPECT_EQ(image.SizeX, 2.0);
     EXPECT_EQ(image.Spacing, 0.0);
     EXPECT_EQ(image.StartY, position == kAbove ? 2.0 : 11.0);
+  }
+}
+
+// The area each drawing's image takes, as laid out: from the image
+// reference's start point, the cell's width less its insets, up to the label
+// above it or the top inset; a cell too low for label and image gives the
+// image all but the insets.
+TEST(LayOutCells, ImageAreasOfTheCells) {
+  struct Row {
+    const char* name;
+    std::int32_t columns, rows, position;
+    std::size_t cell;
+    Area area;
+  };
+  const Row rows[] = {
+      {"first cell, label above", 2, 2, kAbove, 0, {-146.5, 2.0, 144.5, 92.0}},
+      {"first cell, label below", 2, 2, kBelow, 0, {-146.5, 11.0, 144.5, 92.0}},
+      {"last cell, label above", 2, 2, kAbove, 3, {2.0, -103.0, 144.5, 92.0}},
+      {"cell too low for its label", 1, 20, kAbove, 0, {-146.5, 96.5, 293.0, 6.5}},
+      {"cell too low for its label, label below", 1, 20, kBelow, 1, {-146.5, 86.0, 293.0, 6.5}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    jww::Document doc = DocumentWithTextTypes();
+    const std::vector<Area> areas =
+        LayOutCells(doc, kA4Width, kA4Height, r.columns, r.rows, r.position, 6, {"a", "b", "c", "d", "e"});
+    ASSERT_EQ(areas.size(), std::min<std::size_t>(5, static_cast<std::size_t>(r.columns * r.rows)));
+    const Area& a = areas.at(r.cell);
+    EXPECT_EQ(a.Left, r.area.Left);
+    EXPECT_EQ(a.Bottom, r.area.Bottom);
+    EXPECT_EQ(a.Width, r.area.Width);
+    EXPECT_EQ(a.Height, r.area.Height);
   }
 }
 
@@ -260,4 +293,4 @@ TEST(LayOutCells, TheSameBytesAfterTheX87PrecisionWasLowered) {
 #endif
 
 }  // namespace
-}  // namespace zorvik::app
+}  // namespace zorvik::index

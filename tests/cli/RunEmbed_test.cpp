@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 
-#include "cli/Embed.hpp"
 #include "cli/Run.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -153,29 +152,6 @@ TEST(Embed, ProgressOnlyOnATerminal) {
     EXPECT_EQ(host.err.find("drawing 1 of 5") != std::string::npos, terminal) << host.err;
     EXPECT_EQ(host.err.find("drawing 5 of 5") != std::string::npos, terminal) << host.err;
   }
-}
-
-TEST(Embed, SheetFitsTheAreaCentredWithItsAspect) {
-  struct Case {
-    const char* name;
-    Area sheet, area;
-    double scale, x, y;
-  };
-  const Case cases[] = {
-      {"wide sheet: the width decides", {-150, -50, 300, 100}, {0, 0, 30, 30}, 0.1, 15, 15},
-      {"tall sheet: the height decides", {-50, -100, 100, 200}, {10, 20, 100, 40}, 0.2, 60, 40},
-      {"sheet off the origin", {0, 0, 100, 100}, {0, 0, 10, 10}, 0.1, 0, 0},
-  };
-  for (const Case& c : cases) {
-    const jww::BlockInsert insert = FitSheet(c.sheet, c.area);
-    EXPECT_DOUBLE_EQ(insert.ScaleX, c.scale) << c.name;
-    EXPECT_DOUBLE_EQ(insert.ScaleY, c.scale) << c.name;
-    EXPECT_DOUBLE_EQ(insert.X, c.x) << c.name;
-    EXPECT_DOUBLE_EQ(insert.Y, c.y) << c.name;
-  }
-  EXPECT_EQ(SheetOfPaperCode(3).Width, 420);
-  EXPECT_EQ(SheetOfPaperCode(8).Height, 1189);
-  EXPECT_EQ(SheetOfPaperCode(6).Width, 297) << "no sheet: A4";
 }
 
 }  // namespace

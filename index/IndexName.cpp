@@ -1,4 +1,4 @@
-#include "app/IndexName.hpp"
+#include "index/IndexName.hpp"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 #ifdef _WIN32
@@ -56,4 +56,4 @@ NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& f
   return NameProblem::None;
 }
 
-}  // namespace zorvik::app
+}  // namespace zorvik::index

@@ -3,9 +3,9 @@
 // so a second generation leaves nothing of the first.
 #include <array>
 
-#include "app/Generation.hpp"
+#include "index/Generation.hpp"
 
-namespace zorvik::app {
+namespace zorvik::index {
 namespace {
 
 constexpr std::int32_t kGroupCount = 16;
@@ -137,4 +137,4 @@ void SetDefaultHeaderValues(jww::Document& doc) {
   doc.Header.MaxDrawWidth = 100;
 }
 
-}  // namespace zorvik::app
+}  // namespace zorvik::index

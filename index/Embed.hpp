@@ -1,0 +1,50 @@
+// Index drawings that carry their drawings.
+//
+// Each cell gets the drawing itself in place of its image reference: all the
+// drawing's entities in one block definition named after the drawing,
+// inserted once in the cell. The drawing's sheet (its paper, scaled by the
+// layer group most of its entities lie in, centred on the origin) is fitted
+// into the area the image would take: the cell less the insets and the
+// label, centred, aspect kept. The drawing's own block definitions come
+// along with new numbers, so that numbers of different drawings never
+// collide; every entity keeps its attributes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "index/Generation.hpp"
+#include "jww/Document.hpp"
+
+namespace zorvik::index {
+
+// The sheet of a drawing by its paper code, centred on the origin.
+Area SheetArea(std::int32_t paperCode);
+
+// The insertion that fits a sheet of drawing units into an area.
+jww::BlockInsert FitSheet(const Area& sheet, const Area& area);
+
+// A drawing that could not be put into its cell, which keeps its image
+// reference.
+struct NotEmbedded {
+  std::string Drawing;  // Shift-JIS file name
+  std::string Cause;    // UTF-8
+};
+
+struct EmbedHooks {
+  std::function<void(std::size_t n, std::size_t total)> Progress;  // before drawing n (1-based) is read
+  std::function<void(const NotEmbedded&)> Failed;                   // as soon as a drawing cannot be read
+};
+
+// Puts the drawings (Shift-JIS names in folder, in cell order) into the laid
+// out index drawing, each fitted into the image area the cell grid gave its
+// cell; returns the drawings that kept their image reference.
+std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Area>& imageAreas,
+                                       const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                       const EmbedHooks& hooks);
+
+}  // namespace zorvik::index
