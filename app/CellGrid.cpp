@@ -120,7 +120,6 @@ namespace {
 
   doc.Header.EntityCount = textCount;
   doc.EntityList.resize(textCount);
-  doc.TextCount = textCount;
   doc.Texts.resize(textCount);
 
   jww::TextType& first = doc.TextTypes.at(0);

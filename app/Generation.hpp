@@ -41,9 +41,9 @@ void SetDefaultHeaderValues(jww::Document& doc);
 
 // Lays the drawings out in columns x rows cells on a paper of width x height,
 // two texts per drawing (label and image reference); sets Header.EntityCount,
-// TextCount, EntityList, Texts and TextTypes[0]. labelPosition 0 puts the
-// label at the top of its cell, anything else at the bottom; textType is the
-// TextTypes entry of the labels.
+// EntityList, Texts and TextTypes[0]. labelPosition 0 puts the label at the
+// top of its cell, anything else at the bottom; textType is the TextTypes
+// entry of the labels.
 void LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
                  std::int32_t labelPosition, std::int32_t textType, const std::vector<std::string>& names);
 

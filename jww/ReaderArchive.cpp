@@ -44,7 +44,28 @@ std::uint32_t ReadArchive::ListCount(const char* field) {
   return n == 0xFFFF ? U32(field) : n;
 }
 
-void ReadArchive::CString(const char* field, std::string& out) {
+jww::ClassTag ReadArchive::ClassTag(const char* field) {
+  const std::uint64_t start = pos_;
+  const std::uint16_t word = U16(field);
+  if (word == 0xFFFF) {
+    U16("schema");
+    const std::uint16_t length = U16("class name length");
+    if (length > Left()) Short(length, "class name");
+    const std::string_view name(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return {.introduces = true, .name = name, .number = 0};
+  }
+  if (word == 0x7FFF) {
+    const std::uint32_t big = U32(field);
+    if (!(big & 0x80000000u)) Fail(start, field, "a reference to an object where a class belongs");
+    return {.introduces = false, .name = {}, .number = big & 0x7FFFFFFFu};
+  }
+  if (!(word & 0x8000))
+    Fail(start, field, "a reference to object " + std::to_string(word) + " where a class belongs");
+  return {.introduces = false, .name = {}, .number = word & 0x7FFFu};
+}
+
+ReadArchive::StringLength ReadArchive::CStringLength(const char* field) {
   const std::uint64_t start = pos_;
   bool unicode = false;
   std::uint64_t length = U8(field);
@@ -64,15 +85,25 @@ void ReadArchive::CString(const char* field, std::string& out) {
   if (size > Left())
     Fail(start, field,
          "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
-  if (!unicode) {
-    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(size));
-    pos_ += size;
+  return {length, unicode};
+}
+
+void ReadArchive::SkipCString(const char* field) {
+  const StringLength length = CStringLength(field);
+  pos_ += length.unicode ? 2 * length.units : length.units;
+}
+
+void ReadArchive::CString(const char* field, std::string& out) {
+  const StringLength length = CStringLength(field);
+  if (!length.unicode) {
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(length.units));
+    pos_ += length.units;
     return;
   }
 
-  std::u16string units(static_cast<std::size_t>(length), u'\0');
+  std::u16string units(static_cast<std::size_t>(length.units), u'\0');
   for (char16_t& unit : units) {
-    unit = static_cast<char16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    unit = static_cast<char16_t>(LoadLittleEndian<2>(bytes_.data() + pos_));
     pos_ += 2;
   }
   out = text::Utf16ToSjis(units, &warnings_);

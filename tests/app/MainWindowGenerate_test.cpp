@@ -89,7 +89,7 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   EXPECT_TRUE(d.blockDefs.empty());
   EXPECT_TRUE(d.hasImageSection && d.images.empty());
   // The document keeps what was written.
-  EXPECT_EQ(jww::TheDocument().TextCount, 6);
+  EXPECT_EQ(jww::TheDocument().Texts.size(), 6u);
 }
 
 TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {

@@ -126,7 +126,6 @@ TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
   jww::Document& doc = jww::TheDocument();
   doc.Texts.resize(3);
   doc.BindImages.resize(2);
-  doc.BindImageCount = 2;
   doc.EmbedBindImages = true;
   // A program file whose name ends in 0x5C as the second byte of 表.
   platform->SetProgramPath(dir.path() / sys::NativePath(Sjis("表.exe")));
@@ -148,7 +147,6 @@ TEST_F(FormTest, ShowingWithoutSettingsGivesTheDefaults) {
 
   EXPECT_TRUE(doc.Texts.empty());
   EXPECT_TRUE(doc.BindImages.empty());
-  EXPECT_EQ(doc.BindImageCount, 0);
   EXPECT_EQ(doc.BindImageFolder, dir.folder());
   EXPECT_FALSE(doc.EmbedBindImages);
   EXPECT_FALSE(std::filesystem::exists(IniPath()));  // showing writes nothing

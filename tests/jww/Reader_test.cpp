@@ -151,7 +151,7 @@ TEST(ReadJww, ListsBoundImagesByName) {
   bytes.resize(bytes.size() - 4);
   bytes += std::string("\x01\x00\x00\x00\x07pic.bmp\x03\x00\x00\x00XYZ", 19);
   const Document read = Read(bytes);
-  ASSERT_EQ(read.BindImageCount, 1);
+  ASSERT_EQ(read.BindImages.size(), 1u);
   EXPECT_EQ(read.BindImages[0].Name, "pic.bmp");
   EXPECT_TRUE(read.BindImages[0].Used);
 }
@@ -253,14 +253,12 @@ TEST(ReadJww, ADocumentReadIntoAgainHoldsOnlyTheNewDrawing) {
   Document reused;
   ReadJww(Span(bigBytes), reused);
   ASSERT_EQ(reused.Header.EntityCount, 104);
-  ASSERT_EQ(reused.BindImageCount, 1);
+  ASSERT_EQ(reused.BindImages.size(), 1u);
   ReadJww(Span(small), reused);
   EXPECT_EQ(reused.EntityList.size(), fresh.EntityList.size());
   EXPECT_EQ(reused.Lines.size(), 1u);
   EXPECT_EQ(reused.Texts.size(), 1u);
   EXPECT_TRUE(reused.Dimensions.empty() && reused.Points.empty() && reused.Solids.empty() && reused.Arcs.empty());
-  EXPECT_EQ(reused.TextCount, 1);
-  EXPECT_EQ(reused.DimensionCount, 0);
   EXPECT_EQ(reused.BlockDefs.size(), 1u);
   EXPECT_TRUE(reused.BindImages.empty());
   EXPECT_EQ(reused.Header.Memo, "");
