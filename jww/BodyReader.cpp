@@ -217,14 +217,15 @@ class BodyReader {
   }
 
   void ReadText(ReadArchive& in, Text& e, Strings strings) const {
+    if (strings == Strings::Skip) return PassOverText(in);
     in.Record(sizes_.text, [&](auto& f) { TextFields(f, e); });
-    if (strings == Strings::Skip) {
-      in.SkipCString("FontName");
-      in.SkipCString("Text");
-      return;
-    }
     in.CString("FontName", e.FontName);
     in.CString("Text", e.Text);
+  }
+  void PassOverText(ReadArchive& in) const {
+    in.Skip(sizes_.text, "text");
+    in.SkipCString("FontName");
+    in.SkipCString("Text");
   }
 
   void ReadDimension(ReadArchive& in, Dimension& e, Strings strings) const {
@@ -303,11 +304,7 @@ class BodyReader {
         ReadPoint(in, point);
         break;
       }
-      case JwwClass::Moji: {
-        Text text;
-        ReadText(in, text, Strings::Skip);
-        break;
-      }
+      case JwwClass::Moji: PassOverText(in); break;
       case JwwClass::Sunpou: {
         Dimension dim;
         ReadDimension(in, dim, Strings::Skip);

@@ -34,63 +34,31 @@ std::string ReadArchive::Bytes(std::size_t n, const char* field) {
   return s;
 }
 
-void ReadArchive::Skip(std::uint64_t n, const char* field) {
-  if (n > Left()) Short(n, field);
-  pos_ += n;
-}
-
 std::uint32_t ReadArchive::ListCount(const char* field) {
   const std::uint16_t n = U16(field);
   return n == 0xFFFF ? U32(field) : n;
 }
 
-jww::ClassTag ReadArchive::ClassTag(const char* field) {
-  const std::uint64_t start = pos_;
-  const std::uint16_t word = U16(field);
-  if (word == 0xFFFF) {
-    U16("schema");
-    const std::uint16_t length = U16("class name length");
-    if (length > Left()) Short(length, "class name");
-    const std::string_view name(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-    pos_ += length;
-    return {.introduces = true, .name = name, .number = 0};
-  }
-  if (word == 0x7FFF) {
-    const std::uint32_t big = U32(field);
-    if (!(big & 0x80000000u)) Fail(start, field, "a reference to an object where a class belongs");
-    return {.introduces = false, .name = {}, .number = big & 0x7FFFFFFFu};
-  }
-  if (!(word & 0x8000))
-    Fail(start, field, "a reference to object " + std::to_string(word) + " where a class belongs");
-  return {.introduces = false, .name = {}, .number = word & 0x7FFFu};
-}
-
-ReadArchive::StringLength ReadArchive::CStringLength(const char* field) {
-  const std::uint64_t start = pos_;
+ReadArchive::StringLength ReadArchive::LongCStringLength(const char* field, std::uint64_t start) {
   bool unicode = false;
-  std::uint64_t length = U8(field);
-  if (length == 0xFF) {
-    length = U16(field);
-    if (length == 0xFFFE) {
-      unicode = true;
-      length = U8(field);
-      if (length == 0xFF) length = U16(field);
-    }
-    if (length == 0xFFFF) {
-      length = U32(field);
-      if (length == 0xFFFFFFFF) Fail(start, field, "a text longer than 4 GB");
-    }
+  std::uint64_t length = U16(field);
+  if (length == 0xFFFE) {
+    unicode = true;
+    length = U8(field);
+    if (length == 0xFF) length = U16(field);
+  }
+  if (length == 0xFFFF) {
+    length = U32(field);
+    if (length == 0xFFFFFFFF) Fail(start, field, "a text longer than 4 GB");
   }
   const std::uint64_t size = unicode ? 2 * length : length;
-  if (size > Left())
-    Fail(start, field,
-         "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
+  if (size > Left()) PastTheEnd(start, field, size);
   return {length, unicode};
 }
 
-void ReadArchive::SkipCString(const char* field) {
-  const StringLength length = CStringLength(field);
-  pos_ += length.unicode ? 2 * length.units : length.units;
+void ReadArchive::PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const {
+  Fail(start, field,
+       "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
 }
 
 void ReadArchive::CString(const char* field, std::string& out) {

@@ -90,13 +90,38 @@ class ReadArchive {
   // short-string buffer takes most texts without allocating.
   void CString(const char* field, std::string& out);
   // The same length prefix, and the bytes it counts passed over unread.
-  void SkipCString(const char* field);
+  void SkipCString(const char* field) {
+    const StringLength length = CStringLength(field);
+    pos_ += length.unicode ? 2 * length.units : length.units;
+  }
   // A count of list elements: a u16, or FFFF and a u32.
   std::uint32_t ListCount(const char* field);
   // A class tag; one that refers to an object, not a class, is refused.
-  jww::ClassTag ClassTag(const char* field);
+  jww::ClassTag ClassTag(const char* field) {
+    const std::uint64_t start = pos_;
+    const std::uint16_t word = U16(field);
+    if (word == 0xFFFF) {
+      U16("schema");
+      const std::uint16_t length = U16("class name length");
+      if (length > Left()) Short(length, "class name");
+      const std::string_view name(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+      pos_ += length;
+      return {.introduces = true, .name = name, .number = 0};
+    }
+    if (word == 0x7FFF) {
+      const std::uint32_t big = U32(field);
+      if (!(big & 0x80000000u)) Fail(start, field, "a reference to an object where a class belongs");
+      return {.introduces = false, .name = {}, .number = big & 0x7FFFFFFFu};
+    }
+    if (!(word & 0x8000))
+      Fail(start, field, "a reference to object " + std::to_string(word) + " where a class belongs");
+    return {.introduces = false, .name = {}, .number = word & 0x7FFFu};
+  }
   std::string Bytes(std::size_t n, const char* field);
-  void Skip(std::uint64_t n, const char* field);
+  void Skip(std::uint64_t n, const char* field) {
+    if (n > Left()) Short(n, field);
+    pos_ += n;
+  }
 
   std::uint64_t Position() const { return pos_; }
   // The bytes not read yet, for a look ahead that reads no field.
@@ -158,7 +183,16 @@ class ReadArchive {
     std::uint64_t units;
     bool unicode;  // units of two bytes
   };
-  StringLength CStringLength(const char* field);
+  StringLength CStringLength(const char* field) {
+    const std::uint64_t start = pos_;
+    const std::uint8_t length = U8(field);
+    if (length == 0xFF) return LongCStringLength(field, start);
+    if (length > Left()) PastTheEnd(start, field, length);
+    return {length, false};
+  }
+  // The forms after a first byte of FF.
+  StringLength LongCStringLength(const char* field, std::uint64_t start);
+  [[noreturn]] void PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const;
 
   std::span<const std::uint8_t> bytes_;
   std::uint64_t pos_ = 0;
