@@ -298,7 +298,7 @@ Document& TheDocument();
 // Empties every table and entity array and sets the header to its cleared
 // values; Header.EntityCount and Header.BlockDefCount stay.
 void ResetDocument(Document& doc);
-// Releases the block definitions with their members, then resets.
+// The same as ResetDocument: the block definitions go with their members.
 void ClearDocument(Document& doc);
 // Empties the bound-image list; its folder and switch stay.
 void ClearBindImages(Document& doc);

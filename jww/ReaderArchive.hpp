@@ -24,12 +24,12 @@ namespace zorvik::jww {
 struct RecordSizes {
   constexpr explicit RecordSizes(std::int32_t version)
       : attributes(HasPenWidth(version) ? 15 : 13),
-        line(attributes + 4 * 8),            // start and end
-        arc(attributes + 7 * 8 + 4),         // centre ... flatness, FullCircle
-        point(attributes + 2 * 8 + 4),       // X, Y, Temporary
+        line(attributes + 4 * 8),              // start and end
+        arc(attributes + 7 * 8 + 4),           // centre ... flatness, FullCircle
+        point(attributes + 2 * 8 + 4),         // X, Y, Temporary
         text(attributes + 4 * 8 + 4 + 4 * 8),  // base line, TextType, size, spacing, angle
-        solid(attributes + 8 * 8),           // four corners
-        block(attributes + 5 * 8 + 4) {}     // X ... Angle, BlockNumber
+        solid(attributes + 8 * 8),             // four corners
+        block(attributes + 5 * 8 + 4) {}       // X ... Angle, BlockNumber
   std::size_t attributes, line, arc, point, text, solid, block;
 };
 
