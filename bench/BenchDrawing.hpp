@@ -16,37 +16,36 @@ using namespace zorvik::jww;
 
 inline Attributes PenOf(std::uint16_t color, std::uint8_t style = 1) { return {0, style, color, 0, 0, 0, 0}; }
 
-// Appends r to array (a drawing's or a block definition's), keeps its count
-// and lists it among the entities.
+// Appends r to array (a drawing's or a block definition's) and lists it
+// among the entities.
 template <typename Record>
-void Add(EntityArrays& a, std::vector<Record>& array, std::int32_t& count, std::int32_t kind, const Record& r) {
+void Add(EntityArrays& a, std::vector<Record>& array, std::int32_t kind, const Record& r) {
+  a.EntityList.push_back({kind, static_cast<std::int32_t>(array.size())});
   array.push_back(r);
-  count = static_cast<std::int32_t>(array.size());
-  a.EntityList.push_back({kind, count - 1});
 }
 
 // The entities of the benchmark drawings, each at (x, y) and about one unit
 // wide.
 inline void AddLine(Document& doc, Attributes pen, double x, double y) {
-  Add(doc, doc.Lines, doc.LineCount, entLine, Line{pen, x, y, x + 1, y + 0.5});
+  Add(doc, doc.Lines, entLine, Line{pen, x, y, x + 1, y + 0.5});
 }
 inline void AddArc(Document& doc, Attributes pen, double x, double y) {
-  Add(doc, doc.Arcs, doc.ArcCount, entArc, Arc{pen, x, y, 0.5, 0, 3.14159, 0, 1, 0});
+  Add(doc, doc.Arcs, entArc, Arc{pen, x, y, 0.5, 0, 3.14159, 0, 1, 0});
 }
 inline void AddPoint(Document& doc, Attributes pen, double x, double y) {
-  Add(doc, doc.Points, doc.PointCount, entPoint, Point{pen, x, y, 0, 0, 0, 0});
+  Add(doc, doc.Points, entPoint, Point{pen, x, y, 0, 0, 0, 0});
 }
 inline void AddSolid(Document& doc, Attributes pen, double x, double y, std::int32_t color) {
-  Add(doc, doc.Solids, doc.SolidCount, entSolid, Solid{pen, x, y, x + 1, y, x + 1, y + 1, x, y + 1, color});
+  Add(doc, doc.Solids, entSolid, Solid{pen, x, y, x + 1, y, x + 1, y + 1, x, y + 1, color});
 }
 inline void AddText(Document& doc, Attributes pen, double x, double y, std::string text) {
   // The font: "ＭＳ ゴシック".
   Text t{pen, x, y, x + 10, y, 1, 2.5, 2.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56", ""};
   t.Text = std::move(text);
-  Add(doc, doc.Texts, doc.TextCount, entText, t);
+  Add(doc, doc.Texts, entText, t);
 }
 inline void AddBlock(Document& doc, Attributes pen, double x, double y, double angle) {
-  Add(doc, doc.Blocks, doc.BlockCount, entBlock, BlockInsert{pen, x, y, 1, 1, angle, 1});
+  Add(doc, doc.Blocks, entBlock, BlockInsert{pen, x, y, 1, 1, angle, 1});
 }
 // A horizontal dimension of 100 units.
 inline void AddDimension(Document& doc, Attributes pen, double x, double y) {
@@ -56,7 +55,7 @@ inline void AddDimension(Document& doc, Attributes pen, double x, double y) {
   d.Text.Text = "100";
   d.AuxLine1 = d.AuxLine2 = d.Line;
   d.AuxPoint1.Attr = d.AuxPoint2.Attr = d.AuxPoint3.Attr = d.AuxPoint4.Attr = pen;
-  Add(doc, doc.Dimensions, doc.DimensionCount, entDimension, d);
+  Add(doc, doc.Dimensions, entDimension, d);
 }
 
 // Appends the block definition of the given number: `lines` lines fanning
@@ -65,9 +64,9 @@ inline void AddBlockDefinition(Document& doc, std::int32_t number, std::string n
   BlockDefinition& def = doc.BlockDefs.emplace_back();
   def.Number = number;
   def.Name = std::move(name);
-  for (int i = 0; i < lines; ++i) Add(def, def.Lines, def.LineCount, entLine, Line{pen, 0, 0, 1.0 * i, 1});
+  for (int i = 0; i < lines; ++i) Add(def, def.Lines, entLine, Line{pen, 0, 0, 1.0 * i, 1});
   def.EntityCount = lines;
-  doc.Header.BlockDefCount = doc.BlockDefArrayCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+  doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
 }
 
 // A drawing with empty tables, ready for entities.

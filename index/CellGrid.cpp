@@ -143,7 +143,6 @@ Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, d
 
   doc.Header.EntityCount = textCount;
   doc.EntityList.resize(textCount);
-  doc.TextCount = textCount;
   doc.Texts.resize(textCount);
 
   jww::TextType& first = doc.TextTypes.at(0);

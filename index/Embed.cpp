@@ -106,10 +106,8 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
   }
   index.EntityList = std::move(entities);
   index.Texts = std::move(texts);
-  index.TextCount = static_cast<std::int32_t>(index.Texts.size());
-  index.BlockCount = static_cast<std::int32_t>(index.Blocks.size());
   index.Header.EntityCount = static_cast<std::int32_t>(index.EntityList.size());
-  index.Header.BlockDefCount = index.BlockDefArrayCount = static_cast<std::int32_t>(index.BlockDefs.size());
+  index.Header.BlockDefCount = static_cast<std::int32_t>(index.BlockDefs.size());
   return fellBack;
 }
 

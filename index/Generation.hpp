@@ -37,7 +37,7 @@ struct Area {
 
 // Lays the drawings out in columns x rows cells on a paper of width x height,
 // two texts per drawing (label and image reference); sets Header.EntityCount,
-// TextCount, EntityList, Texts and TextTypes[0]. labelPosition 0 puts the
+// EntityList, Texts and TextTypes[0]. labelPosition 0 puts the
 // label at the top of its cell, anything else at the bottom; textType is the
 // TextTypes entry of the labels. Drawings beyond the cells are left out.
 // Returns the area each laid-out drawing's image takes, in cell order: from

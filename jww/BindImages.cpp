@@ -15,12 +15,11 @@ namespace {
 // The upper-cased image name a text refers to, or empty.
 std::string ReferencedImage(const std::string& text) { return text::UpperCase(BoundImageName(text)); }
 
-void MarkReferences(Document& doc, const std::vector<Text>& texts, std::int32_t textCount) {
-  for (std::int32_t t = 0; t < textCount; ++t) {
-    const std::string name = ReferencedImage(texts.at(static_cast<std::size_t>(t)).Text);
+void MarkReferences(Document& doc, const std::vector<Text>& texts) {
+  for (const Text& text : texts) {
+    const std::string name = ReferencedImage(text.Text);
     if (name.empty()) continue;
-    for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-      BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
+    for (BoundImage& image : doc.BindImages) {
       if (text::UpperCase(image.Name).starts_with(name)) {
         image.Used = true;
         break;
@@ -32,26 +31,22 @@ void MarkReferences(Document& doc, const std::vector<Text>& texts, std::int32_t 
 }  // namespace
 
 void MarkUsedImages(Document& doc) {
-  for (std::int32_t i = 0; i < doc.BindImageCount; ++i) doc.BindImages.at(static_cast<std::size_t>(i)).Used = false;
-  MarkReferences(doc, doc.Texts, doc.TextCount);
-  for (std::int32_t j = 0; j < doc.BlockDefArrayCount; ++j) {
-    const BlockDefinition& def = doc.BlockDefs.at(static_cast<std::size_t>(j));
-    MarkReferences(doc, def.Texts, def.TextCount);
-  }
-  for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-    BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
+  for (BoundImage& image : doc.BindImages) image.Used = false;
+  MarkReferences(doc, doc.Texts);
+  for (const BlockDefinition& def : doc.BlockDefs) MarkReferences(doc, def.Texts);
+  for (BoundImage& image : doc.BindImages) {
     if (!doc.EmbedBindImages || (image.Used && !sys::FileExists(doc.BindImageFolder / sys::NativePath(image.Name)))) image.Used = false;
   }
 }
 
 void WriteBindImages(Archive& ar, const Document& doc) {
-  std::uint32_t count = 0;
-  for (std::int32_t i = 0; i < doc.BindImageCount; ++i) count += doc.BindImages.at(static_cast<std::size_t>(i)).Used;
-  ar.WriteU32(count);
+  std::uint64_t count = 0;
+  for (const BoundImage& image : doc.BindImages) count += image.Used;
+  if (count > 0xFFFFFFFFu) throw JwwError("too many bound images for one JWW file");
+  ar.WriteU32(static_cast<std::uint32_t>(count));
 
   std::array<char, 2048> buffer;
-  for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-    const BoundImage& image = doc.BindImages.at(static_cast<std::size_t>(i));
+  for (const BoundImage& image : doc.BindImages) {
     if (!image.Used) continue;
     const std::filesystem::path path = doc.BindImageFolder / sys::NativePath(image.Name);
     ar.WriteCString(image.Name);

@@ -5,7 +5,7 @@
 // record, a block definition one after its member count. A class reference
 // must name a number that a class introduction took.
 #include <array>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,19 +18,75 @@ namespace {
 // The fewest bytes one object of the entity list can take: a class reference
 // and the shortest record (a point below 351). Counts are checked against it
 // so that no count reserves more than the file could fill.
-constexpr std::uint64_t kSmallestEntity = 2 + 33;
-constexpr std::uint64_t kSmallestDefinition = 2 + 13 + 12 + 1 + 2;
+constexpr std::uint64_t kSmallestEntity = 2 + RecordSizes(kVersion220).point;
+// A class reference, the attributes, Number, Referenced and Time, an empty
+// name and a member count of 0.
+constexpr std::uint64_t kSmallestDefinition = 2 + RecordSizes(kVersion220).attributes + 12 + 1 + 2;
 
-class BodyReader {
-  // A class introduced in the file, with the number it took.
+constexpr std::uint32_t kLastNumber = 0x7FFFFFFF;
+
+std::string Printable(std::string_view name) {
+  std::string out;
+  for (char c : name.substr(0, 40)) out += c >= 0x20 && c < 0x7F ? c : '?';
+  return out;
+}
+
+// The classes introduced so far, with the number each took, and the running
+// number of the next object.
+class ClassTable {
+ public:
+  // The class a tag names; an introduction takes the next number. Empty, with
+  // the reason in *why when given, for a tag that names no class.
+  std::optional<JwwClass> Resolve(const ClassTag& tag, std::string* why) {
+    if (tag.introduces) return Introduce(tag.name, why);
+    for (std::size_t c = 0; c < count_; ++c)
+      if (classes_[c].number == tag.number) return classes_[c].cls;
+    if (why) *why = "a reference to class number " + std::to_string(tag.number) + ", which no class took";
+    return std::nullopt;
+  }
+
+  // The next number, taken by an object; false when none is left.
+  bool Advance() {
+    if (next_ == kLastNumber) return false;
+    ++next_;
+    return true;
+  }
+
+ private:
+  std::optional<JwwClass> Introduce(std::string_view name, std::string* why) {
+    std::size_t c = 0;
+    while (c < kClassNames.size() && kClassNames[c] != name) ++c;
+    if (c == kClassNames.size()) {
+      if (why) *why = "unknown class \"" + Printable(name) + "\"";
+      return std::nullopt;
+    }
+    const auto cls = static_cast<JwwClass>(c);
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (classes_[k].cls == cls) {
+        if (why) *why = "class " + std::string(name) + " is introduced twice";
+        return std::nullopt;
+      }
+    }
+    classes_[count_++] = {next_, cls};
+    if (!Advance()) {
+      if (why) *why = "too many objects";
+      return std::nullopt;
+    }
+    return cls;
+  }
+
   struct Introduced {
     std::uint32_t number = 0;
     JwwClass cls = JwwClass::List;
   };
+  std::array<Introduced, 8> classes_{};
+  std::size_t count_ = 0;
+  std::uint32_t next_ = 1;
+};
 
+class BodyReader {
  public:
-  BodyReader(ReadArchive& in, std::int32_t version)
-      : in_(in), version_(version), attrSize_(HasPenWidth(version) ? 15 : 13) {}
+  BodyReader(ReadArchive& in, std::int32_t version) : in_(in), version_(version), sizes_(version) {}
 
   void Read(Document& doc) {
     in_.Place(nullptr, 0);
@@ -44,7 +100,7 @@ class BodyReader {
       in_.Place("block definition", j);
       ReadDefinition(doc.BlockDefs.emplace_back(), j);
     }
-    doc.Header.BlockDefCount = doc.BlockDefArrayCount = static_cast<std::int32_t>(defs);
+    doc.Header.BlockDefCount = static_cast<std::int32_t>(defs);
 
     if (HasBindImages(version_)) ReadImages(doc);
     if (in_.Left() != 0) {
@@ -66,45 +122,14 @@ class BodyReader {
   // The class of the next object, by its tag.
   JwwClass Tag(const char* field) {
     const std::uint64_t at = in_.Position();
-    const std::uint16_t word = in_.U16(field);
-    std::uint32_t index;
-    if (word == 0xFFFF) {
-      in_.U16("schema");
-      const std::uint16_t length = in_.U16("class name length");
-      const std::string name = in_.Bytes(length, "class name");
-      std::size_t c = 0;
-      while (c < kClassNames.size() && kClassNames[c] != name) ++c;
-      if (c == kClassNames.size()) in_.Fail(at, field, "unknown class \"" + Printable(name) + "\"");
-      const auto cls = static_cast<JwwClass>(c);
-      for (std::size_t k = 0; k < classCount_; ++k)
-        if (classes_[k].cls == cls) in_.Fail(at, field, "class " + name + " is introduced twice");
-      classes_[classCount_++] = {next_, cls};
-      Advance(at, field);
-      return cls;
-    }
-    if (word == 0x7FFF) {
-      const std::uint32_t big = in_.U32(field);
-      if (!(big & 0x80000000u)) in_.Fail(at, field, "a reference to an object where a class belongs");
-      index = big & 0x7FFFFFFFu;
-    } else if (word & 0x8000) {
-      index = word & 0x7FFFu;
-    } else {
-      in_.Fail(at, field, "a reference to object " + std::to_string(word) + " where a class belongs");
-    }
-    for (std::size_t c = 0; c < classCount_; ++c)
-      if (classes_[c].number == index) return classes_[c].cls;
-    in_.Fail(at, field, "a reference to class number " + std::to_string(index) + ", which no class took");
+    std::string why;
+    const std::optional<JwwClass> cls = classes_.Resolve(in_.ClassTag(field), &why);
+    if (!cls) in_.Fail(at, field, why);
+    return *cls;
   }
 
   void Advance(std::uint64_t at, const char* field) {
-    if (next_ == 0x7FFFFFFF) in_.Fail(at, field, "too many objects");
-    ++next_;
-  }
-
-  static std::string Printable(const std::string& name) {
-    std::string out;
-    for (char c : name.substr(0, 40)) out += c >= 0x20 && c < 0x7F ? c : '?';
-    return out;
+    if (!classes_.Advance()) in_.Fail(at, field, "too many objects");
   }
 
   // The fields of each record, from the archive itself or from its Fields.
@@ -171,54 +196,66 @@ class BodyReader {
     e.BlockNumber = in.I32("BlockNumber");
   }
 
-  // Each record is read into its place in the document's array, its fixed
-  // part (of the sizes the kind counter below skips) in one piece.
-  void ReadAttr(Attributes& a) { in_.Record(attrSize_, [&](auto& in) { AttrFields(in, a); }); }
-  void ReadLine(Line& e) { in_.Record(attrSize_ + 32, [&](auto& in) { LineFields(in, e); }); }
-  void ReadArc(Arc& e) { in_.Record(attrSize_ + 60, [&](auto& in) { ArcFields(in, e); }); }
+  // Each record is read from an archive (the file's, or the look ahead's)
+  // into its place, its fixed part in one piece. Texts are converted only
+  // when they are kept.
+  enum class Strings { Read, Skip };
 
-  void ReadPoint(Point& e) {
-    in_.Record(attrSize_ + 20, [&](auto& in) { PointFields(in, e); });
+  void ReadAttr(ReadArchive& in, Attributes& a) const {
+    in.Record(sizes_.attributes, [&](auto& f) { AttrFields(f, a); });
+  }
+  void ReadLine(ReadArchive& in, Line& e) const { in.Record(sizes_.line, [&](auto& f) { LineFields(f, e); }); }
+  void ReadArc(ReadArchive& in, Arc& e) const { in.Record(sizes_.arc, [&](auto& f) { ArcFields(f, e); }); }
+
+  void ReadPoint(ReadArchive& in, Point& e) const {
+    in.Record(sizes_.point, [&](auto& f) { PointFields(f, e); });
     if (e.Attr.PenStyle == 100) {
-      e.Code = in_.I32("Code");
-      e.Angle = in_.F64("Angle");
-      e.Scale = in_.F64("Scale");
+      e.Code = in.I32("Code");
+      e.Angle = in.F64("Angle");
+      e.Scale = in.F64("Scale");
     }
   }
 
-  void ReadText(Text& e) {
-    in_.Record(attrSize_ + 68, [&](auto& in) { TextFields(in, e); });
-    in_.CString("FontName", e.FontName);
-    in_.CString("Text", e.Text);
+  void ReadText(ReadArchive& in, Text& e, Strings strings) const {
+    if (strings == Strings::Skip) return PassOverText(in);
+    in.Record(sizes_.text, [&](auto& f) { TextFields(f, e); });
+    in.CString("FontName", e.FontName);
+    in.CString("Text", e.Text);
+  }
+  void PassOverText(ReadArchive& in) const {
+    in.Skip(sizes_.text, "text");
+    in.SkipCString("FontName");
+    in.SkipCString("Text");
   }
 
-  void ReadDimension(Dimension& e) {
-    ReadAttr(e.Attr);
-    ReadLine(e.Line);
-    ReadText(e.Text);
+  void ReadDimension(ReadArchive& in, Dimension& e, Strings strings) const {
+    ReadAttr(in, e.Attr);
+    ReadLine(in, e.Line);
+    ReadText(in, e.Text, strings);
     if (HasExtendedDimension(version_)) {
-      e.SxfMode = in_.U16("SxfMode");
-      ReadLine(e.AuxLine1);
-      ReadLine(e.AuxLine2);
-      ReadPoint(e.AuxPoint1);
-      ReadPoint(e.AuxPoint2);
-      ReadPoint(e.AuxPoint3);
-      ReadPoint(e.AuxPoint4);
+      e.SxfMode = in.U16("SxfMode");
+      ReadLine(in, e.AuxLine1);
+      ReadLine(in, e.AuxLine2);
+      ReadPoint(in, e.AuxPoint1);
+      ReadPoint(in, e.AuxPoint2);
+      ReadPoint(in, e.AuxPoint3);
+      ReadPoint(in, e.AuxPoint4);
     }
   }
 
-  void ReadSolid(Solid& e) {
-    in_.Record(attrSize_ + 64, [&](auto& in) { SolidFields(in, e); });
-    if (e.Attr.PenColor == 10) e.Color = in_.I32("Color");
+  void ReadSolid(ReadArchive& in, Solid& e) const {
+    in.Record(sizes_.solid, [&](auto& f) { SolidFields(f, e); });
+    if (e.Attr.PenColor == 10) e.Color = in.I32("Color");
   }
 
-  void ReadBlock(BlockInsert& e) { in_.Record(attrSize_ + 44, [&](auto& in) { BlockFields(in, e); }); }
+  void ReadBlock(ReadArchive& in, BlockInsert& e) const {
+    in.Record(sizes_.block, [&](auto& f) { BlockFields(f, e); });
+  }
 
   // A new element at the end of array, listed in the entity list.
   template <typename Record>
-  static Record& Add(EntityArrays& a, std::vector<Record>& array, std::int32_t& count, std::int32_t kind) {
-    count = static_cast<std::int32_t>(array.size() + 1);
-    a.EntityList.push_back({kind, count - 1});
+  static Record& Add(EntityArrays& a, std::vector<Record>& array, std::int32_t kind) {
+    a.EntityList.push_back({kind, static_cast<std::int32_t>(array.size())});
     return array.emplace_back();
   }
 
@@ -231,133 +268,61 @@ class BodyReader {
     }
   }
 
-  // A look over the list ahead that counts the objects of each kind without
-  // reading their fields, so that every array is allocated once at its size:
-  // a drawing of millions of entities is not moved about while it grows. It
-  // stops quietly at anything it cannot follow (the read itself then names
-  // the offset and the field), and counts only objects the file holds whole,
-  // so no array is given more room than the file's bytes could fill.
-  class KindCounter {
-   public:
-    KindCounter(const BodyReader& reader, std::span<const std::uint8_t> bytes)
-        : bytes_(bytes), version_(reader.version_), classes_(reader.classes_), classCount_(reader.classCount_),
-          next_(reader.next_), attr_(reader.attrSize_) {}
-
-    std::array<std::size_t, 8> Count(std::uint32_t count) {
-      std::array<std::size_t, 8> perKind{};
+  // A look over the list ahead that counts the objects of each kind, so that
+  // every array is allocated once at its size: a drawing of millions of
+  // entities is not moved about while it grows. It reads from an archive of
+  // its own over the bytes ahead, with the class table as it stands, passing
+  // over fixed fields and texts unread; it stops quietly at anything it
+  // cannot follow (the read itself then names the offset and the field), and
+  // counts only objects the file holds whole, so no array is given more room
+  // than the file's bytes could fill.
+  std::array<std::size_t, 8> CountKinds(std::uint32_t count) const {
+    std::array<std::size_t, 8> perKind{};
+    ReadArchive ahead(in_.Ahead());
+    ClassTable classes = classes_;
+    try {
       for (std::uint32_t i = 0; i < count; ++i) {
-        JwwClass cls;
-        if (!Tag(cls) || !Record(cls) || next_ == 0x7FFFFFFF) break;
-        ++next_;
-        ++perKind[static_cast<std::size_t>(cls)];
+        const std::optional<JwwClass> cls = classes.Resolve(ahead.ClassTag("class tag"), nullptr);
+        if (!cls || *cls == JwwClass::List) break;
+        PassOver(ahead, *cls);
+        if (!classes.Advance()) break;
+        ++perKind[static_cast<std::size_t>(*cls)];
       }
-      return perKind;
+    } catch (const JwwReadError&) {
+      // The file ends or goes wrong within this object: the count stops here.
     }
+    return perKind;
+  }
 
-   private:
-    bool Take(std::size_t n) {
-      if (n > bytes_.size() - pos_) return false;
-      pos_ += n;
-      return true;
-    }
-    std::uint32_t At(std::size_t offset, std::size_t n) const {
-      std::uint32_t v = 0;
-      for (std::size_t k = n; k-- > 0;) v = v << 8 | bytes_[pos_ + offset + k];
-      return v;
-    }
-    // Takes n bytes and gives their value (n of 1, 2 or 4).
-    bool Value(std::size_t n, std::uint32_t& v) {
-      if (n > bytes_.size() - pos_) return false;
-      v = At(0, n);
-      pos_ += n;
-      return true;
-    }
-
-    bool Tag(JwwClass& cls) {
-      std::uint32_t word;
-      if (!Value(2, word)) return false;
-      std::uint32_t index;
-      if (word == 0xFFFF) {
-        std::uint32_t length;
-        if (!Take(2) || !Value(2, length) || length > bytes_.size() - pos_) return false;
-        const std::string_view name(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        std::size_t c = 0;
-        while (c < kClassNames.size() && kClassNames[c] != name) ++c;
-        if (c == kClassNames.size() || classCount_ == classes_.size() || next_ == 0x7FFFFFFF) return false;
-        cls = static_cast<JwwClass>(c);
-        for (std::size_t k = 0; k < classCount_; ++k)
-          if (classes_[k].cls == cls) return false;
-        classes_[classCount_++] = {next_++, cls};
-        return true;
+  // One entity's record, its values not kept.
+  void PassOver(ReadArchive& in, JwwClass cls) const {
+    switch (cls) {
+      case JwwClass::Sen: in.Skip(sizes_.line, "line"); break;
+      case JwwClass::Enko: in.Skip(sizes_.arc, "arc"); break;
+      case JwwClass::Ten: {
+        Point point;
+        ReadPoint(in, point);
+        break;
       }
-      if (word == 0x7FFF) {
-        std::uint32_t big;
-        if (!Value(4, big) || !(big & 0x80000000u)) return false;
-        index = big & 0x7FFFFFFFu;
-      } else if (word & 0x8000) {
-        index = word & 0x7FFFu;
-      } else {
-        return false;
+      case JwwClass::Moji: PassOverText(in); break;
+      case JwwClass::Sunpou: {
+        Dimension dim;
+        ReadDimension(in, dim, Strings::Skip);
+        break;
       }
-      for (std::size_t c = 0; c < classCount_; ++c)
-        if (classes_[c].number == index) return cls = classes_[c].cls, true;
-      return false;
-    }
-
-    bool CString() {
-      std::uint32_t length;
-      bool unicode = false;
-      if (!Value(1, length)) return false;
-      if (length == 0xFF) {
-        if (!Value(2, length)) return false;
-        if (length == 0xFFFE) {
-          unicode = true;
-          if (!Value(1, length) || (length == 0xFF && !Value(2, length))) return false;
-        }
-        if (length == 0xFFFF && !Value(4, length)) return false;
+      case JwwClass::Solid: {
+        Solid solid;
+        ReadSolid(in, solid);
+        break;
       }
-      return Take(unicode ? 2 * std::uint64_t{length} : length);
+      case JwwClass::Block: in.Skip(sizes_.block, "block"); break;
+      case JwwClass::List: break;
     }
-
-    bool Line() { return Take(attr_ + 32); }
-    bool Point() {
-      if (attr_ > bytes_.size() - pos_) return false;
-      return Take(At(4, 1) == 100 ? attr_ + 40 : attr_ + 20);
-    }
-    bool Text() { return Take(attr_ + 68) && CString() && CString(); }
-
-    bool Record(JwwClass cls) {
-      switch (cls) {
-        case JwwClass::Sen: return Line();
-        case JwwClass::Enko: return Take(attr_ + 60);
-        case JwwClass::Ten: return Point();
-        case JwwClass::Moji: return Text();
-        case JwwClass::Sunpou:
-          if (!Take(attr_) || !Line() || !Text()) return false;
-          return !HasExtendedDimension(version_) ||
-                 (Take(2) && Line() && Line() && Point() && Point() && Point() && Point());
-        case JwwClass::Solid:
-          if (attr_ > bytes_.size() - pos_) return false;
-          return Take(At(5, 2) == 10 ? attr_ + 68 : attr_ + 64);
-        case JwwClass::Block: return Take(attr_ + 44);
-        case JwwClass::List: return false;
-      }
-      return false;
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-    std::int32_t version_;
-    std::array<Introduced, 8> classes_;
-    std::size_t classCount_;
-    std::uint32_t next_;
-    std::size_t attr_;
-  };
+  }
 
   void ReadEntities(EntityArrays& a, std::uint32_t count, const char* place, const char* member,
                     std::uint64_t placeIndex) {
-    const std::array<std::size_t, 8> perKind = KindCounter(*this, in_.Ahead()).Count(count);
+    const std::array<std::size_t, 8> perKind = CountKinds(count);
     const auto reserve = [&](auto& array, JwwClass cls) {
       array.reserve(array.size() + perKind[static_cast<std::size_t>(cls)]);
     };
@@ -373,13 +338,13 @@ class BodyReader {
       Place(place, member, placeIndex, i);
       const std::uint64_t at = in_.Position();
       switch (Tag("class tag")) {
-        case JwwClass::Sen: ReadLine(Add(a, a.Lines, a.LineCount, entLine)); break;
-        case JwwClass::Enko: ReadArc(Add(a, a.Arcs, a.ArcCount, entArc)); break;
-        case JwwClass::Ten: ReadPoint(Add(a, a.Points, a.PointCount, entPoint)); break;
-        case JwwClass::Moji: ReadText(Add(a, a.Texts, a.TextCount, entText)); break;
-        case JwwClass::Sunpou: ReadDimension(Add(a, a.Dimensions, a.DimensionCount, entDimension)); break;
-        case JwwClass::Solid: ReadSolid(Add(a, a.Solids, a.SolidCount, entSolid)); break;
-        case JwwClass::Block: ReadBlock(Add(a, a.Blocks, a.BlockCount, entBlock)); break;
+        case JwwClass::Sen: ReadLine(in_, Add(a, a.Lines, entLine)); break;
+        case JwwClass::Enko: ReadArc(in_, Add(a, a.Arcs, entArc)); break;
+        case JwwClass::Ten: ReadPoint(in_, Add(a, a.Points, entPoint)); break;
+        case JwwClass::Moji: ReadText(in_, Add(a, a.Texts, entText), Strings::Read); break;
+        case JwwClass::Sunpou: ReadDimension(in_, Add(a, a.Dimensions, entDimension), Strings::Read); break;
+        case JwwClass::Solid: ReadSolid(in_, Add(a, a.Solids, entSolid)); break;
+        case JwwClass::Block: ReadBlock(in_, Add(a, a.Blocks, entBlock)); break;
         case JwwClass::List: in_.Fail(at, "class tag", "a block definition where an entity belongs");
       }
       Advance(at, "class tag");
@@ -389,7 +354,7 @@ class BodyReader {
   void ReadDefinition(BlockDefinition& def, std::uint32_t j) {
     const std::uint64_t at = in_.Position();
     if (Tag("class tag") != JwwClass::List) in_.Fail(at, "class tag", "an entity where a block definition belongs");
-    ReadAttr(def.Attr);
+    ReadAttr(in_, def.Attr);
     def.Number = in_.I32("Number");
     def.Referenced = in_.I32("Referenced");
     def.Time = in_.I32("Time");
@@ -418,16 +383,12 @@ class BodyReader {
       in_.Skip(size, "content");
       doc.BindImages.push_back(std::move(image));
     }
-    doc.BindImageCount = static_cast<std::int32_t>(doc.BindImages.size());
   }
 
   ReadArchive& in_;
   std::int32_t version_;
-  std::size_t attrSize_;  // the bytes of an entity's attributes
-  // The classes introduced so far.
-  std::array<Introduced, 8> classes_{};
-  std::size_t classCount_ = 0;
-  std::uint32_t next_ = 1;
+  RecordSizes sizes_;
+  ClassTable classes_;
 };
 
 }  // namespace

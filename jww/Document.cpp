@@ -1,12 +1,7 @@
-// The drawing document: its one instance, clearing and table sizing.
+// The drawing document: clearing and table sizing.
 #include "jww/Driver.hpp"
 
 namespace zorvik::jww {
-
-Document& TheDocument() {
-  static Document document;
-  return document;
-}
 
 void ResetDocument(Document& doc) {
   const std::int32_t entityCount = doc.Header.EntityCount;
@@ -22,21 +17,15 @@ void ResetDocument(Document& doc) {
   doc.TextTypes.clear();
   static_cast<EntityArrays&>(doc) = EntityArrays{};
   doc.BlockDefs.clear();
-  doc.BlockDefArrayCount = 0;
   doc.Header = Header{};
   doc.Header.EntityCount = entityCount;
   doc.Header.BlockDefCount = blockDefCount;
 }
 
-void ClearDocument(Document& doc) {
-  for (std::int32_t j = 0; j < doc.BlockDefArrayCount && static_cast<std::size_t>(j) < doc.BlockDefs.size(); ++j)
-    static_cast<EntityArrays&>(doc.BlockDefs[static_cast<std::size_t>(j)]) = EntityArrays{};
-  ResetDocument(doc);
-}
+void ClearDocument(Document& doc) { ResetDocument(doc); }
 
 void ClearBindImages(Document& doc) {
   doc.BindImages.clear();
-  doc.BindImageCount = 0;
 }
 
 void SizeDocumentTables(Document& doc) {

@@ -1,8 +1,8 @@
 // The drawing document: its records, settings tables and entities.
 //
-// The program holds one drawing document for its whole run (TheDocument());
-// the generation command fills it and WriteJwwFile writes it. Every writer
-// function also takes a document by reference, so tests build their own.
+// A document is a value: the index drawing builds one per generation, the
+// reader fills one per file, and every writer function takes the document it
+// writes by reference.
 // The records are plain data, read and assigned field by field. Texts are
 // Shift-JIS byte strings. Every entity record begins with its Attributes.
 // Format versions are the JWW version times 100.
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jww/Images.hpp"
@@ -96,23 +97,17 @@ struct EntityRef {
 };
 
 // An entity list with the arrays its entries point into: the drawing's own,
-// and each block definition's. Each count is the number of elements in use.
+// and each block definition's. Every element of an array is in use: an
+// array's length is its count.
 struct EntityArrays {
   std::vector<EntityRef> EntityList;
   std::vector<Line> Lines;
-  std::int32_t LineCount = 0;
   std::vector<Arc> Arcs;
-  std::int32_t ArcCount = 0;
   std::vector<Point> Points;
-  std::int32_t PointCount = 0;
   std::vector<Text> Texts;
-  std::int32_t TextCount = 0;
   std::vector<Dimension> Dimensions;
-  std::int32_t DimensionCount = 0;
   std::vector<Solid> Solids;
-  std::int32_t SolidCount = 0;
   std::vector<BlockInsert> Blocks;
-  std::int32_t BlockCount = 0;
 };
 
 struct BlockDefinition : EntityArrays {
@@ -121,7 +116,10 @@ struct BlockDefinition : EntityArrays {
   std::int32_t Referenced = 0;
   std::int32_t Time = 0;
   std::string Name;
-  std::int32_t EntityCount = 0;  // members of EntityList to write
+  // The members written: the first EntityCount entries of EntityList. Kept
+  // apart from the list's length because the writer cuts the list to it
+  // (entries beyond it are dropped, not written).
+  std::int32_t EntityCount = 0;
 };
 
 // Settings tables.
@@ -208,7 +206,7 @@ inline constexpr std::int32_t kVersion700 = 700;
 inline constexpr std::array<std::int32_t, 9> kVersions = {220, 223, 225, 230, 300, 351, 420, 600, 700};
 
 struct Header {
-  std::string Signature;  // 8 bytes in the file: "JwwData."
+  std::string Signature;  // as read; the writer always writes kJwwSignature
   std::int32_t DataVersion = 0;
   std::string Memo;
   std::int32_t PaperSize = 0;
@@ -257,7 +255,11 @@ struct Header {
   std::int32_t TextOffsetOn = 0;
   std::array<double, 3> TextOffsetX{};  // left, centre, right
   std::array<double, 3> TextOffsetY{};  // bottom, centre, top
-  // Not touched by the clearing: the body writer's counts.
+  // The body writer's counts, not touched by the clearing: the entries of
+  // EntityList and BlockDefs that it writes, the first of each. They are the
+  // format's counts, not copies of the lengths: a list may hold more than is
+  // written, and a block definition beyond BlockDefCount is not written but
+  // its texts still bind images.
   std::int32_t EntityCount = 0;
   std::int32_t BlockDefCount = 0;
 };
@@ -276,11 +278,9 @@ struct Document : EntityArrays {
   std::vector<ExtendedLineType> LineTypesEx;    // 33
   std::vector<TextType> TextTypes;              // 10: text types 1-10
   std::vector<BlockDefinition> BlockDefs;
-  std::int32_t BlockDefArrayCount = 0;
 
   std::filesystem::path BindImageFolder;
   std::vector<BoundImage> BindImages;
-  std::int32_t BindImageCount = 0;
   bool EmbedBindImages = false;
 };
 
@@ -289,13 +289,13 @@ inline constexpr std::size_t kLayerGroupCount = 16, kLayerCount = 256, kColorCou
                              kRandomLineCount = 5, kDoubleLineTypeCount = 4, kTextTypeCount = 10, kColorExCount = 257,
                              kLineTypeExCount = 33;
 
-// The program's one drawing document.
-Document& TheDocument();
+// The first 8 bytes of every JWW file.
+inline constexpr std::string_view kJwwSignature = "JwwData.";
 
-// Empties every table and entity array, zeroes the counts and sets the header
-// to its cleared values; Header.EntityCount and Header.BlockDefCount stay.
+// Empties every table and entity array and sets the header to its cleared
+// values; Header.EntityCount and Header.BlockDefCount stay.
 void ResetDocument(Document& doc);
-// Releases the member arrays of the block definitions in use, then resets.
+// The same as ResetDocument: the block definitions go with their members.
 void ClearDocument(Document& doc);
 // Empties the bound-image list; its folder and switch stay.
 void ClearBindImages(Document& doc);

@@ -39,7 +39,6 @@ void CheckEntityList(const EntityArrays& a, std::int32_t count, const std::strin
       Refuse(entry() + ": " + kArrayNames[ref.Kind] + " index " + std::to_string(ref.Index) + " out of range (" +
              std::to_string(length) + " in the array)");
   }
-  CheckCount(a.TextCount, a.Texts.size(), where, "TextCount", "Texts");
 }
 
 }  // namespace
@@ -64,18 +63,10 @@ void ValidateDocument(const Document& doc, std::int32_t version) {
 
   CheckEntityList(doc, doc.Header.EntityCount, "");
   CheckCount(doc.Header.BlockDefCount, doc.BlockDefs.size(), "", "BlockDefCount", "BlockDefs");
-  CheckCount(doc.BlockDefArrayCount, doc.BlockDefs.size(), "", "BlockDefArrayCount", "BlockDefs");
-  const std::int32_t defs = std::max(doc.Header.BlockDefCount, doc.BlockDefArrayCount);
-  for (std::int32_t j = 0; j < defs; ++j) {
+  for (std::int32_t j = 0; j < doc.Header.BlockDefCount; ++j) {
     const BlockDefinition& def = doc.BlockDefs[static_cast<std::size_t>(j)];
-    const std::string where = "block definition " + std::to_string(j) + ": ";
-    if (j < doc.Header.BlockDefCount) {
-      CheckEntityList(def, def.EntityCount, where);
-    } else {
-      CheckCount(def.TextCount, def.Texts.size(), where, "TextCount", "Texts");
-    }
+    CheckEntityList(def, def.EntityCount, "block definition " + std::to_string(j) + ": ");
   }
-  CheckCount(doc.BindImageCount, doc.BindImages.size(), "", "BindImageCount", "BindImages");
 }
 
 namespace {
@@ -130,10 +121,6 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
 bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
                   const std::filesystem::path& backup) {
   return WriteJwwFileWith(doc, path, version, error, nullptr, {.Backup = backup});
-}
-
-bool WriteJwwFile(const std::filesystem::path& path, std::int32_t version, std::string* error) {
-  return WriteJwwFile(TheDocument(), path, version, error);
 }
 
 }  // namespace zorvik::jww

@@ -1,6 +1,6 @@
 // Writing a drawing document to a JWW file.
 //
-// The writer reads the // document and changes only two things in it: each block definition's member
+// The writer reads the document and changes only two things in it: each block definition's member
 // list is cut to its member count, and the Used flags of the bound images are
 // recomputed at version 700 and later.
 #pragma once
@@ -31,7 +31,5 @@ class JwwError : public std::runtime_error {
 // Messages are UTF-8.
 bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t version,
                   std::string* error = nullptr, const std::filesystem::path& backup = {});
-// The same for TheDocument().
-bool WriteJwwFile(const std::filesystem::path& path, std::int32_t version, std::string* error = nullptr);
 
 }  // namespace zorvik::jww

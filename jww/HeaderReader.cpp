@@ -38,8 +38,8 @@ void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
 
 void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version) {
   Header& h = doc.Header;
-  h.Signature = in.Bytes(8, "Signature");
-  if (h.Signature != "JwwData.") in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
+  h.Signature = in.Bytes(kJwwSignature.size(), "Signature");
+  if (h.Signature != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
   const std::uint64_t versionAt = in.Position();
   version = in.I32("Version");
   if (version < kVersion220 || version > kVersion700)

@@ -41,7 +41,8 @@ std::int32_t AdjustedPrintHideDisplayOnly(std::int32_t version, std::int32_t val
 
 void WriteHeader(Archive& ar, const Document& doc, std::int32_t version) {
   const Header& h = doc.Header;
-  ar.WriteFixed(h.Signature, 8);
+  // The signature identifies the format, whatever the document holds.
+  ar.WriteFixed(kJwwSignature, kJwwSignature.size());
   ar.WriteI32(version);
   ar.WriteCString(h.Memo);
   I32s(ar, h.PaperSize, h.WriteLayerGroup);

@@ -28,8 +28,6 @@ void ResetKeepingCapacity(Document& doc) {
   kept.Dimensions.clear();
   kept.Solids.clear();
   kept.Blocks.clear();
-  kept.LineCount = kept.ArcCount = kept.PointCount = kept.TextCount = kept.DimensionCount = kept.SolidCount =
-      kept.BlockCount = 0;
   static_cast<EntityArrays&>(doc) = std::move(kept);
 }
 

@@ -34,45 +34,44 @@ std::string ReadArchive::Bytes(std::size_t n, const char* field) {
   return s;
 }
 
-void ReadArchive::Skip(std::uint64_t n, const char* field) {
-  if (n > Left()) Short(n, field);
-  pos_ += n;
-}
-
 std::uint32_t ReadArchive::ListCount(const char* field) {
   const std::uint16_t n = U16(field);
   return n == 0xFFFF ? U32(field) : n;
 }
 
-void ReadArchive::CString(const char* field, std::string& out) {
-  const std::uint64_t start = pos_;
+ReadArchive::StringLength ReadArchive::LongCStringLength(const char* field, std::uint64_t start) {
   bool unicode = false;
-  std::uint64_t length = U8(field);
-  if (length == 0xFF) {
-    length = U16(field);
-    if (length == 0xFFFE) {
-      unicode = true;
-      length = U8(field);
-      if (length == 0xFF) length = U16(field);
-    }
-    if (length == 0xFFFF) {
-      length = U32(field);
-      if (length == 0xFFFFFFFF) Fail(start, field, "a text longer than 4 GB");
-    }
+  std::uint64_t length = U16(field);
+  if (length == 0xFFFE) {
+    unicode = true;
+    length = U8(field);
+    if (length == 0xFF) length = U16(field);
+  }
+  if (length == 0xFFFF) {
+    length = U32(field);
+    if (length == 0xFFFFFFFF) Fail(start, field, "a text longer than 4 GB");
   }
   const std::uint64_t size = unicode ? 2 * length : length;
-  if (size > Left())
-    Fail(start, field,
-         "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
-  if (!unicode) {
-    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(size));
-    pos_ += size;
+  if (size > Left()) PastTheEnd(start, field, size);
+  return {length, unicode};
+}
+
+void ReadArchive::PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const {
+  Fail(start, field,
+       "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
+}
+
+void ReadArchive::CString(const char* field, std::string& out) {
+  const StringLength length = CStringLength(field);
+  if (!length.unicode) {
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(length.units));
+    pos_ += length.units;
     return;
   }
 
-  std::u16string units(static_cast<std::size_t>(length), u'\0');
+  std::u16string units(static_cast<std::size_t>(length.units), u'\0');
   for (char16_t& unit : units) {
-    unit = static_cast<char16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    unit = static_cast<char16_t>(LoadLittleEndian<2>(bytes_.data() + pos_));
     pos_ += 2;
   }
   out = text::Utf16ToSjis(units, &warnings_);

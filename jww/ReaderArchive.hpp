@@ -10,10 +10,37 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "jww/Reader.hpp"
+#include "jww/Writer.hpp"
 
 namespace zorvik::jww {
+
+// The fixed part of each entity record in bytes, attributes included: what
+// the body reader takes in one piece before the record's optional fields and
+// strings. The attributes (Group i32, PenStyle u8, PenColor, Layer,
+// LayerGroup and Flags u16) gain the u16 PenWidth from 351 on.
+struct RecordSizes {
+  constexpr explicit RecordSizes(std::int32_t version)
+      : attributes(HasPenWidth(version) ? 15 : 13),
+        line(attributes + 4 * 8),              // start and end
+        arc(attributes + 7 * 8 + 4),           // centre ... flatness, FullCircle
+        point(attributes + 2 * 8 + 4),         // X, Y, Temporary
+        text(attributes + 4 * 8 + 4 + 4 * 8),  // base line, TextType, size, spacing, angle
+        solid(attributes + 8 * 8),             // four corners
+        block(attributes + 5 * 8 + 4) {}       // X ... Angle, BlockNumber
+  std::size_t attributes, line, arc, point, text, solid, block;
+};
+
+// An MFC class tag. FFFF, a schema and the class name introduce a class; a
+// later object of the class refers back to the number the introduction took,
+// with the top bit set: a u16, or 7FFF and a u32 for numbers from 7FFF on.
+struct ClassTag {
+  bool introduces = false;
+  std::string_view name;     // of an introduction; points into the file's bytes
+  std::uint32_t number = 0;  // of a reference
+};
 
 // The n bytes at p as a little-endian number.
 template <std::size_t n>
@@ -62,10 +89,39 @@ class ReadArchive {
   // The same into a string that exists already: a record's own field, whose
   // short-string buffer takes most texts without allocating.
   void CString(const char* field, std::string& out);
+  // The same length prefix, and the bytes it counts passed over unread.
+  void SkipCString(const char* field) {
+    const StringLength length = CStringLength(field);
+    pos_ += length.unicode ? 2 * length.units : length.units;
+  }
   // A count of list elements: a u16, or FFFF and a u32.
   std::uint32_t ListCount(const char* field);
+  // A class tag; one that refers to an object, not a class, is refused.
+  jww::ClassTag ClassTag(const char* field) {
+    const std::uint64_t start = pos_;
+    const std::uint16_t word = U16(field);
+    if (word == 0xFFFF) {
+      U16("schema");
+      const std::uint16_t length = U16("class name length");
+      if (length > Left()) Short(length, "class name");
+      const std::string_view name(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+      pos_ += length;
+      return {.introduces = true, .name = name, .number = 0};
+    }
+    if (word == 0x7FFF) {
+      const std::uint32_t big = U32(field);
+      if (!(big & 0x80000000u)) Fail(start, field, "a reference to an object where a class belongs");
+      return {.introduces = false, .name = {}, .number = big & 0x7FFFFFFFu};
+    }
+    if (!(word & 0x8000))
+      Fail(start, field, "a reference to object " + std::to_string(word) + " where a class belongs");
+    return {.introduces = false, .name = {}, .number = word & 0x7FFFu};
+  }
   std::string Bytes(std::size_t n, const char* field);
-  void Skip(std::uint64_t n, const char* field);
+  void Skip(std::uint64_t n, const char* field) {
+    if (n > Left()) Short(n, field);
+    pos_ += n;
+  }
 
   std::uint64_t Position() const { return pos_; }
   // The bytes not read yet, for a look ahead that reads no field.
@@ -122,6 +178,21 @@ class ReadArchive {
     return v;
   }
   [[noreturn]] void Short(std::uint64_t n, const char* field) const;
+  // A string's length prefix, with the end of its bytes checked.
+  struct StringLength {
+    std::uint64_t units;
+    bool unicode;  // units of two bytes
+  };
+  StringLength CStringLength(const char* field) {
+    const std::uint64_t start = pos_;
+    const std::uint8_t length = U8(field);
+    if (length == 0xFF) return LongCStringLength(field, start);
+    if (length > Left()) PastTheEnd(start, field, length);
+    return {length, false};
+  }
+  // The forms after a first byte of FF.
+  StringLength LongCStringLength(const char* field, std::uint64_t start);
+  [[noreturn]] void PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const;
 
   std::span<const std::uint8_t> bytes_;
   std::uint64_t pos_ = 0;

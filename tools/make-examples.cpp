@@ -45,7 +45,7 @@ class Sketch {
     line.StartY = y1;
     line.EndX = x2;
     line.EndY = y2;
-    Add(&jww::EntityArrays::Lines, &jww::EntityArrays::LineCount, jww::entLine, line);
+    Add(&jww::EntityArrays::Lines, jww::entLine, line);
   }
 
   void Box(double left, double bottom, double width, double height, std::uint16_t color = 2) {
@@ -67,7 +67,7 @@ class Sketch {
     arc.ArcAngle = sweepDegrees * kDegree;
     arc.Flatness = 1.0;
     arc.FullCircle = sweepDegrees >= 360.0 ? 1 : 0;
-    Add(&jww::EntityArrays::Arcs, &jww::EntityArrays::ArcCount, jww::entArc, arc);
+    Add(&jww::EntityArrays::Arcs, jww::entArc, arc);
   }
 
   void Circle(double cx, double cy, double radius, std::uint16_t color = 2) { Arc(cx, cy, radius, 0, 360, color); }
@@ -87,7 +87,7 @@ class Sketch {
     text.StartY = y;
     text.EndX = x + static_cast<double>(sjis.size()) * 0.5 * (tt.Width + tt.Spacing);
     text.EndY = y;
-    Add(&jww::EntityArrays::Texts, &jww::EntityArrays::TextCount, jww::entText, text);
+    Add(&jww::EntityArrays::Texts, jww::entText, text);
   }
 
   // A filled quadrilateral through four corners, in colour number color.
@@ -97,7 +97,7 @@ class Sketch {
     solid.Attr = Attr(color, 1);
     solid.StartX = x1, solid.StartY = y1, solid.EndX = x2, solid.EndY = y2;
     solid.Point2X = x3, solid.Point2Y = y3, solid.Point3X = x4, solid.Point3Y = y4;
-    Add(&jww::EntityArrays::Solids, &jww::EntityArrays::SolidCount, jww::entSolid, solid);
+    Add(&jww::EntityArrays::Solids, jww::entSolid, solid);
   }
 
   // A horizontal dimension from x1 to x2 measured at height y, its extension
@@ -125,7 +125,7 @@ class Sketch {
       point->X = x, point->Y = y, point->Temporary = 1;
     }
     dim.AuxPoint3 = dim.AuxPoint1, dim.AuxPoint4 = dim.AuxPoint2;
-    Add(&jww::EntityArrays::Dimensions, &jww::EntityArrays::DimensionCount, jww::entDimension, dim);
+    Add(&jww::EntityArrays::Dimensions, jww::entDimension, dim);
   }
 
   // Starts a block definition: the entities that follow, until EndBlock, go
@@ -137,7 +137,7 @@ class Sketch {
     def.Number = number;
     def.Referenced = 1;
     block_ = &def;
-    doc_.BlockDefArrayCount = doc_.Header.BlockDefCount = static_cast<std::int32_t>(doc_.BlockDefs.size());
+    doc_.Header.BlockDefCount = static_cast<std::int32_t>(doc_.BlockDefs.size());
   }
   void EndBlock() { block_ = nullptr; }
 
@@ -146,7 +146,7 @@ class Sketch {
     insert.Attr = Attr(1, 1);
     insert.X = x, insert.Y = y, insert.ScaleX = insert.ScaleY = scale, insert.Angle = degrees * kDegree;
     insert.BlockNumber = number;
-    Add(&jww::EntityArrays::Blocks, &jww::EntityArrays::BlockCount, jww::entBlock, insert);
+    Add(&jww::EntityArrays::Blocks, jww::entBlock, insert);
   }
 
   void Write(const std::string& folder, const std::string& name) {
@@ -164,12 +164,10 @@ class Sketch {
 
   // Appends to the drawing, or to the block definition being made.
   template <typename T>
-  void Add(std::vector<T> jww::EntityArrays::*array, std::int32_t jww::EntityArrays::*count, jww::EntityKind kind,
-           const T& entity) {
+  void Add(std::vector<T> jww::EntityArrays::*array, jww::EntityKind kind, const T& entity) {
     jww::EntityArrays& arrays = block_ ? static_cast<jww::EntityArrays&>(*block_) : doc_;
+    arrays.EntityList.push_back({kind, static_cast<std::int32_t>((arrays.*array).size())});
     (arrays.*array).push_back(entity);
-    arrays.*count = static_cast<std::int32_t>((arrays.*array).size());
-    arrays.EntityList.push_back({kind, arrays.*count - 1});
     if (block_) {
       block_->EntityCount = static_cast<std::int32_t>(block_->EntityList.size());
     } else {

@@ -199,13 +199,6 @@ class Builder {
       e.BlockNumber = Int();
       a.Blocks.push_back(e);
     }
-    a.LineCount = static_cast<std::int32_t>(a.Lines.size());
-    a.ArcCount = static_cast<std::int32_t>(a.Arcs.size());
-    a.PointCount = static_cast<std::int32_t>(a.Points.size());
-    a.TextCount = Count(a.Texts.size());
-    a.DimensionCount = static_cast<std::int32_t>(a.Dimensions.size());
-    a.SolidCount = static_cast<std::int32_t>(a.Solids.size());
-    a.BlockCount = static_cast<std::int32_t>(a.Blocks.size());
 
     for (int n = Small(0, 12); n > 0; --n) {
       EntityRef ref;
@@ -289,7 +282,6 @@ class Builder {
       image.Used = Chance(2);
       doc.BindImages.push_back(image);
     }
-    doc.BindImageCount = Count(doc.BindImages.size());
   }
 
   // A long run of one object pushes the running numbers past the bounds of
@@ -297,13 +289,11 @@ class Builder {
   // introduces its class with a number beyond them.
   void LongRun(Document& doc) {
     static constexpr std::int32_t kRuns[] = {32765, 32766, 65533, 65534, 65535};
+    const EntityRef point{entPoint, static_cast<std::int32_t>(doc.Points.size())};
     doc.Points.push_back(MakePoint());
-    doc.PointCount = static_cast<std::int32_t>(doc.Points.size());
-    const EntityRef point{entPoint, doc.PointCount - 1};
     doc.EntityList.insert(doc.EntityList.begin(), kRuns[Small(0, std::size(kRuns) - 1)], point);
+    doc.EntityList.push_back({entLine, static_cast<std::int32_t>(doc.Lines.size())});
     doc.Lines.push_back(MakeLine());
-    doc.LineCount = static_cast<std::int32_t>(doc.Lines.size());
-    doc.EntityList.push_back({entLine, doc.LineCount - 1});
     doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
   }
 
@@ -326,7 +316,6 @@ class Builder {
       doc.BlockDefs.push_back(std::move(def));
     }
     doc.Header.BlockDefCount = Count(doc.BlockDefs.size());
-    doc.BlockDefArrayCount = Count(doc.BlockDefs.size());
     BindImages(doc);
     if (Chance(256)) LongRun(doc);
     return doc;
@@ -351,17 +340,16 @@ std::size_t ObjectCount(const Document& doc, std::int32_t version, const EntityA
   return n;
 }
 
-void MarkReferences(const Document& doc, const std::vector<Text>& texts, std::int32_t count,
-                    std::vector<bool>& used) {
-  for (std::int32_t t = 0; t < count; ++t) {
-    const std::string& s = texts[static_cast<std::size_t>(t)].Text;
+void MarkReferences(const Document& doc, const std::vector<Text>& texts, std::vector<bool>& used) {
+  for (const Text& text : texts) {
+    const std::string& s = text.Text;
     if (s.size() <= kImagePrefix.size() || !s.starts_with(kImagePrefix)) continue;
     const std::size_t comma = s.find(',', kImagePrefix.size());
     if (comma == std::string::npos || comma == kImagePrefix.size()) continue;
     const std::string name = text::UpperCase(s.substr(kImagePrefix.size(), comma - kImagePrefix.size()));
-    for (std::int32_t i = 0; i < doc.BindImageCount; ++i) {
-      if (text::UpperCase(doc.BindImages[static_cast<std::size_t>(i)].Name).starts_with(name)) {
-        used[static_cast<std::size_t>(i)] = true;
+    for (std::size_t i = 0; i < doc.BindImages.size(); ++i) {
+      if (text::UpperCase(doc.BindImages[i].Name).starts_with(name)) {
+        used[i] = true;
         break;
       }
     }
@@ -371,12 +359,9 @@ void MarkReferences(const Document& doc, const std::vector<Text>& texts, std::in
 // The images the file must carry, in list order: referred to by a text, in
 // the folder, and embedding switched on.
 std::vector<std::size_t> ExpectedImages(const Document& doc) {
-  std::vector<bool> used(static_cast<std::size_t>(doc.BindImageCount));
-  MarkReferences(doc, doc.Texts, doc.TextCount, used);
-  for (std::int32_t j = 0; j < doc.BlockDefArrayCount; ++j) {
-    const BlockDefinition& def = doc.BlockDefs[static_cast<std::size_t>(j)];
-    MarkReferences(doc, def.Texts, def.TextCount, used);
-  }
+  std::vector<bool> used(doc.BindImages.size());
+  MarkReferences(doc, doc.Texts, used);
+  for (const BlockDefinition& def : doc.BlockDefs) MarkReferences(doc, def.Texts, used);
   std::vector<std::size_t> images;
   for (std::size_t i = 0; i < used.size(); ++i)
     if (doc.EmbedBindImages && used[i] && sys::FileExists(doc.BindImageFolder / sys::NativePath(doc.BindImages[i].Name)))

@@ -44,7 +44,7 @@ TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {"a.jww", "bb.jww", "c.jww"});
 
   EXPECT_EQ(doc.Header.EntityCount, 6);
-  EXPECT_EQ(doc.TextCount, 6);
+  EXPECT_EQ(doc.Texts.size(), 6u);
   ExpectPlaced(doc, {
                         {-146.5, 101.0, -141.5, "a.jww"},
                         {-146.5, 2.0, -131.5, "^@BMa.jww,144.5"},
@@ -169,7 +169,6 @@ TEST(LayOutCells, ItemsBeyondTheGridAreLeftOut) {
   jww::Document doc = DocumentWithTextTypes();
   LayOutCells(doc, kA4Width, kA4Height, 1, 3, kAbove, 0, {"a.jww", "b.jww", "c.jww", "d.jww"});
   EXPECT_EQ(doc.Header.EntityCount, 6);
-  EXPECT_EQ(doc.TextCount, 6);
   ASSERT_EQ(doc.Texts.size(), 6u);
   EXPECT_EQ(doc.EntityList.size(), 6u);
   EXPECT_EQ(doc.Texts[4].Text, "c.jww");
@@ -184,7 +183,6 @@ TEST(LayOutCells, EmptyListMakesNoEntities) {
   doc.Header.EntityCount = 4;
   LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {});
   EXPECT_EQ(doc.Header.EntityCount, 0);
-  EXPECT_EQ(doc.TextCount, 0);
   EXPECT_TRUE(doc.EntityList.empty());
   EXPECT_TRUE(doc.Texts.empty());
 }

@@ -36,7 +36,6 @@ struct ImageDrawing {
   // An entry of the list, with its file when content is given.
   void Image(const std::string& name, const std::string* content) {
     doc.BindImages.push_back({name, false});
-    doc.BindImageCount = static_cast<std::int32_t>(doc.BindImages.size());
     if (content) test::WriteFileBytes(doc.BindImageFolder / sys::NativePath(name), *content);
   }
   void Image(const std::string& name, const std::string& content) { Image(name, &content); }
@@ -136,15 +135,7 @@ TEST(BindImages, TextsScanned) {
   };
   const Case cases[] = {
       {"drawing's text", [&](Document& doc) { test::AddEntity(doc, reference()); }, true},
-      {"text beyond TextCount", [&](Document& doc) {
-         test::AddEntity(doc, reference());
-         doc.TextCount = 0;
-       },
-       false},
-      {"text of the drawing not in the entity list", [&](Document& doc) {
-         doc.Texts.push_back(reference());
-         doc.TextCount = 1;
-       },
+      {"text of the drawing not in the entity list", [&](Document& doc) { doc.Texts.push_back(reference()); },
        true},
       {"text of a dimension", [&](Document& doc) {
          Dimension dim;
@@ -159,11 +150,6 @@ TEST(BindImages, TextsScanned) {
          doc.Header.BlockDefCount = 0;
        },
        true},
-      {"text of a definition beyond BlockDefArrayCount", [&](Document& doc) {
-         test::AddMember(test::AddBlockDef(doc, "b"), reference());
-         doc.Header.BlockDefCount = doc.BlockDefArrayCount = 0;
-       },
-       false},
   };
   for (const Case& c : cases) {
     ImageDrawing d;
@@ -196,17 +182,6 @@ TEST(BindImages, SwitchedOffOrBelow700) {
   d.doc.EmbedBindImages = true;
   EXPECT_EQ(d.Embedded(), std::vector<std::string>{"a.bmp"});
   EXPECT_EQ(d.Used(), (std::vector<bool>{true, false})) << "recomputed on every write";
-}
-
-TEST(BindImages, OnlyTheEntriesInUse) {
-  ImageDrawing d;
-  d.Image("a.bmp", Content(5, 1));
-  d.Image("b.bmp", Content(5, 2));
-  d.doc.BindImageCount = 1;
-  d.doc.BindImages[1].Used = true;
-  d.Reference("^@BM%temp%b.bmp,1");
-  EXPECT_TRUE(d.Embedded().empty());
-  EXPECT_TRUE(d.doc.BindImages[1].Used) << "an entry beyond the count is not touched";
 }
 
 // Runs action on the image folder when the first bytes reach the file: by

@@ -210,8 +210,6 @@ TEST(ValidateDocument, RefusesBlockDefinitionsThatCannotBeWrittenWhole) {
       {"count beyond the definitions", [](Document& d) { d.Header.BlockDefCount = 3; },
        "BlockDefCount is 3 but BlockDefs holds 2"},
       {"negative count", [](Document& d) { d.Header.BlockDefCount = -1; }, "BlockDefCount is -1"},
-      {"scanned definitions beyond the array", [](Document& d) { d.BlockDefArrayCount = 3; },
-       "BlockDefArrayCount is 3 but BlockDefs holds 2"},
       {"member of kind 0", [](Document& d) { d.BlockDefs[0].EntityList[0].Kind = 0; },
        "block definition 0: EntityList entry 0 has kind 0"},
       {"member index past its own array", [](Document& d) { d.BlockDefs[0].EntityList[0].Index = 1; },
@@ -223,13 +221,6 @@ TEST(ValidateDocument, RefusesBlockDefinitionsThatCannotBeWrittenWhole) {
        "block definition 1: entity count is 1 but EntityList holds 0"},
       {"negative member count", [](Document& d) { d.BlockDefs[0].EntityCount = -2; },
        "block definition 0: entity count is -2"},
-      {"text count beyond the texts", [](Document& d) { d.BlockDefs[0].TextCount = 1; },
-       "block definition 0: TextCount is 1 but Texts holds 0"},
-      {"text count of a definition only scanned", [](Document& d) {
-         d.Header.BlockDefCount = 1;
-         d.BlockDefs[1].TextCount = 2;
-       },
-       "block definition 1: TextCount is 2"},
   };
   for (const Case& c : cases) {
     Document doc = test::SizedDocument();

@@ -9,10 +9,8 @@ TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
   Document doc;
   SizeDocumentTables(doc);
   doc.Texts.resize(3);
-  doc.TextCount = 3;
   doc.EntityList.resize(3);
   doc.BlockDefs.resize(1);
-  doc.BlockDefArrayCount = 1;
   doc.Header.EntityCount = 3;
   doc.Header.BlockDefCount = 1;
   doc.Header.PaperSize = 4;
@@ -26,8 +24,6 @@ TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
               doc.RandomLines.empty() && doc.DoubleLineTypes.empty() && doc.ColorsEx.empty() &&
               doc.LineTypesEx.empty() && doc.TextTypes.empty() && doc.EntityList.empty() && doc.Texts.empty() &&
               doc.BlockDefs.empty());
-  EXPECT_EQ(doc.TextCount, 0);
-  EXPECT_EQ(doc.BlockDefArrayCount, 0);
   EXPECT_EQ(doc.Header.EntityCount, 3);
   EXPECT_EQ(doc.Header.BlockDefCount, 1);
   EXPECT_EQ(doc.Header.PaperSize, 0);
@@ -46,10 +42,8 @@ TEST(ClearDocument, ReleasesBlockDefinitionMembersThenResets) {
   Document doc;
   doc.BlockDefs.resize(2);
   doc.BlockDefs[0].Lines.resize(4);
-  doc.BlockDefArrayCount = 2;
   ClearDocument(doc);
   EXPECT_TRUE(doc.BlockDefs.empty());
-  EXPECT_EQ(doc.BlockDefArrayCount, 0);
 }
 
 TEST(SizeDocumentTables, GivesTheHeaderLengthsWithZeroEntries) {
@@ -73,10 +67,8 @@ TEST(ClearBindImages, KeepsFolderAndSwitch) {
   doc.BindImageFolder = "C:\\img\\";
   doc.EmbedBindImages = true;
   doc.BindImages.resize(2);
-  doc.BindImageCount = 2;
   ClearBindImages(doc);
   EXPECT_TRUE(doc.BindImages.empty());
-  EXPECT_EQ(doc.BindImageCount, 0);
   EXPECT_EQ(doc.BindImageFolder, "C:\\img\\");
   EXPECT_TRUE(doc.EmbedBindImages);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
 #include "support/Documents.hpp"
 #include "support/FaultyFiles.hpp"
@@ -38,6 +39,38 @@ TEST(WriteJwwFile, RoundTripAtEveryVersion) {
     EXPECT_EQ(std::get<Text>(read.entities[1].record).Text, "^@BMa.jww,144.5");
     EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"INDEX.JWW"}) << "no temporary file stays";
   }
+}
+
+TEST(WriteJwwFile, ADefaultDocumentWithItsTablesIsReadable) {
+  // Nothing set but the tables' lengths: no signature, no entities.
+  test::TempDir dir;
+  Document doc;
+  SizeDocumentTables(doc);
+  for (std::int32_t v : kVersions) {
+    const fs::path path = dir.path() / "DEFAULT.JWW";
+    std::string error;
+    ASSERT_TRUE(WriteJwwFile(doc, path, v, &error)) << v << ": " << error;
+    const std::string bytes = test::ReadFileBytes(path);
+    EXPECT_EQ(bytes.substr(0, 8), "JwwData.") << v;
+    const test::ReadDrawing tests = test::ReadJww(bytes);
+    EXPECT_EQ(tests.version, v);
+    EXPECT_TRUE(tests.entities.empty() && tests.blockDefs.empty()) << v;
+    Document read;
+    ReadReport report;
+    ASSERT_NO_THROW(ReadJwwFile(path, read, &report)) << v;
+    EXPECT_EQ(report.Version, v);
+    EXPECT_EQ(read.Header.Signature, "JwwData.") << v;
+    EXPECT_TRUE(read.EntityList.empty()) << v;
+  }
+}
+
+TEST(WriteJwwFile, ADocumentWithoutTablesIsRefusedAndNothingWritten) {
+  test::TempDir dir;
+  Document doc;
+  std::string error;
+  EXPECT_FALSE(WriteJwwFile(doc, dir.path() / "EMPTY.JWW", 700, &error));
+  EXPECT_EQ(error, "LayerGroups has 0 entries, the header needs 16");
+  EXPECT_TRUE(FolderContent(dir).empty());
 }
 
 TEST(WriteJwwFile, HeaderThenBodyAtVersion700) {

@@ -151,9 +151,55 @@ TEST(ReadJww, ListsBoundImagesByName) {
   bytes.resize(bytes.size() - 4);
   bytes += std::string("\x01\x00\x00\x00\x07pic.bmp\x03\x00\x00\x00XYZ", 19);
   const Document read = Read(bytes);
-  ASSERT_EQ(read.BindImageCount, 1);
+  ASSERT_EQ(read.BindImages.size(), 1u);
   EXPECT_EQ(read.BindImages[0].Name, "pic.bmp");
   EXPECT_TRUE(read.BindImages[0].Used);
+}
+
+// The look ahead over a list passes over each record as the read takes it:
+// every array of a fresh document is then allocated once, at its length.
+TEST(ReadJww, EachArrayAllocatedOnceAtItsLength) {
+  Document doc = test::SizedDocument();
+  Point marker;
+  marker.Attr.PenStyle = 100;
+  Solid coloured;
+  coloured.Attr.PenColor = 10;
+  Dimension dim;
+  dim.Text.Text = "100";
+  for (int i = 0; i < 3; ++i) {
+    test::AddLine(doc, i, 0, i, 1);
+    test::AddEntity(doc, Arc{});
+    test::AddEntity(doc, i == 1 ? marker : Point{});
+    test::AddText(doc, std::string(300 * i, 'x'));  // every length form
+    test::AddEntity(doc, dim);
+    test::AddEntity(doc, i == 1 ? coloured : Solid{});
+    test::AddEntity(doc, BlockInsert{});
+  }
+  BlockDefinition& def = test::AddBlockDef(doc, "def");
+  for (int i = 0; i < 5; ++i) test::AddMember(def, Arc{});
+  for (std::int32_t v : {300, 351, 420, 700}) {
+    const Document read = Read(test::FileBytes(doc, v));
+    struct Array {
+      const char* name;
+      std::size_t size, capacity, expected;
+    };
+    const BlockDefinition& members = read.BlockDefs.at(0);
+    const Array arrays[] = {
+        {"EntityList", read.EntityList.size(), read.EntityList.capacity(), 21},
+        {"Lines", read.Lines.size(), read.Lines.capacity(), 3},
+        {"Arcs", read.Arcs.size(), read.Arcs.capacity(), 3},
+        {"Points", read.Points.size(), read.Points.capacity(), 3},
+        {"Texts", read.Texts.size(), read.Texts.capacity(), 3},
+        {"Dimensions", read.Dimensions.size(), read.Dimensions.capacity(), 3},
+        {"Solids", read.Solids.size(), read.Solids.capacity(), 3},
+        {"Blocks", read.Blocks.size(), read.Blocks.capacity(), 3},
+        {"definition's Arcs", members.Arcs.size(), members.Arcs.capacity(), 5},
+    };
+    for (const Array& a : arrays) {
+      EXPECT_EQ(a.size, a.expected) << v << ": " << a.name;
+      EXPECT_EQ(a.capacity, a.size) << v << ": " << a.name;
+    }
+  }
 }
 
 // ---- Damaged files: each names the offset and the field at fault.
@@ -263,14 +309,12 @@ TEST(ReadJww, ADocumentReadIntoAgainHoldsOnlyTheNewDrawing) {
   Document reused;
   ReadJww(Span(bigBytes), reused);
   ASSERT_EQ(reused.Header.EntityCount, 104);
-  ASSERT_EQ(reused.BindImageCount, 1);
+  ASSERT_EQ(reused.BindImages.size(), 1u);
   ReadJww(Span(small), reused);
   EXPECT_EQ(reused.EntityList.size(), fresh.EntityList.size());
   EXPECT_EQ(reused.Lines.size(), 1u);
   EXPECT_EQ(reused.Texts.size(), 1u);
   EXPECT_TRUE(reused.Dimensions.empty() && reused.Points.empty() && reused.Solids.empty() && reused.Arcs.empty());
-  EXPECT_EQ(reused.TextCount, 1);
-  EXPECT_EQ(reused.DimensionCount, 0);
   EXPECT_EQ(reused.BlockDefs.size(), 1u);
   EXPECT_TRUE(reused.BindImages.empty());
   EXPECT_EQ(reused.Header.Memo, "");

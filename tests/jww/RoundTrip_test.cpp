@@ -262,7 +262,6 @@ class RandomDrawing {
     doc.Header.DataVersion = Pick({0, 0, 420, 600, 700, Int(420, 100000)});
     Fill(doc, Int(0, 25));
     doc.Header.EntityCount = Int(0, static_cast<int>(doc.EntityList.size()));
-    doc.TextCount = Int(0, static_cast<int>(doc.Texts.size()));
     const int defs = Int(0, 4);
     for (int j = 0; j < defs; ++j) {
       BlockDefinition def;
@@ -273,11 +272,9 @@ class RandomDrawing {
       def.Name = Name();
       Fill(def, Int(0, 8));
       def.EntityCount = Int(0, static_cast<int>(def.EntityList.size()));
-      def.TextCount = Int(0, static_cast<int>(def.Texts.size()));
       doc.BlockDefs.push_back(def);
     }
     doc.Header.BlockDefCount = Int(0, defs);
-    doc.BlockDefArrayCount = Int(0, defs);
     return doc;
   }
 
@@ -459,11 +456,30 @@ TEST(WriterProperty, RandomDrawingsReadBackAsTheRulesSay) {
   }
 }
 
+// The writer cleans names and texts, and what is left can close up into
+// something the cleaning takes away again ("^", a tab and "m" become "^m"):
+// a string is written back as it was read only once cleaning leaves it as it
+// is.
+std::string Settled(std::string s) {
+  for (std::string cleaned = ExpectedCleaned(s); cleaned != s; cleaned = ExpectedCleaned(s)) s = cleaned;
+  return s;
+}
+
+void SettleStrings(EntityArrays& a) {
+  for (Text& t : a.Texts) t.FontName = Settled(t.FontName), t.Text = Settled(t.Text);
+  for (Dimension& d : a.Dimensions) d.Text.FontName = Settled(d.Text.FontName), d.Text.Text = Settled(d.Text.Text);
+}
+
 // The reader is the writer's inverse on what the writer writes: a random
 // drawing written, read and written again gives the same bytes.
 TEST(ReaderProperty, WriteReadWriteGivesTheSameBytes) {
   for (unsigned seed = 1; seed <= 120; ++seed) {
-    const Document original = RandomDrawing(seed).Make();
+    Document original = RandomDrawing(seed).Make();
+    SettleStrings(original);
+    for (BlockDefinition& def : original.BlockDefs) {
+      def.Name = Settled(def.Name);
+      SettleStrings(def);
+    }
     for (std::int32_t v : kVersions) {
       const std::string where = "seed " + std::to_string(seed) + " at " + std::to_string(v);
       Document doc = original;

@@ -70,7 +70,7 @@ jww::Text MakeText(const std::string& sjis, double x, double y, double size, dou
 
 std::string Render(jww::Document& doc, const SvgOptions& options = {}, SvgReport* report = nullptr) {
   doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
-  doc.Header.BlockDefCount = doc.BlockDefArrayCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+  doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
   return RenderSvg(doc, options, report);
 }
 

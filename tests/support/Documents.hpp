@@ -26,20 +26,18 @@ inline jww::Document SizedDocument() {
 // list; the caller keeps the list's count (EntityCount) in step.
 template <typename Record>
 Record& AddRecord(jww::EntityArrays& arrays, const Record& record) {
-  const auto add = [&](auto& array, std::int32_t& count, std::int32_t kind) -> Record& {
+  const auto add = [&](auto& array, std::int32_t kind) -> Record& {
+    arrays.EntityList.push_back({kind, static_cast<std::int32_t>(array.size())});
     array.push_back(record);
-    count = static_cast<std::int32_t>(array.size());
-    arrays.EntityList.push_back({kind, count - 1});
     return array.back();
   };
-  if constexpr (std::is_same_v<Record, jww::Line>) return add(arrays.Lines, arrays.LineCount, jww::entLine);
-  if constexpr (std::is_same_v<Record, jww::Arc>) return add(arrays.Arcs, arrays.ArcCount, jww::entArc);
-  if constexpr (std::is_same_v<Record, jww::Point>) return add(arrays.Points, arrays.PointCount, jww::entPoint);
-  if constexpr (std::is_same_v<Record, jww::Text>) return add(arrays.Texts, arrays.TextCount, jww::entText);
-  if constexpr (std::is_same_v<Record, jww::Dimension>)
-    return add(arrays.Dimensions, arrays.DimensionCount, jww::entDimension);
-  if constexpr (std::is_same_v<Record, jww::Solid>) return add(arrays.Solids, arrays.SolidCount, jww::entSolid);
-  if constexpr (std::is_same_v<Record, jww::BlockInsert>) return add(arrays.Blocks, arrays.BlockCount, jww::entBlock);
+  if constexpr (std::is_same_v<Record, jww::Line>) return add(arrays.Lines, jww::entLine);
+  if constexpr (std::is_same_v<Record, jww::Arc>) return add(arrays.Arcs, jww::entArc);
+  if constexpr (std::is_same_v<Record, jww::Point>) return add(arrays.Points, jww::entPoint);
+  if constexpr (std::is_same_v<Record, jww::Text>) return add(arrays.Texts, jww::entText);
+  if constexpr (std::is_same_v<Record, jww::Dimension>) return add(arrays.Dimensions, jww::entDimension);
+  if constexpr (std::is_same_v<Record, jww::Solid>) return add(arrays.Solids, jww::entSolid);
+  if constexpr (std::is_same_v<Record, jww::BlockInsert>) return add(arrays.Blocks, jww::entBlock);
 }
 
 // Appends an entity to the drawing.
@@ -62,7 +60,7 @@ Record& AddMember(jww::BlockDefinition& def, const Record& record) {
 inline jww::BlockDefinition& AddBlockDef(jww::Document& doc, const std::string& name) {
   doc.BlockDefs.emplace_back();
   doc.BlockDefs.back().Name = name;
-  doc.BlockDefArrayCount = doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+  doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
   return doc.BlockDefs.back();
 }
 
