@@ -42,8 +42,11 @@ constexpr std::int32_t kFirstLadderRow = 12;
 }  // namespace
 
 Paper PaperForIndex(std::int32_t index) {
-  if (index < 0) return {841.0, 594.0, 1};
-  Paper paper = index < static_cast<std::int32_t>(kPapers.size()) ? kPapers[index] : Paper{841.0, 594.0, 1};
+  if (index < 0 || index >= static_cast<std::int32_t>(kPapers.size())) {
+    const jww::SheetSize sheet = jww::SheetOfPaperCode(jww::kNoPaperChoiceCode);
+    return {sheet.Width, sheet.Height, jww::kNoPaperChoiceCode};
+  }
+  Paper paper = kPapers[index];
   if (index >= kFirstLadderRow) paper.Code = jww::PaperCodeForHeight(paper.Height);
   return paper;
 }

@@ -26,14 +26,12 @@ constexpr std::array<CodedSheet, 12> kSheets = {{
     {14, {100000, 70732}},
 }};
 
-constexpr SheetSize kNoPaperChoice = {841, 594};
-
 }  // namespace
 
 SheetSize SheetOfPaperCode(std::int32_t code) {
   for (const CodedSheet& sheet : kSheets)
     if (sheet.Code == code) return sheet.Sheet;
-  return kNoPaperChoice;
+  return SheetOfPaperCode(kNoPaperChoiceCode);
 }
 
 std::int32_t PaperCodeForHeight(double height) {

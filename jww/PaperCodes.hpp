@@ -15,7 +15,11 @@ struct SheetSize {
   double Height = 0;
 };
 
-// The sheet of a paper code; any code that names none gives A1 (841 x 594).
+// The code of a drawing without a paper choice: A1.
+inline constexpr std::int32_t kNoPaperChoiceCode = 1;
+
+// The sheet of a paper code; any code that names none gives the sheet of
+// kNoPaperChoiceCode (A1, 841 x 594).
 SheetSize SheetOfPaperCode(std::int32_t code);
 
 // The code of the smallest sheet whose height is at least height: 4 (A4) for
