@@ -158,7 +158,8 @@ void LayOut(HWND dialog, Box& box) {
   const HGDIOBJ old = SelectObject(dc, box.font);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  box.lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+  // Lines a little apart, so that an underscore keeps clear of the next.
+  box.lineHeight = metrics.tmHeight + metrics.tmExternalLeading + box.Scale(2);
   const int iconSize = box.Scale(kIconSize);
   const int textLeft = box.Scale(kMargin) + iconSize + box.Scale(kIconGap);
   int wrapWidth = Width(dc, std::wstring(kWrapCharacters, L'\x3042'));

@@ -286,6 +286,15 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
   const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
   SetWindowPos(hwnd_, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame as drawn may differ from the one the system computes for the
+  // scale (a title bar drawn at the system's scale): the client area decides.
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int moreWidth = Scale(layout_.ClientWidth) - client.right;
+  const int moreHeight = Scale(layout_.ClientHeight) - client.bottom;
+  if (moreWidth != 0 || moreHeight != 0)
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + moreWidth, frame.bottom - frame.top + moreHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(layout_.Font.Height))), FALSE);
   SetIcons();
   for (const auto& child : children_) {
