@@ -7,6 +7,8 @@
 //   one whenever a managed top-level window is hidden or destroyed, close to
 //   a second each time: the windows of this test program are made unmanaged
 //   (AppDefaults for this executable only).
+// - The screen's scale is ZORVIK_DPI dots per inch (96 when unset), Wine's
+//   LogPixels: the window is tested at 96, 144 and 192.
 // Fonts are left as a user's system has them: a replacement of the window's
 // font that earlier versions of these tests wrote into the prefix is removed.
 #include <gtest/gtest.h>
@@ -42,6 +44,26 @@ bool EnsureValue(const std::wstring& key, const wchar_t* name, const std::wstrin
   return present;
 }
 
+// Sets the number name under key; true when it was so already.
+bool EnsureNumber(const wchar_t* key, const wchar_t* name, DWORD value) {
+  HKEY hkey;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hkey, nullptr) !=
+      ERROR_SUCCESS)
+    return true;
+  DWORD current = 0, type = 0, size = sizeof current;
+  const bool present = RegQueryValueExW(hkey, name, nullptr, &type, reinterpret_cast<BYTE*>(&current), &size) ==
+                           ERROR_SUCCESS &&
+                       type == REG_DWORD && current == value;
+  if (!present) RegSetValueExW(hkey, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(hkey);
+  return present;
+}
+
+DWORD WantedDpi() {
+  const wchar_t* dpi = _wgetenv(L"ZORVIK_DPI");
+  return dpi && *dpi ? static_cast<DWORD>(_wtoi(dpi)) : 96;
+}
+
 // Removes name under key; true when it was not there.
 bool EnsureNoValue(const wchar_t* key, const wchar_t* name) {
   return RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name) != ERROR_SUCCESS;
@@ -51,6 +73,7 @@ bool PrefixReady() {
   const std::wstring path = ProgramFile();
   const std::wstring exe = path.substr(path.find_last_of(L"\\/") + 1);
   bool ready = EnsureValue(L"Software\\Wine\\AppDefaults\\" + exe + L"\\X11 Driver", L"Managed", L"N");
+  ready = EnsureNumber(L"Control Panel\\Desktop", L"LogPixels", WantedDpi()) && ready;
   for (const wchar_t* face : {L"ＭＳ ゴシック", L"MS Gothic"})
     ready = EnsureNoValue(L"Software\\Wine\\Fonts\\Replacements", face) && ready;
   return ready;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
@@ -129,6 +130,17 @@ std::wstring LocaleTag() {
   return name;
 }
 
+// The window's layout is drawn at 96 dots per inch; at the screen's scale
+// each of its pixels becomes this many.
+int Scaled(HWND window, int pixels) { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96); }
+
+// The name of a picture taken in this run: what, the locale, the scale.
+fs::path PictureFile(HWND window, const wchar_t* what) {
+  return StartFolder() /
+         (std::wstring(L"zorvik-") + what + L"-" + LocaleTag() + L"-" + std::to_wstring(GetDpiForWindow(window)) +
+          L"dpi.png");
+}
+
 TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   TempDir programDir;
   Program program(programDir);
@@ -143,11 +155,13 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
   EXPECT_EQ(GetClassLongPtrW(main, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+  const auto S = [&](int pixels) { return Scaled(main, pixels); };
+  RecordProperty("dpi", static_cast<int>(GetDpiForWindow(main)));
   RECT client{}, frame{};
   GetClientRect(main, &client);
   GetWindowRect(main, &frame);
-  EXPECT_EQ(client.right, 499);
-  EXPECT_EQ(client.bottom, 297);
+  EXPECT_EQ(client.right, S(499));
+  EXPECT_EQ(client.bottom, S(297));
   EXPECT_EQ(frame.left, 192);
   EXPECT_EQ(frame.top, 109);
 
@@ -196,16 +210,16 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(lstrcmpiW(ClassOf(control).c_str(), row.cls), 0) << ClassOf(control);
     const RECT r = PlaceIn(main, control);
-    EXPECT_EQ(r.left, row.place.left);
-    EXPECT_EQ(r.top, row.place.top);
-    EXPECT_EQ(r.right, row.place.right);
+    EXPECT_EQ(r.left, S(row.place.left));
+    EXPECT_EQ(r.top, S(row.place.top));
+    EXPECT_EQ(r.right, S(row.place.right));
     // Where the chosen face is larger than the layout's, a closed drop-down
     // list grows to the height of the font.
     if (lstrcmpiW(row.cls, L"ComboBox") == 0) {
-      EXPECT_GE(r.bottom, row.place.bottom);
-      EXPECT_LE(r.bottom, row.place.bottom + 4);
+      EXPECT_GE(r.bottom, S(row.place.bottom));
+      EXPECT_LE(r.bottom, S(row.place.bottom + 4));
     } else {
-      EXPECT_EQ(r.bottom, row.place.bottom);
+      EXPECT_EQ(r.bottom, S(row.place.bottom));
     }
     if (row.text) {
       EXPECT_EQ(TextOf(control), row.text);
@@ -215,8 +229,8 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
     EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
     // A label's font may be up to two pixels smaller, to fit a wider face.
-    EXPECT_LE(font.lfHeight, -row.fontHeight + (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0));
-    EXPECT_GE(font.lfHeight, -row.fontHeight);
+    EXPECT_LE(font.lfHeight, -S(row.fontHeight - (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0)));
+    EXPECT_GE(font.lfHeight, -S(row.fontHeight));
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -298,9 +312,77 @@ int RoomForText(HWND control, int width) {
   }
 }
 
-// In any locale the chosen face has every character of the window, and every
-// text fits its control, which overlaps none of its neighbours: no text runs
-// under another control.
+// Every text of the window's children has its glyphs in the child's font
+// and its room in the child; every child lies inside the client area and
+// overlaps none of the others, but for the pairs mayOverlap allows. The
+// message of a box (an owner-drawn static) is wrapped: all its lines fit.
+void ExpectReadable(HWND window, const std::function<bool(HWND, HWND)>& mayOverlap) {
+  const std::vector<HWND> controls = ChildrenOf(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  const HDC dc = GetDC(window);
+  for (const HWND control : controls) {
+    SCOPED_TRACE(Utf8(ClassOf(control) + L" \"" + TextOf(control) + L"\""));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const RECT place = PlaceIn(window, control);
+    RECT inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &place, &client) && EqualRect(&inside, &place)) << "outside the client area";
+    const int room = RoomForText(control, place.right - place.left);
+    const bool wrapped = (GetWindowLongPtrW(control, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW;
+    for (const std::wstring& text : TextsOf(control)) {
+      SCOPED_TRACE(Utf8(text));
+      std::vector<WORD> glyphs(text.size());
+      ASSERT_NE(
+          GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+          GDI_ERROR);
+      for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != L'\n') {
+          EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for U+" << std::hex << static_cast<int>(text[i]);
+        }
+      if (wrapped) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        std::size_t lines = 0;
+        for (std::size_t begin = 0; begin <= text.size();) {
+          const std::size_t end = std::min(text.find(L'\n', begin), text.size());
+          const auto paragraph = ui::WrapLines(dc, std::wstring_view(text).substr(begin, end - begin), place.right - place.left);
+          for (const auto& line : paragraph) {
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+            EXPECT_LE(extent.cx, place.right - place.left) << Utf8(line);
+          }
+          lines += std::max<std::size_t>(paragraph.size(), 1);
+          begin = end + 1;
+        }
+        EXPECT_LE(static_cast<int>(lines) * metrics.tmHeight, place.bottom - place.top) << lines << " lines";
+        continue;
+      }
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      if (room >= 0) {
+        EXPECT_LE(extent.cx, room);
+      }
+    }
+    SelectObject(dc, old);
+  }
+  ReleaseDC(window, dc);
+
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      if (mayOverlap(controls[i], controls[j])) continue;
+      const RECT a = PlaceIn(window, controls[i]), b = PlaceIn(window, controls[j]);
+      RECT common{};
+      EXPECT_FALSE(IntersectRect(&common, &a, &b))
+          << Utf8(TextOf(controls[i])) << " overlaps " << Utf8(TextOf(controls[j]));
+    }
+  }
+}
+
+// In any locale and at any scale the chosen face has every character of the
+// window, and every text fits its control, which overlaps none of its
+// neighbours: no text runs under another control.
 TEST(MainWindow, EveryTextHasItsGlyphsAndItsRoomInTheChosenFont) {
   Drawings drawings({L"a.jww", L"\x56F3\x9762-01.jww"});  // 図面-01.jww
   TempDir programDir;
@@ -313,49 +395,130 @@ TEST(MainWindow, EveryTextHasItsGlyphsAndItsRoomInTheChosenFont) {
   RecordProperty("font", Utf8(face));
 
   const HWND main = program.Main();
-  const std::vector<HWND> controls = ChildrenOf(main);
-  ASSERT_GE(controls.size(), 28u);
-  const HDC dc = GetDC(main);
-  for (const HWND control : controls) {
-    SCOPED_TRACE(Utf8(ClassOf(control) + L" \"" + TextOf(control) + L"\""));
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    ASSERT_NE(font, nullptr);
-    const HGDIOBJ old = SelectObject(dc, font);
-    const RECT place = PlaceIn(main, control);
-    const int room = RoomForText(control, place.right - place.left);
-    for (const std::wstring& text : TextsOf(control)) {
-      SCOPED_TRACE(Utf8(text));
-      std::vector<WORD> glyphs(text.size());
-      ASSERT_NE(
-          GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
-          GDI_ERROR);
-      for (std::size_t i = 0; i < text.size(); ++i)
-        EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for U+" << std::hex << static_cast<int>(text[i]);
-      SIZE extent{};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-      if (room >= 0) {
-        EXPECT_LE(extent.cx, room);
-      }
-    }
-    SelectObject(dc, old);
-  }
-  ReleaseDC(main, dc);
-
+  ASSERT_GE(ChildrenOf(main).size(), 28u);
   // The radio buttons lie inside their frame; nothing else overlaps.
   const HWND frame = program["backgroundGroup"];
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      if (controls[i] == frame || controls[j] == frame) {
-        const HWND other = controls[i] == frame ? controls[j] : controls[i];
-        const std::wstring text = TextOf(other);
-        if (text == L"白色" || text == L"黒色" || text == L"深緑") continue;
+  ExpectReadable(main, [&](HWND a, HWND b) {
+    const HWND other = a == frame ? b : b == frame ? a : nullptr;
+    const std::wstring text = other ? TextOf(other) : L"";
+    return text == L"白色" || text == L"黒色" || text == L"深緑";
+  });
+  const fs::path picture = PictureFile(main, L"window");
+  SavePng(Capture(main), picture);
+  std::cout << "picture of the window: " << Utf8(picture.wstring()) << std::endl;
+}
+
+// The window's own message and question boxes: in the window's face at its
+// scale, every text with its glyphs and room, modal to the window, centred on
+// it, the focus on the default button; Enter presses that button, Escape
+// answers No.
+TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  const std::wstring error =
+      L"以前のインデックスファイルをバックアップにできませんでした。\nファイル：C:\\図面\\案件A\\実施設計_第二版"
+      L"\\INDEX.BAK\n理由：The process cannot access the file because it is being used by another process.\n"
+      L"ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。";
+  const std::wstring question = L"指定したファイルが既に存在します。上書きしてもよろしいですか？";
+  const std::string questionSjis =
+      "\x8e\x77\x92\xe8\x82\xb5\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\xf9\x82\xc9\x91"
+      "\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81\x42\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xc4\x82\xe0\x82"
+      "\xe6\x82\xeb\x82\xb5\x82\xa2\x82\xc5\x82\xb7\x82\xa9\x81\x48";
+  RECT mainPlace{};
+  GetWindowRect(main, &mainPlace);
+
+  struct Row {
+    const wchar_t* picture;
+    bool asks;
+    WPARAM key;
+    bool yes;
+  };
+  const Row rows[] = {
+      {L"error-box", false, VK_RETURN, false},
+      {L"question-box", true, VK_RETURN, true},
+      {nullptr, true, VK_ESCAPE, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.asks ? (row.key == VK_RETURN ? "question, Enter" : "question, Escape") : "error, Enter");
+    const std::wstring& message = row.asks ? question : error;
+    bool checked = false;
+    DialogAnswer answer([&](HWND box) {
+      checked = true;
+      EXPECT_EQ(MessageBoxText(box), message);
+      EXPECT_EQ(TextOf(box), L"Zorvik");
+      EXPECT_FALSE(IsWindowEnabled(main));
+      const HWND defaultButton = GetDlgItem(box, row.asks ? IDYES : IDOK);
+      ASSERT_NE(defaultButton, nullptr);
+      EXPECT_EQ(GetFocus(), defaultButton);
+      EXPECT_EQ(GetDlgItem(box, IDNO) != nullptr, row.asks);
+      if (row.asks) {
+        EXPECT_EQ(TextOf(GetDlgItem(box, IDYES)), L"はい(&Y)");
+        EXPECT_EQ(TextOf(GetDlgItem(box, IDNO)), L"いいえ(&N)");
       }
-      const RECT a = PlaceIn(main, controls[i]), b = PlaceIn(main, controls[j]);
-      RECT common{};
-      EXPECT_FALSE(IntersectRect(&common, &a, &b))
-          << Utf8(TextOf(controls[i])) << " overlaps " << Utf8(TextOf(controls[j]));
+      LOGFONTW font{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETFONT, 0, 0)), sizeof font, &font);
+      EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
+      EXPECT_EQ(font.lfHeight, -Scaled(main, 13));
+      ExpectReadable(box, [](HWND, HWND) { return false; });
+      // Centred on the window.
+      RECT place{};
+      GetWindowRect(box, &place);
+      EXPECT_LE(std::abs((place.left + place.right) - (mainPlace.left + mainPlace.right)), 2);
+      EXPECT_LE(std::abs((place.top + place.bottom) - (mainPlace.top + mainPlace.bottom)), 2);
+      if (row.picture) {
+        const fs::path picture = PictureFile(main, row.picture);
+        SavePng(Capture(box), picture);
+        std::cout << "picture of the box: " << Utf8(picture.wstring()) << std::endl;
+      }
+      PostMessageW(GetFocus(), WM_KEYDOWN, row.key, 0);
+    });
+    if (row.asks) {
+      EXPECT_EQ(program.platform.AskYesNo(questionSjis), row.yes);
+    } else {
+      program.platform.ShowError(Utf8(error));
     }
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(IsWindowEnabled(main));
   }
+}
+
+// Moved to a monitor of another scale, the window lays itself out again for
+// it, and back as it was on its return.
+TEST(MainWindow, ReLaysItselfOutOnAMonitorOfAnotherScale) {
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  const int dpi = static_cast<int>(GetDpiForWindow(main));
+  const auto moveTo = [&](int newDpi) {
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&frame));
+    Pump();
+  };
+  const auto placeOf = [&](const char* name) { return PlaceIn(main, program[name]); };
+  const auto fontHeightOf = [&](const char* name) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(program[name], WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  const RECT list = placeOf("drawingList"), close = placeOf("closeButton");
+  const LONG font = fontHeightOf("closeButton");
+  const int newDpi = dpi == 192 ? 144 : 192;
+  moveTo(newDpi);
+  RECT client{};
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, MulDiv(499, newDpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(297, newDpi, 96));
+  EXPECT_EQ(placeOf("closeButton").left, MulDiv(312, newDpi, 96));
+  EXPECT_EQ(placeOf("closeButton").bottom, MulDiv(289, newDpi, 96));
+  EXPECT_EQ(fontHeightOf("closeButton"), -MulDiv(13, newDpi, 96));
+  EXPECT_GE(SendMessageW(program["drawingList"], LB_GETITEMHEIGHT, 0, 0), MulDiv(13, newDpi, 96));
+  moveTo(dpi);
+  const RECT listBack = placeOf("drawingList"), closeBack = placeOf("closeButton");
+  EXPECT_TRUE(EqualRect(&list, &listBack));
+  EXPECT_TRUE(EqualRect(&close, &closeBack));
+  EXPECT_EQ(fontHeightOf("closeButton"), font);
 }
 
 // The minimise box minimises the program, whose task bar entry carries the

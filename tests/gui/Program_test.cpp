@@ -208,8 +208,10 @@ TEST(Program, CarriesItsIconsAndManifest) {
   EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
 
   const std::string manifest = resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));  // RT_MANIFEST
-  EXPECT_NE(manifest.find(">true</gdiScaling>"), std::string::npos) << manifest;
-  EXPECT_NE(manifest.find(">unaware</dpiAwareness>"), std::string::npos);
+  // Laid out by the program for each monitor's scale, never stretched.
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+  EXPECT_EQ(manifest.find("gdiScaling"), std::string::npos);
   EXPECT_NE(manifest.find("version=\"1.0.1.0\""), std::string::npos);
   FreeLibrary(module);
 }

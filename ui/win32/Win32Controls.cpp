@@ -16,15 +16,21 @@ namespace zorvik::ui {
 
 namespace {
 
-HWND ParentOf(Window& parent) { return static_cast<Win32Window&>(parent).Handle(); }
+Win32Window& WindowOf(Window& parent) { return static_cast<Win32Window&>(parent); }
+HWND ParentOf(Window& parent) { return WindowOf(parent).Handle(); }
 
-HWND CreateChild(Win32Platform& platform, Window& parent, const wchar_t* cls, std::string_view text, DWORD style,
-                 DWORD exStyle, Bounds b, int fontHeight) {
+// Every control of the window is made here: bounds and font height are in
+// layout pixels (at 96 dots per inch), scaled for the window now and again
+// when its scale changes.
+HWND CreateChild(Window& parent, const wchar_t* cls, std::string_view text, DWORD style, DWORD exStyle, Bounds b,
+                 int fontHeight) {
+  Win32Window& window = WindowOf(parent);
+  const Bounds s = window.Scale(b);
   const HWND hwnd =
-      CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, b.Left,
-                      b.Top, b.Width, b.Height, ParentOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+      CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, s.Left,
+                      s.Top, s.Width, s.Height, window.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) throw std::runtime_error("cannot create a control of the main window");
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(platform.Font(fontHeight)), FALSE);
+  window.Adopt(hwnd, b, fontHeight);
   return hwnd;
 }
 
@@ -54,6 +60,24 @@ int LineHeight(HWND hwnd, HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return metrics.tmHeight;
+}
+
+std::wstring ListItem(HWND list, int index) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+int ItemWidth(HWND list, std::wstring_view text) {
+  return TextWidth(list, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), text) + 4;
+}
+
+// The horizontal scroll bar covers the widest item in the list's font.
+void MeasureItems(HWND list) {
+  int widest = 0;
+  for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
+    widest = std::max(widest, ItemWidth(list, ListItem(list, i)));
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
 }
 
 // Order of the platform's own sorted lists: the user's locale, letter case
@@ -142,7 +166,6 @@ class Win32ListBox : public Child<ListBox> {
 
   void Clear() override {
     Send(LB_RESETCONTENT);
-    widest_ = 0;
     Send(LB_SETHORIZONTALEXTENT, 0);
   }
 
@@ -217,41 +240,30 @@ class Win32ListBox : public Child<ListBox> {
                               std::to_string(Count()) + " items)");
   }
 
-  std::wstring WideItem(int index) const {
-    std::wstring text(static_cast<std::size_t>(Send(LB_GETTEXTLEN, index)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-  }
+  std::wstring WideItem(int index) const { return ListItem(hwnd_, index); }
 
   // Room for a text in the list: its width in the list's font, and a few
   // pixels for the margin the list box draws before it.
-  int Width(std::wstring_view text) const {
-    return TextWidth(hwnd_, reinterpret_cast<HFONT>(Send(WM_GETFONT)), text) + 4;
-  }
+  int Width(std::wstring_view text) const { return ItemWidth(hwnd_, text); }
+  // The room of the widest item, which the horizontal scroll bar covers.
+  int Widest() const { return static_cast<int>(Send(LB_GETHORIZONTALEXTENT)); }
 
   int Insert(int index, const std::wstring& text) {
     const LRESULT at = Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
     if (at < 0) throw std::runtime_error("cannot add to the list " + name_ + ": out of memory");
     // A name wider than the list brings the horizontal scroll bar.
-    if (const int width = Width(text); width > widest_) {
-      widest_ = width;
-      Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_));
-    }
+    if (const int width = Width(text); width > Widest()) Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width));
     return static_cast<int>(at);
   }
 
   // Deleting the widest name measures the others again.
   void Remove(int index) {
-    const bool widest = Width(WideItem(index)) >= widest_;
+    const bool widest = Width(WideItem(index)) >= Widest();
     Send(LB_DELETESTRING, static_cast<WPARAM>(index));
-    if (!widest) return;
-    widest_ = 0;
-    for (int i = 0, n = Count(); i < n; ++i) widest_ = std::max(widest_, Width(WideItem(i)));
-    Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_));
+    if (widest) MeasureItems(hwnd_);
   }
 
   bool sorted_ = false;
-  int widest_ = 0;  // pixels: the widest item's room
 };
 
 class Win32ComboBox : public Child<ComboBox> {
@@ -378,22 +390,26 @@ class Win32OpenDialog : public OpenDialog {
 std::unique_ptr<Label> Win32Platform::CreateLabel(Window& parent, std::string name, Bounds bounds,
                                                   std::string_view caption, int fontHeight) {
   const HWND hwnd =
-      CreateChild(*this, parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, bounds, fontHeight);
+      CreateChild(parent, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, bounds, fontHeight);
   // A label keeps its place. Where the chosen face is wider than the one the
-  // layout was drawn with, its font shrinks by up to two pixels until the
-  // text fits, so that it never runs under the control beside it; a text
+  // layout was drawn with, its font shrinks by up to two layout pixels until
+  // the text fits, so that it never runs under the control beside it; a text
   // still wider is clipped at the label's edge.
-  const std::wstring text = Wide(caption);
-  int height = fontHeight;
-  while (height > fontHeight - 2 && TextWidth(hwnd, Font(height), text) > bounds.Width) --height;
-  if (height != fontHeight) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(height)), FALSE);
+  Win32Window& window = WindowOf(parent);
+  window.SetRefit(hwnd, [this, &window, hwnd, text = Wide(caption), bounds, fontHeight] {
+    const int width = window.Scale(bounds).Width, smallest = window.Scale(fontHeight - 2);
+    int height = window.Scale(fontHeight);
+    while (height > smallest && TextWidth(hwnd, Font(height), text) > width) --height;
+    if (height != window.Scale(fontHeight))
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(height)), FALSE);
+  });
   return std::make_unique<Win32Label>(*this, std::move(name), hwnd);
 }
 
 std::unique_ptr<Edit> Win32Platform::CreateEdit(Window& parent, std::string name, Bounds bounds,
                                                 const EditOptions& options) {
   const DWORD style = WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL | (options.ReadOnly ? ES_READONLY : 0);
-  const HWND hwnd = CreateChild(*this, parent, L"EDIT", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
+  const HWND hwnd = CreateChild(parent, L"EDIT", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
   if (options.MaxLength > 0) SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(options.MaxLength), 0);
   if (options.ImeOff) ImeOff(hwnd);
   return std::make_unique<Win32Edit>(*this, std::move(name), hwnd);
@@ -403,33 +419,43 @@ std::unique_ptr<ListBox> Win32Platform::CreateListBox(Window& parent, std::strin
                                                       int itemHeight) {
   const DWORD style = WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY |
                       LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
-  const HWND hwnd = CreateChild(*this, parent, L"LISTBOX", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
-  SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, std::max(itemHeight, LineHeight(hwnd, Font(kFontHeight))));
+  const HWND hwnd = CreateChild(parent, L"LISTBOX", "", style, WS_EX_CLIENTEDGE, bounds, kFontHeight);
+  Win32Window& window = WindowOf(parent);
+  window.SetRefit(hwnd, [this, &window, hwnd, itemHeight] {
+    const int height = std::max(window.Scale(itemHeight), LineHeight(hwnd, Font(window.Scale(kFontHeight))));
+    SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, height);
+    MeasureItems(hwnd);
+  });
   ImeOff(hwnd);
   return std::make_unique<Win32ListBox>(*this, std::move(name), hwnd);
 }
 
 std::unique_ptr<ComboBox> Win32Platform::CreateComboBox(Window& parent, std::string name, Bounds bounds,
                                                         const std::vector<std::string>& items, int itemHeight) {
-  // The height given to a drop-down list includes its open list, whose rows
-  // are as high as the font needs.
-  itemHeight = std::max(itemHeight, LineHeight(ParentOf(parent), Font(kFontHeight)));
-  Bounds withList = bounds;
-  withList.Height += itemHeight * static_cast<int>(std::min<std::size_t>(items.size(), 8)) + 2;
   const DWORD style = WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
-  const HWND hwnd = CreateChild(*this, parent, L"COMBOBOX", "", style, 0, withList, kFontHeight);
+  const HWND hwnd = CreateChild(parent, L"COMBOBOX", "", style, 0, bounds, kFontHeight);
   for (const auto& item : items) SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
-  SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, itemHeight);
-  // The closed box takes the height given: its selection field grows or
-  // shrinks until the font's share of it fits.
-  for (int round = 0; round < 4; ++round) {
-    RECT closed{};
-    GetWindowRect(hwnd, &closed);
-    const int excess = (closed.bottom - closed.top) - bounds.Height;
-    const auto field = static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    if (excess == 0 || field - excess <= 0) break;
-    SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
-  }
+  const int shown = static_cast<int>(std::min<std::size_t>(items.size(), 8));
+  Win32Window& window = WindowOf(parent);
+  window.SetRefit(hwnd, [this, &window, hwnd, bounds, itemHeight, shown] {
+    // The height given to a drop-down list includes its open list, whose
+    // rows are as high as the font needs.
+    const Bounds place = window.Scale(bounds);
+    const int rowHeight = std::max(window.Scale(itemHeight), LineHeight(hwnd, Font(window.Scale(kFontHeight))));
+    SetWindowPos(hwnd, nullptr, 0, 0, place.Width, place.Height + rowHeight * shown + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, rowHeight);
+    // The closed box takes the height given: its selection field grows or
+    // shrinks until the font's share of it fits.
+    for (int round = 0; round < 4; ++round) {
+      RECT closed{};
+      GetWindowRect(hwnd, &closed);
+      const int excess = (closed.bottom - closed.top) - place.Height;
+      const auto field = static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+      if (excess == 0 || field - excess <= 0) break;
+      SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
+    }
+  });
   ImeOff(hwnd);
   return std::make_unique<Win32ComboBox>(*this, std::move(name), hwnd);
 }
@@ -437,7 +463,7 @@ std::unique_ptr<ComboBox> Win32Platform::CreateComboBox(Window& parent, std::str
 std::unique_ptr<RadioGroup> Win32Platform::CreateRadioGroup(Window& parent, std::string name, Bounds bounds,
                                                             std::string_view caption,
                                                             const std::vector<std::string>& items, int columns) {
-  const HWND frame = CreateChild(*this, parent, L"BUTTON", caption, BS_GROUPBOX | WS_GROUP, 0, bounds, kFontHeight);
+  const HWND frame = CreateChild(parent, L"BUTTON", caption, BS_GROUPBOX | WS_GROUP, 0, bounds, kFontHeight);
   // The buttons share the room below the caption: equal columns from 8
   // pixels in, equal rows, centred in the height left over.
   columns = std::max(columns, 1);
@@ -452,7 +478,7 @@ std::unique_ptr<RadioGroup> Win32Platform::CreateRadioGroup(Window& parent, std:
     const Bounds b{bounds.Left + 8 + (i / perColumn) * width, bounds.Top + top + (i % perColumn) * height, width,
                    height};
     const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    buttons.push_back(CreateChild(*this, parent, L"BUTTON", items[static_cast<std::size_t>(i)], style, 0, b,
+    buttons.push_back(CreateChild(parent, L"BUTTON", items[static_cast<std::size_t>(i)], style, 0, b,
                                   kFontHeight));
   }
   // The frame lies under its buttons.
@@ -463,7 +489,7 @@ std::unique_ptr<RadioGroup> Win32Platform::CreateRadioGroup(Window& parent, std:
 std::unique_ptr<Button> Win32Platform::CreateButton(Window& parent, std::string name, Bounds bounds,
                                                     std::string_view caption) {
   const HWND hwnd =
-      CreateChild(*this, parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, bounds, kFontHeight);
+      CreateChild(parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, bounds, kFontHeight);
   return std::make_unique<Win32Button>(*this, std::move(name), hwnd);
 }
 

@@ -26,6 +26,22 @@ HICON ProgramIcon(int size) {
   return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
 }
 
+// A function of user32 that older systems lack, or nullptr.
+template <class Function>
+Function FromUser32(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The program lays its windows out for each monitor's scale itself, and is
+// told when a window moves to a monitor of another scale (the manifest says
+// so too; this covers a program started without it).
+void BecomeAwareOfEachMonitorsScale() {
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  static const auto set = FromUser32<SetContext>("SetProcessDpiAwarenessContext");
+  if (set) set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+}
+
 HWND MainOf(HWND title) { return reinterpret_cast<HWND>(GetWindowLongPtrW(title, GWLP_USERDATA)); }
 
 // Activates the main window, or the modal box it is waiting for.
@@ -167,6 +183,28 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+int DpiOf(HWND hwnd) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = FromUser32<ForWindow>("GetDpiForWindow");
+  if (hwnd && forWindow)
+    if (const UINT dpi = forWindow(hwnd)) return static_cast<int>(dpi);
+  const HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+void FrameAround(HWND hwnd, RECT& client, int dpi) {
+  using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto forDpi = FromUser32<ForDpi>("AdjustWindowRectExForDpi");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  if (forDpi)
+    forDpi(&client, style, FALSE, exStyle, static_cast<UINT>(dpi));
+  else
+    AdjustWindowRectEx(&client, style, FALSE, exStyle);
+}
+
 // ---- the main window ----
 
 namespace {
@@ -196,7 +234,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowLayout& layout, HW
   hwnd_ = CreateWindowExW(0, kWindowClass, Wide(layout.Caption).c_str(), kMainStyle, layout.Left, layout.Top,
                           frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw std::runtime_error("cannot create the main window");
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(layout.Font.Height)), FALSE);
+  Rescale(DpiOf(hwnd_), nullptr);
   DragAcceptFiles(hwnd_, TRUE);
 }
 
@@ -206,6 +244,67 @@ Win32Window::~Win32Window() {
     DestroyWindow(hwnd_);
     platform_.MainWindowGone(this);
   }
+  if (smallIcon_) DestroyIcon(smallIcon_);
+  if (bigIcon_) DestroyIcon(bigIcon_);
+}
+
+Bounds Win32Window::Scale(Bounds b) const {
+  const int left = Scale(b.Left), top = Scale(b.Top);
+  return {left, top, Scale(b.Left + b.Width) - left, Scale(b.Top + b.Height) - top};
+}
+
+void Win32Window::Adopt(HWND child, Bounds bounds, int fontHeight) {
+  children_.push_back({child, bounds, fontHeight, {}});
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(fontHeight))), FALSE);
+}
+
+void Win32Window::SetRefit(HWND child, std::function<void()> refit) {
+  for (auto& c : children_)
+    if (c.Handle == child) {
+      c.Refit = std::move(refit);
+      c.Refit();
+    }
+}
+
+// The title bar's and the task bar's icons, drawn for the window's scale.
+void Win32Window::SetIcons() {
+  const HICON small = ProgramIcon(Scale(16)), big = ProgramIcon(Scale(32));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (smallIcon_) DestroyIcon(smallIcon_);
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  smallIcon_ = small;
+  bigIcon_ = big;
+}
+
+void Win32Window::Rescale(int dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  RECT frame{0, 0, Scale(layout_.ClientWidth), Scale(layout_.ClientHeight)};
+  FrameAround(hwnd_, frame, dpi_);
+  RECT now{};
+  GetWindowRect(hwnd_, &now);
+  const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+  SetWindowPos(hwnd_, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame as drawn may differ from the one the system computes for the
+  // scale (a title bar drawn at the system's scale): the client area decides.
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int moreWidth = Scale(layout_.ClientWidth) - client.right;
+  const int moreHeight = Scale(layout_.ClientHeight) - client.bottom;
+  if (moreWidth != 0 || moreHeight != 0)
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + moreWidth, frame.bottom - frame.top + moreHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(layout_.Font.Height))), FALSE);
+  SetIcons();
+  for (const auto& child : children_) {
+    if (!IsWindow(child.Handle)) continue;
+    const Bounds b = Scale(child.Place);
+    SetWindowPos(child.Handle, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(child.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(child.FontHeight))), FALSE);
+    if (child.Refit) child.Refit();
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 int Win32Window::Left() const {
@@ -297,6 +396,10 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale, or the scale changed.
+      Rescale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DROPFILES:
       FilesDropped(reinterpret_cast<HDROP>(wParam));
       return 0;
@@ -341,6 +444,7 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- the platform ----
 
 Win32Platform::Win32Platform() {
+  BecomeAwareOfEachMonitorsScale();
   INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   RegisterTitleClass();
@@ -368,8 +472,14 @@ std::wstring Win32Platform::Title() const {
 }
 
 std::unique_ptr<Window> Win32Platform::CreateMainWindow(const WindowLayout& layout) {
-  // Chosen once: every control of the window uses the same face.
-  if (face_.Name.empty()) face_ = ChooseFontFace(Wide(layout.Font.Name));
+  // Chosen once: every control of the window and every box uses the same
+  // face. A box shown before the window had a face of its own choosing.
+  if (!faceFromLayout_) {
+    face_ = ChooseFontFace(Wide(layout.Font.Name));
+    faceFromLayout_ = true;
+    for (auto& [height, font] : fonts_) DeleteObject(font);
+    fonts_.clear();
+  }
   auto window = std::make_unique<Win32Window>(*this, layout, appWindow_);
   main_ = window.get();
   if (appWindow_) SetWindowLongPtrW(appWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_->Handle()));
@@ -412,6 +522,7 @@ int Win32Platform::Run() {
 }
 
 HFONT Win32Platform::Font(int height) {
+  if (face_.Name.empty()) face_ = ChooseFontFace({});
   auto& font = fonts_[height];
   if (!font) {
     // A negative height asks for the character height, not the cell height.
@@ -449,19 +560,6 @@ HWND Win32Platform::Handle(std::string_view name) const {
 void Win32Platform::Beep() {
   ++beeps_;
   MessageBeep(0xFFFF);
-}
-
-bool Win32Platform::AskYesNo(std::string_view question) {
-  const HWND owner = main_ ? main_->Handle() : nullptr;
-  const int answer = MessageBoxW(owner, Wide(question).c_str(), Title().c_str(), MB_YESNO | MB_ICONQUESTION);
-  if (answer == 0) throw std::runtime_error("the question box could not be shown");
-  return answer == IDYES;
-}
-
-void Win32Platform::ShowError(std::string_view message) {
-  const std::wstring wide = text::Utf8ToWide(message);
-  const HWND owner = main_ ? main_->Handle() : nullptr;
-  MessageBoxW(owner, wide.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
 void Win32Platform::ShellOpen(const std::filesystem::path& path) {

@@ -1,11 +1,13 @@
 // The Windows back end of the platform layer: one main window with real
-// child controls, the common file-open dialog, message boxes, the shell.
+// child controls, the common file-open dialog, message and question boxes of
+// its own, the shell.
 //
 // Every text crosses into Windows through the W functions, converted from
 // and to Shift-JIS (code page 932) explicitly, so the window shows the same
 // texts and names the same files whatever the system's own code page is.
-// Positions and sizes are pixels of a window that is not scaled for the
-// screen's text size.
+// Positions, sizes and font heights given by the form are pixels at 96 dots
+// per inch; the window scales them for the scale of the monitor it is on,
+// and lays itself out again when it moves to a monitor of another scale.
 //
 // The program creates one Win32Platform, lets the form build its window and
 // controls through it, then calls Run. Tests call ShowMainWindow instead and
@@ -37,6 +39,13 @@ struct FontFace {
 // never left to the font mapper, which may give a Japanese face without Latin
 // letters (boxes for ".JWW", "7.00", "A4").
 FontFace ChooseFontFace(std::wstring_view wanted);
+
+// The lines a message box shows of one paragraph: broken to fit width pixels
+// in the font selected into dc, at a space or a slash, or between Japanese
+// characters (not before a closing bracket or a Japanese full stop, not
+// after an opening bracket), else where the line is full; spaces at a break
+// are left out.
+std::vector<std::wstring> WrapLines(HDC dc, std::wstring_view text, int width);
 
 class Win32Platform : public Platform {
  public:
@@ -110,6 +119,7 @@ class Win32Platform : public Platform {
   std::filesystem::path programPath_;
   Win32Window* main_ = nullptr;
   FontFace face_;
+  bool faceFromLayout_ = false;
   std::map<int, HFONT> fonts_;
   std::map<std::string, HWND, std::less<>> handles_;
   std::map<int, Button*> buttons_;

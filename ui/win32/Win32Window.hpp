@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ std::string Lossy(std::wstring_view wide);
 // The text of a window, through the W functions.
 std::wstring WindowText(HWND hwnd);
 
+// Dots per inch the window is shown at (its monitor's, the program being
+// aware of each monitor's scale); the system's without a window. The layout
+// is drawn at 96.
+int DpiOf(HWND hwnd);
+// The frame of a window around the given client rectangle, at dpi.
+void FrameAround(HWND hwnd, RECT& client, int dpi);
+
 class Win32Window : public Window {
  public:
   Win32Window(Win32Platform& platform, const WindowLayout& layout, HWND owner);
@@ -35,6 +43,22 @@ class Win32Window : public Window {
   void Close() override;
 
   HWND Handle() const { return hwnd_; }
+
+  // The window's scale: layout pixels (at 96 dots per inch) to screen pixels.
+  int Dpi() const { return dpi_; }
+  int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+  // Each edge scaled on its own, so that controls that meet at 96 dots per
+  // inch still meet.
+  Bounds Scale(Bounds bounds) const;
+
+  // A child control placed at bounds with a font of fontHeight, both in
+  // layout pixels: scaled now and again whenever the window's scale changes.
+  void Adopt(HWND child, Bounds bounds, int fontHeight);
+  // What else the child needs at a new scale (list rows, a label's font that
+  // must fit): run now and after every change of scale, after the child has
+  // its new place and font.
+  void SetRefit(HWND child, std::function<void()> refit);
+
   // OnShow, then back on screen if needed, then visible with the focus on
   // its first control.
   void Show();
@@ -44,6 +68,17 @@ class Win32Window : public Window {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void KeepOnScreen();
   void FilesDropped(HDROP drop);
+  // Lays the window and every child out again for dpi; the window's frame
+  // goes to suggested (the system's choice on a new monitor) when given.
+  void Rescale(int dpi, const RECT* suggested);
+  void SetIcons();
+
+  struct Child {
+    HWND Handle;
+    Bounds Place;
+    int FontHeight;
+    std::function<void()> Refit;
+  };
 
   Win32Platform& platform_;
   WindowLayout layout_;
@@ -51,6 +86,9 @@ class Win32Window : public Window {
   HWND owner_ = nullptr;
   HWND lastFocus_ = nullptr;
   bool closing_ = false;
+  int dpi_ = 96;
+  std::vector<Child> children_;
+  HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
 };
 
 }  // namespace zorvik::ui

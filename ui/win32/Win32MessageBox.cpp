@@ -1,0 +1,346 @@
+// The platform's own message and question boxes. The system's message box
+// draws in the system's message font, which on a system without Japanese
+// fonts shows the window's Japanese messages as boxes; these are drawn in the
+// face the window chose, at the window's scale, so they read wherever the
+// window does.
+//
+// A box is a dialog of the standard dialog class: the message in a static
+// control of id 0xFFFF (where the system's message box has it too), the
+// buttons with the ids IDOK, IDYES and IDNO. The dialog's own modal loop
+// gives Enter to the focused button, Escape and the close box to IDCANCEL.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "text/Encoding.hpp"
+#include "ui/win32/Win32Platform.hpp"
+#include "ui/win32/Win32Window.hpp"
+
+namespace zorvik::ui {
+
+namespace {
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Characters written without spaces between them (kana, kanji, full-width
+// forms, Hangul), between which a line may break.
+bool IsWide(wchar_t c) { return (c >= 0x2E80 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFFEF) || IsHighSurrogate(c) || IsLowSurrogate(c); }
+
+// Characters a line does not start with (closing brackets, the Japanese
+// comma and full stop, small kana, the long vowel mark) and characters it
+// does not end with (opening brackets).
+bool NoLineStart(wchar_t c) {
+  static constexpr std::wstring_view kClosing =
+      L"、。，．）」』】〕〉》｝］！？：；・ー…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ),.!?:;]}";
+  return kClosing.find(c) != std::wstring_view::npos;
+}
+bool NoLineEnd(wchar_t c) {
+  static constexpr std::wstring_view kOpening = L"（「『【〔〈《｛［([{";
+  return kOpening.find(c) != std::wstring_view::npos;
+}
+
+// May a line break before position i of the paragraph?
+bool BreakBefore(std::wstring_view text, std::size_t i) {
+  const wchar_t before = text[i - 1], at = text[i];
+  if (IsLowSurrogate(at)) return false;
+  if (NoLineStart(at) || NoLineEnd(before)) return false;
+  if (before == L' ' || before == L'\\' || before == L'/') return true;
+  return IsWide(before) || IsWide(at);
+}
+
+int Width(HDC dc, std::wstring_view text) {
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+  return extent.cx;
+}
+
+void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::wstring>& lines) {
+  while (true) {
+    // How many characters fit on the line.
+    int fit = 0;
+    SIZE extent{};
+    GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), width, &fit, nullptr, &extent);
+    if (static_cast<std::size_t>(fit) >= text.size()) {
+      lines.emplace_back(text);
+      return;
+    }
+    // The last place to break at within them; without one, the characters
+    // that fit (a long path or name), one at least.
+    std::size_t end = 0;
+    for (std::size_t i = static_cast<std::size_t>(fit); i > 0; --i)
+      if (BreakBefore(text, i)) {
+        end = i;
+        break;
+      }
+    if (end == 0) {
+      end = std::max<std::size_t>(static_cast<std::size_t>(fit), 1);
+      if (end < text.size() && IsLowSurrogate(text[end])) end = end > 1 ? end - 1 : end + 1;
+    }
+    std::wstring_view line = text.substr(0, end);
+    while (!line.empty() && line.back() == L' ') line.remove_suffix(1);
+    lines.emplace_back(line);
+    text.remove_prefix(end);
+    while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
+    if (text.empty()) return;
+  }
+}
+
+enum class BoxKind { Error, Question };
+
+// Sizes of the box in pixels at 96 dots per inch.
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kIconGap = 12;
+constexpr int kButtonGap = 8;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonsAbove = 16;  // between the message and the buttons
+constexpr int kFontHeight = 13;
+constexpr int kWrapCharacters = 36;  // full-width characters on the widest line
+
+struct BoxButton {
+  int id;
+  const wchar_t* caption;
+};
+
+struct Box {
+  Box(Win32Platform& p, HWND o, std::wstring t, BoxKind k) : platform(p), owner(o), text(std::move(t)), kind(k) {}
+  Win32Platform& platform;
+  HWND owner;
+  std::wstring text;
+  BoxKind kind;
+  int dpi = 96;
+  std::vector<std::wstring> lines;
+  HICON icon = nullptr;
+  RECT iconPlace{};
+  int lineHeight = 0;
+  HFONT font = nullptr;
+
+  int Scale(int pixels) const { return MulDiv(pixels, dpi, 96); }
+  std::vector<BoxButton> Buttons() const {
+    if (kind == BoxKind::Question) return {{IDYES, L"\x306F\x3044(&Y)"}, {IDNO, L"\x3044\x3044\x3048(&N)"}};  // はい いいえ
+    return {{IDOK, L"OK"}};
+  }
+  int DefaultButton() const { return kind == BoxKind::Question ? IDYES : IDOK; }
+};
+
+// The system's icon drawn at size pixels (from its larger images, not
+// stretched), a copy of the one size there is on older systems.
+HICON SystemIcon(const wchar_t* which, int size) {
+  using LoadScaled = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+  static const auto load = reinterpret_cast<LoadScaled>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+  HICON icon = nullptr;
+  if (load && SUCCEEDED(load(nullptr, which, size, size, &icon))) return icon;
+  return CopyIcon(LoadIconW(nullptr, which));
+}
+
+RECT WorkAreaFor(HWND owner) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  const HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  GetMonitorInfoW(monitor, &info);
+  return info.rcWork;
+}
+
+// Lays the box out: icon at the left, the message beside it, the buttons
+// centred below; the whole centred on the owner, kept on its monitor.
+void LayOut(HWND dialog, Box& box) {
+  box.font = box.platform.Font(box.Scale(kFontHeight));
+  const RECT work = WorkAreaFor(box.owner);
+
+  const HDC dc = GetDC(dialog);
+  const HGDIOBJ old = SelectObject(dc, box.font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  // Lines a little apart, so that an underscore keeps clear of the next.
+  box.lineHeight = metrics.tmHeight + metrics.tmExternalLeading + box.Scale(2);
+  const int iconSize = box.Scale(kIconSize);
+  const int textLeft = box.Scale(kMargin) + iconSize + box.Scale(kIconGap);
+  int wrapWidth = Width(dc, std::wstring(kWrapCharacters, L'\x3042'));
+  wrapWidth = std::max(std::min(wrapWidth, static_cast<int>(work.right - work.left) * 3 / 4 - textLeft), box.Scale(120));
+  box.lines.clear();
+  std::wstring_view rest = box.text;
+  while (true) {
+    const std::size_t end = rest.find(L'\n');
+    std::wstring_view paragraph = rest.substr(0, end);
+    if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.remove_suffix(1);
+    if (paragraph.empty())
+      box.lines.emplace_back();
+    else
+      WrapParagraph(dc, paragraph, wrapWidth, box.lines);
+    if (end == std::wstring_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  while (box.lines.size() > 1 && box.lines.back().empty()) box.lines.pop_back();
+  int textWidth = 0;
+  for (const auto& line : box.lines) textWidth = std::max(textWidth, Width(dc, line));
+  const std::vector<BoxButton> buttons = box.Buttons();
+  int buttonWidth = box.Scale(kButtonWidth);
+  for (const auto& button : buttons) buttonWidth = std::max(buttonWidth, Width(dc, button.caption) + box.Scale(16));
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+
+  const int margin = box.Scale(kMargin);
+  const int textHeight = box.lineHeight * static_cast<int>(box.lines.size());
+  const int topHeight = std::max(iconSize, textHeight);
+  const int buttonsWidth = static_cast<int>(buttons.size()) * buttonWidth +
+                           (static_cast<int>(buttons.size()) - 1) * box.Scale(kButtonGap);
+  const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
+  const int buttonTop = margin + topHeight + box.Scale(kButtonsAbove);
+  const int clientHeight = buttonTop + box.Scale(kButtonHeight) + margin;
+
+  box.iconPlace = {margin, margin + (topHeight - iconSize) / 2, margin + iconSize,
+                   margin + (topHeight - iconSize) / 2 + iconSize};
+  const HWND message = GetDlgItem(dialog, 0xFFFF);
+  SetWindowPos(message, nullptr, textLeft, margin + (topHeight - textHeight) / 2, textWidth, textHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(message, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
+  int left = (clientWidth - buttonsWidth) / 2;
+  for (const auto& button : buttons) {
+    const HWND hwnd = GetDlgItem(dialog, button.id);
+    SetWindowPos(hwnd, nullptr, left, buttonTop, buttonWidth, box.Scale(kButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
+    left += buttonWidth + box.Scale(kButtonGap);
+  }
+
+  // The frame around that client area, centred on the owner.
+  RECT frame{0, 0, clientWidth, clientHeight};
+  FrameAround(dialog, frame, box.dpi);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  RECT around = work;
+  if (box.owner && IsWindowVisible(box.owner) && !IsIconic(box.owner)) GetWindowRect(box.owner, &around);
+  int x = (around.left + around.right - width) / 2, y = (around.top + around.bottom - height) / 2;
+  x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
+  y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
+  SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  if (box.icon) DestroyIcon(box.icon);
+  box.icon = SystemIcon(box.kind == BoxKind::Question ? IDI_QUESTION : IDI_ERROR, iconSize);
+  InvalidateRect(dialog, nullptr, TRUE);
+}
+
+INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* box = reinterpret_cast<Box*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG: {
+      box = reinterpret_cast<Box*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetWindowTextW(dialog, box->platform.Title().c_str());
+      const HINSTANCE instance = GetModuleHandleW(nullptr);
+      CreateWindowExW(0, L"STATIC", box->text.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX, 0, 0, 0,
+                      0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(0xFFFF)), instance, nullptr);
+      HWND first = nullptr;
+      for (const auto& button : box->Buttons()) {
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                            (button.id == box->DefaultButton() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                            (first ? 0 : WS_GROUP);
+        const HWND hwnd = CreateWindowExW(0, L"BUTTON", button.caption, style, 0, 0, 0, 0, dialog,
+                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), instance, nullptr);
+        if (!first) first = hwnd;
+      }
+      box->dpi = box->owner ? DpiOf(box->owner) : DpiOf(dialog);
+      LayOut(dialog, *box);
+      SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(box->DefaultButton()), 0);
+      SetFocus(GetDlgItem(dialog, box->DefaultButton()));
+      MessageBeep(box->kind == BoxKind::Question ? MB_ICONQUESTION : MB_ICONHAND);
+      return FALSE;  // the focus is set
+    }
+    case WM_DPICHANGED:
+      if (box) {
+        box->dpi = HIWORD(wParam);
+        LayOut(dialog, *box);
+      }
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(dialog, &paint);
+      if (box && box->icon)
+        DrawIconEx(dc, box->iconPlace.left, box->iconPlace.top, box->icon, box->iconPlace.right - box->iconPlace.left,
+                   box->iconPlace.bottom - box->iconPlace.top, 0, nullptr, DI_NORMAL);
+      EndPaint(dialog, &paint);
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!box || item->CtlID != 0xFFFF) break;
+      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+      const HGDIOBJ old = SelectObject(item->hDC, box->font);
+      SetBkMode(item->hDC, TRANSPARENT);
+      SetTextColor(item->hDC, GetSysColor(COLOR_BTNTEXT));
+      int y = item->rcItem.top;
+      for (const auto& line : box->lines) {
+        TextOutW(item->hDC, item->rcItem.left, y, line.c_str(), static_cast<int>(line.size()));
+        y += box->lineHeight;
+      }
+      SelectObject(item->hDC, old);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDYES:
+        case IDNO:
+          EndDialog(dialog, LOWORD(wParam) == IDOK ? box->DefaultButton() : LOWORD(wParam));
+          return TRUE;
+        case IDCANCEL:  // Escape or the close box: No, or the end of a message
+          EndDialog(dialog, box->kind == BoxKind::Question ? IDNO : IDOK);
+          return TRUE;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+// An empty dialog template: the box makes its controls itself, in pixels.
+std::vector<DWORD> BoxTemplate() {
+  std::vector<DWORD> storage(16, 0);
+  auto* dialog = reinterpret_cast<DLGTEMPLATE*>(storage.data());
+  dialog->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  dialog->dwExtendedStyle = WS_EX_DLGMODALFRAME;
+  // No controls, no menu, the standard dialog class and an empty title
+  // follow as zero words, already there.
+  return storage;
+}
+
+int ShowBox(Win32Platform& platform, HWND owner, std::wstring text, BoxKind kind) {
+  Box box(platform, owner, std::move(text), kind);
+  std::vector<DWORD> dialogTemplate = BoxTemplate();
+  const INT_PTR answer =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), owner,
+                              BoxProc, reinterpret_cast<LPARAM>(&box));
+  if (box.icon) DestroyIcon(box.icon);
+  return answer <= 0 ? 0 : static_cast<int>(answer);
+}
+
+}  // namespace
+
+std::vector<std::wstring> WrapLines(HDC dc, std::wstring_view text, int width) {
+  std::vector<std::wstring> lines;
+  WrapParagraph(dc, text, width, lines);
+  return lines;
+}
+
+bool Win32Platform::AskYesNo(std::string_view question) {
+  const int answer = ShowBox(*this, MainHandle(), Wide(question), BoxKind::Question);
+  if (answer == 0) throw std::runtime_error("the question box could not be shown");
+  return answer == IDYES;
+}
+
+void Win32Platform::ShowError(std::string_view message) {
+  if (ShowBox(*this, MainHandle(), text::Utf8ToWide(message), BoxKind::Error) == 0) {
+    // The message is not lost when the box cannot be made.
+    MessageBoxW(MainHandle(), text::Utf8ToWide(message).c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
+  }
+}
+
+}  // namespace zorvik::ui
