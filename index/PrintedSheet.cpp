@@ -1,6 +1,7 @@
 #include "index/PrintedSheet.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,36 +15,83 @@ namespace {
 constexpr std::uint8_t kAuxiliaryLineType = 9;
 constexpr std::uint16_t kAuxiliaryColor = 9;
 
+// Calls f(array, kind) for each entity array of arrays.
+template <class F>
+void ForEachArray(jww::EntityArrays& a, F&& f) {
+  f(a.Lines, a.LineCount, jww::entLine);
+  f(a.Arcs, a.ArcCount, jww::entArc);
+  f(a.Points, a.PointCount, jww::entPoint);
+  f(a.Texts, a.TextCount, jww::entText);
+  f(a.Dimensions, a.DimensionCount, jww::entDimension);
+  f(a.Solids, a.SolidCount, jww::entSolid);
+  f(a.Blocks, a.BlockCount, jww::entBlock);
+}
+
 // Keeps, of the first count entities of arrays, those for which keep(kind,
-// record) holds (keep may change the record), in their order; the arrays are
-// rebuilt to hold exactly the records kept. Returns the new count.
+// record) holds (keep may change the record), in their order; the arrays end
+// up holding exactly the records kept. Returns the new count.
+//
+// The records move down within their own arrays, so that a drawing is never
+// held twice: a reader lists each array's records in their order, and a list
+// that does not (or names a record twice) is taken into new arrays instead.
 template <class Keep>
 std::int32_t KeepEntities(jww::EntityArrays& arrays, std::int32_t count, Keep&& keep) {
-  jww::EntityArrays kept;
   const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), arrays.EntityList.size());
-  const auto take = [&](auto& from, auto& to, std::int32_t& toCount, const jww::EntityRef& ref) {
-    if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= from.size()) return;
-    auto& record = from[static_cast<std::size_t>(ref.Index)];
-    if (!keep(ref.Kind, record)) return;
-    kept.EntityList.push_back({ref.Kind, static_cast<std::int32_t>(to.size())});
-    to.push_back(std::move(record));
-    toCount = static_cast<std::int32_t>(to.size());
-  };
+  std::array<std::int64_t, 8> last;
+  last.fill(-1);
+  bool inOrder = true;
+  for (std::size_t k = 0; k < n && inOrder; ++k) {
+    const jww::EntityRef& ref = arrays.EntityList[k];
+    if (ref.Kind < jww::entLine || ref.Kind > jww::entBlock) continue;
+    std::int64_t& before = last[static_cast<std::size_t>(ref.Kind)];
+    inOrder = ref.Index > before;
+    before = ref.Index;
+  }
+
+  jww::EntityArrays copies;
+  std::array<std::size_t, 8> written{};
+  std::size_t listed = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const jww::EntityRef ref = arrays.EntityList[k];
+    const auto take = [&](auto& from, auto& to) {
+      if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= from.size()) return;
+      auto& record = from[static_cast<std::size_t>(ref.Index)];
+      if (!keep(ref.Kind, record)) return;
+      std::size_t& at = written[static_cast<std::size_t>(ref.Kind)];
+      if (inOrder) {
+        if (at != static_cast<std::size_t>(ref.Index)) from[at] = std::move(record);
+      } else {
+        to.push_back(record);
+      }
+      arrays.EntityList[listed++] = {ref.Kind, static_cast<std::int32_t>(at++)};
+    };
     switch (ref.Kind) {
-      case jww::entLine: take(arrays.Lines, kept.Lines, kept.LineCount, ref); break;
-      case jww::entArc: take(arrays.Arcs, kept.Arcs, kept.ArcCount, ref); break;
-      case jww::entPoint: take(arrays.Points, kept.Points, kept.PointCount, ref); break;
-      case jww::entText: take(arrays.Texts, kept.Texts, kept.TextCount, ref); break;
-      case jww::entDimension: take(arrays.Dimensions, kept.Dimensions, kept.DimensionCount, ref); break;
-      case jww::entSolid: take(arrays.Solids, kept.Solids, kept.SolidCount, ref); break;
-      case jww::entBlock: take(arrays.Blocks, kept.Blocks, kept.BlockCount, ref); break;
+      case jww::entLine: take(arrays.Lines, copies.Lines); break;
+      case jww::entArc: take(arrays.Arcs, copies.Arcs); break;
+      case jww::entPoint: take(arrays.Points, copies.Points); break;
+      case jww::entText: take(arrays.Texts, copies.Texts); break;
+      case jww::entDimension: take(arrays.Dimensions, copies.Dimensions); break;
+      case jww::entSolid: take(arrays.Solids, copies.Solids); break;
+      case jww::entBlock: take(arrays.Blocks, copies.Blocks); break;
       default: break;
     }
   }
-  arrays = std::move(kept);
-  return static_cast<std::int32_t>(arrays.EntityList.size());
+  if (!inOrder) {
+    copies.EntityList = std::move(arrays.EntityList);
+    arrays = std::move(copies);
+  }
+  arrays.EntityList.resize(listed);
+  // What is left out gives its memory back when it is a good part.
+  const auto trim = [](auto& array, std::size_t size) {
+    array.resize(size);
+    if (array.size() < array.capacity() / 2) array.shrink_to_fit();
+  };
+  trim(arrays.EntityList, listed);
+  ForEachArray(arrays, [&](auto& array, std::int32_t& arrayCount, std::int32_t kind) {
+    trim(array, written[static_cast<std::size_t>(kind)]);
+    arrayCount = static_cast<std::int32_t>(array.size());
+  });
+  return static_cast<std::int32_t>(listed);
 }
 
 // --- what prints ---

@@ -97,6 +97,24 @@ TEST(PrintedSheet, WhatThePrintoutLeavesOut) {
   EXPECT_EQ(doc.BlockDefs[0].LineCount, 1);
 }
 
+TEST(PrintedSheet, AListInAnyOrderKeepsItsOrder) {
+  // Readers list each array in order; a list that runs backwards, or names
+  // a record twice, keeps its order and its records all the same.
+  for (const std::vector<std::int32_t>& order : {std::vector<std::int32_t>{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 2, 0, 3}}) {
+    jww::Document doc = Drawing();
+    for (double x : {0, 1, 2, 3}) test::AddRecord(doc, Line(x, 0, 1, 1, Pen(x == 1 ? 9 : 1)));
+    doc.EntityList.clear();
+    for (std::int32_t i : order) doc.EntityList.push_back({jww::entLine, i});
+    doc.Header.EntityCount = static_cast<std::int32_t>(order.size());
+    LeaveOutUnprinted(doc);
+    std::vector<double> expected;
+    for (std::int32_t i : order)
+      if (i != 1) expected.push_back(i);
+    EXPECT_EQ(StartsOf(doc, doc.Header.EntityCount), expected);
+    EXPECT_EQ(doc.LineCount, static_cast<std::int32_t>(doc.Lines.size()));
+  }
+}
+
 TEST(PrintedSheet, LinesAreCutAtTheSheetsEdge) {
   struct Case {
     const char* name;
