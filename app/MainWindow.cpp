@@ -62,7 +62,8 @@ std::vector<std::string> VersionItems() {
 // friend.
 enum class WindowEdge { Left, Top };
 using SettingElement =
-    std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*>;
+    std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
+                 std::unique_ptr<ui::CheckBox> MainWindow::*>;
 struct StoredSetting {
   const char* Section;
   const char* Key;
@@ -83,6 +84,7 @@ class SettingsTable {
     {"Sets", "TATE", 22, &MainWindow::rowsList},
     {"Sets", "UPDN", 22, &MainWindow::labelPositionList},
     {"Sets", "MOJI", 22, &MainWindow::textTypeList},
+    {"Sets", "UMEK", 22, &MainWindow::embedCheck},
   };
 };
 
@@ -139,6 +141,8 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
       p.CreateComboBox(w, "labelPositionList", {344, 232, 57, 21}, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
   textTypeList = p.CreateComboBox(w, "textTypeList", {408, 232, 81, 21}, TextTypeItems(), kItemHeight);
   generateButton = p.CreateButton(w, "generateButton", {8, 264, 177, 25}, Sjis<"設定保存してJWW起動">());
+  // Between the two buttons, centred on their row.
+  embedCheck = p.CreateCheckBox(w, "embedCheck", {192, 268, 113, 17}, Sjis<"図面を埋め込む">());
   closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
   openDialog = p.CreateOpenDialog(w);
 
@@ -207,6 +211,10 @@ void MainWindow::RestoreSettings() {
                      const int n = text::TextToInt(value);
                      if (n >= 0 && n < box.Count()) box.SetItemIndex(n);
                    },
+                   [&](std::unique_ptr<ui::CheckBox> MainWindow::*check) {
+                     const int n = text::TextToInt(value);
+                     if (n == 0 || n == 1) (this->*check)->SetChecked(n == 1);
+                   },
                },
                s.Element);
   }
@@ -219,6 +227,13 @@ void MainWindow::StoreSettings() {
   try {
     std::vector<SettingValue> values;
     for (const StoredSetting& s : SettingsTable::kRows) {
+      // A check box that is off and was never stored keeps out of the file,
+      // so a window that never embedded writes the file it always wrote.
+      if (const auto* check = std::get_if<std::unique_ptr<ui::CheckBox> MainWindow::*>(&s.Element)) {
+        std::string stored;
+        if (!(this->**check)->Checked() && !ReadSetting(s.Section, s.Key, stored, settingsPath, s.BufferSize))
+          continue;
+      }
       std::string value = std::visit(
           Overloaded{
               [&](WindowEdge edge) {
@@ -237,6 +252,9 @@ void MainWindow::StoreSettings() {
               },
               [&](std::unique_ptr<ui::ComboBox> MainWindow::*list) {
                 return std::to_string((this->*list)->ItemIndex());
+              },
+              [&](std::unique_ptr<ui::CheckBox> MainWindow::*check) {
+                return std::string((this->*check)->Checked() ? "1" : "0");
               },
           },
           s.Element);
@@ -345,6 +363,7 @@ index::IndexSettings MainWindow::Settings() const {
     default:
       settings.Scheme = index::Background::White;
   }
+  settings.Embed = embedCheck->Checked();
   return settings;
 }
 
@@ -363,6 +382,7 @@ void MainWindow::SetSettings(const index::IndexSettings& settings) {
     if (jww::kVersions[i] == settings.Version) version = static_cast<int>(i);
   formatList->SetItemIndex(version);
   backgroundGroup->SetItemIndex(static_cast<int>(settings.Scheme));
+  embedCheck->SetChecked(settings.Embed);
 }
 
 void MainWindow::Generate() {
@@ -408,6 +428,9 @@ void MainWindow::Generate() {
     nameEdit->SetFocus();
     return;
   }
+  // Written: the drawings that kept their image reference are named before
+  // the index drawing opens over the window.
+  if (!result.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(result.NotEmbedded));
   try {
     platform_.ShellOpen(result.Path);
   } catch (const std::exception&) {

@@ -8,7 +8,7 @@
 //
 // Settings (zorvik.ini beside the program): the window's position, the name
 // and folder of the index drawing and the choices of the six drop-down lists
-// are restored when the window is shown and stored when it closes. Folders
+// and whether the drawings are embedded are restored when the window is shown and stored when it closes. Folders
 // are paths, whatever characters they hold; a folder that Shift-JIS cannot
 // hold is stored as empty, so the window starts in the program's folder.
 #pragma once
@@ -83,6 +83,7 @@ class MainWindow {
   std::unique_ptr<ui::ComboBox> labelPositionList;  // label above (0) or below (1) its cell
   std::unique_ptr<ui::ComboBox> textTypeList;       // item i: text type i + 1
   std::unique_ptr<ui::Button> generateButton;
+  std::unique_ptr<ui::CheckBox> embedCheck;  // the drawings themselves in the cells, not image references
   std::unique_ptr<ui::Button> closeButton;
   std::unique_ptr<ui::OpenDialog> openDialog;
 

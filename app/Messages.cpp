@@ -31,6 +31,8 @@ constexpr std::string_view kFixDisk = "ディスクの空き容量を確かめ�
 constexpr std::string_view kFixClose = "ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。";
 constexpr std::string_view kRefused = "インデックスファイルの内容に誤りがあるため、書き込みませんでした。";
 constexpr std::string_view kRefusedFix = "設定を見直してから、もう一度実行して下さい。";
+constexpr std::string_view kNotEmbedded = "インデックスファイルを書き込みましたが、次の図面は埋め込めなかったため、画像の参照のまま残しました。";
+constexpr std::string_view kNotEmbeddedFix = "図面を Jw_cad で開いて確かめるか、埋め込まずに作成して下さい。";
 constexpr std::string_view kReplacesDrawing = "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。";
 
 std::string Text(std::string_view utf8) { return std::string(utf8); }
@@ -103,6 +105,13 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
 
 std::string ReplacesDrawingMessage(std::string_view drawing) {
   return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(drawing) + "\n" + Text(kNameFix);
+}
+
+std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings) {
+  std::string message = Text(kNotEmbedded) + "\n";
+  for (const index::NotEmbedded& drawing : drawings)
+    message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + drawing.Cause + "\n";
+  return message + Text(kNotEmbeddedFix);
 }
 
 }  // namespace zorvik::app

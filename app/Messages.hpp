@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index/Embed.hpp"
 #include "index/IndexName.hpp"
 
 namespace zorvik::sys {
@@ -27,5 +28,8 @@ std::string FileErrorMessage(const sys::FileError& error);
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
 // The index drawing would take the place of a listed drawing (Shift-JIS name).
 std::string ReplacesDrawingMessage(std::string_view drawing);
+// The drawings that could not be embedded, each with its cause; the index
+// drawing was written with their image references.
+std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings);
 
 }  // namespace zorvik::app

@@ -5,6 +5,8 @@
 #include <exception>
 #include <map>
 
+#include "index/BlockNesting.hpp"
+#include "index/PrintedSheet.hpp"
 #include "jww/PaperCodes.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
@@ -71,21 +73,33 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
     entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
     texts.push_back(std::move(index.Texts.at(2 * k)));
 
+    // The cell keeps its image reference when the drawing cannot be read or
+    // its block definitions would be a hazard to the index's readers.
+    const auto fallBack = [&](std::string cause) {
+      fellBack.push_back({name, std::move(cause)});
+      if (hooks.Failed) hooks.Failed(fellBack.back());
+      entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
+      texts.push_back(std::move(index.Texts.at(2 * k + 1)));
+    };
     jww::Document src;
     try {
       jww::ReadJwwFile(folder / sys::NativePath(name), src);
     } catch (const std::exception& e) {
-      fellBack.push_back({name, e.what()});
-      if (hooks.Failed) hooks.Failed(fellBack.back());
-      entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
-      texts.push_back(std::move(index.Texts.at(2 * k + 1)));
+      fallBack(e.what());
+      continue;
+    }
+    LeaveOutUnprinted(src);
+    if (auto problem = BlockNestingProblem(src)) {
+      fallBack(std::move(*problem));
       continue;
     }
 
     // Coordinates are sheet millimetres whatever the layer groups' scales
     // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
     // sheet is the paper itself.
-    jww::BlockInsert insert = FitSheet(SheetArea(src.Header.PaperSize), imageAreas[k]);
+    const Area sheet = SheetArea(src.Header.PaperSize);
+    CutToSheet(src, sheet);
+    jww::BlockInsert insert = FitSheet(sheet, imageAreas[k]);
 
     // Dimensions of newer drawings are expanded when the index is written in
     // an older version, as for the drawing itself.

@@ -7,7 +7,12 @@
 // into the area the image would take: the cell less the insets and the
 // label, centred, aspect kept. The drawing's own block definitions come
 // along with new numbers, so that numbers of different drawings never
-// collide; every entity keeps its attributes.
+// collide; every entity keeps its attributes. A drawing brings what its
+// printed sheet shows (see PrintedSheet.hpp); one whose block definitions
+// insert each other, nest too deep or expand too far (see BlockNesting.hpp)
+// keeps its image reference, as does one that cannot be read. The drawings
+// are read one at a time: the index holds what it has taken, and the one
+// being read.
 #pragma once
 
 #include <cstddef>

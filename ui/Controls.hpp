@@ -96,6 +96,13 @@ class RadioGroup : public Control {
   virtual void SetItemIndex(int index) = 0;
 };
 
+// A check box with its caption to the right: on or off, switched by the user.
+class CheckBox : public Control {
+ public:
+  virtual bool Checked() const = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
 class Button : public Control {
  public:
   std::function<void()> OnClick;
@@ -177,6 +184,8 @@ class Platform {
                                                        const std::vector<std::string>& items, int columns) = 0;
   virtual std::unique_ptr<Button> CreateButton(Window& parent, std::string name, Bounds bounds,
                                                std::string_view caption) = 0;
+  virtual std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, Bounds bounds,
+                                                   std::string_view caption) = 0;
   virtual std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) = 0;
 
   // The system beep of a refused input (MessageBeep 0xFFFF on Windows).

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "WindowFixture.hpp"
+#include "jww/Driver.hpp"
+#include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "sys/Files.hpp"
 
@@ -90,6 +92,49 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   }
   EXPECT_TRUE(d.blockDefs.empty());
   EXPECT_TRUE(d.hasImageSection && d.images.empty());
+}
+
+TEST_F(GenerateTest, WithTheCheckBoxTheDrawingsAreEmbeddedAndTheUnsafeOnesNamed) {
+  // a.jww holds a line; bb.jww a block definition that inserts itself; c.jww
+  // is not a drawing.
+  for (const char* name : {"a.jww", "bb.jww"}) {
+    jww::Document doc = SizedDocument();
+    for (jww::Layer& layer : doc.Layers) layer.State = 2;
+    for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+    jww::Line line;
+    line.Attr.PenStyle = line.Attr.PenColor = 1;
+    line.EndX = 10;
+    AddEntity(doc, line);
+    if (name == std::string("bb.jww")) {
+      jww::BlockDefinition& def = AddBlockDef(doc, "loop");
+      def.Number = 1;
+      jww::BlockInsert insert;
+      insert.BlockNumber = 1;
+      AddMember(def, insert);
+    }
+    std::string error;
+    ASSERT_TRUE(jww::WriteJwwFile(doc, InDir(name), jww::kVersion700, &error)) << error;
+  }
+  WriteFileBytes(InDir("c.jww"), "not a drawing");
+  ChooseTypicalRun();
+  Control<ui::CheckBox>("embedCheck").SetChecked(true);
+  Control<ui::Button>("generateButton").Click();
+
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  const std::string& message = platform->Errors()[0];
+  EXPECT_EQ(message.find("インデックスファイルを書き込みましたが、次の図面は埋め込めなかった"), 0u) << message;
+  EXPECT_NE(message.find("  bb.jww：block definition 'loop' inserts itself\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("  c.jww："), std::string::npos) << message;
+  EXPECT_EQ(message.find("a.jww"), std::string::npos) << message;
+  EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
+
+  const ReadDrawing d = ReadJww(ReadFileBytes(InDir("INDEX.JWW")));
+  ASSERT_EQ(d.entities.size(), 6u);
+  EXPECT_TRUE(std::holds_alternative<jww::BlockInsert>(d.entities[1].record));
+  EXPECT_EQ(std::get<jww::Text>(d.entities[3].record).Text, "^@BMbb.jww,144.5");
+  EXPECT_EQ(std::get<jww::Text>(d.entities[5].record).Text, "^@BMc.jww,144.5");
+  ASSERT_EQ(d.blockDefs.size(), 1u);
+  EXPECT_EQ(d.blockDefs[0].Name, "a.jww");
 }
 
 TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {

@@ -75,6 +75,32 @@ TEST_F(SettingsTest, AFileWrittenFromScratch) {
   EXPECT_EQ(ReadFileBytes(IniPath()), expected);
 }
 
+TEST_F(SettingsTest, TheEmbedCheckBoxIsStoredAndRestored) {
+  const auto closeWith = [&](bool checked) {
+    Restart();
+    Control<ui::CheckBox>("embedCheck").SetChecked(checked);
+    platform->MainWindow()->Close();
+  };
+  closeWith(false);
+  EXPECT_EQ(ReadFileBytes(IniPath()).find("UMEK"), std::string::npos) << "never ticked: the file as it always was";
+  closeWith(true);
+  EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nMOJI=0\r\nUMEK=1\r\n"), std::string::npos);
+  Restart();
+  EXPECT_TRUE(Control<ui::CheckBox>("embedCheck").Checked());
+  EXPECT_TRUE(form->Settings().Embed);
+  closeWith(false);
+  EXPECT_NE(ReadFileBytes(IniPath()).find("UMEK=0\r\n"), std::string::npos);
+  Restart();
+  EXPECT_FALSE(Control<ui::CheckBox>("embedCheck").Checked());
+
+  // Only 0 and 1 mean anything.
+  for (const char* value : {"2", "-1", "yes"}) {
+    WriteFileBytes(IniPath(), std::string("[Sets]\r\nUMEK=") + value + "\r\n");
+    Restart();
+    EXPECT_FALSE(Control<ui::CheckBox>("embedCheck").Checked()) << value;
+  }
+}
+
 // Hangul has no Shift-JIS form: the settings file beside the program is
 // still read and written, and a folder Shift-JIS cannot hold is stored empty,
 // so that the next start shows the program's folder.

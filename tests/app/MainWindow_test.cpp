@@ -67,6 +67,13 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
     EXPECT_TRUE(button->Place() == r.bounds);
     EXPECT_EQ(button->Caption(), Sjis(r.caption));
   }
+  // The check box sits in the free space between the bottom row's buttons,
+  // off until the user or the settings file turns it on.
+  auto* embed = platform->Find<ui::memory::MemoryCheckBox>("embedCheck");
+  ASSERT_NE(embed, nullptr);
+  EXPECT_TRUE(embed->Place() == (ui::Bounds{192, 268, 113, 17}));
+  EXPECT_EQ(embed->Caption(), Sjis("図面を埋め込む"));
+  EXPECT_FALSE(embed->Checked());
 
   auto* edit1 = platform->Find<MemoryEdit>("nameEdit");
   auto* edit2 = platform->Find<MemoryEdit>("folderEdit");

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "cli/Run.hpp"
+#include "jww/Driver.hpp"
+#include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
@@ -90,15 +92,21 @@ TEST(Embed, ExamplesBecomeBlocksAtTheirCellsScale) {
     const test::ReadBlockDef* def = byNumber.at(insert->BlockNumber);
     EXPECT_EQ(def->Name, name);
 
-    // Exactly the drawing's entities, in its order, attributes and all.
-    ASSERT_EQ(def->members.size(), source.entities.size());
-    for (std::size_t i = 0; i < source.entities.size(); ++i) {
-      EXPECT_EQ(def->members[i].className, source.entities[i].className) << "entity " << i;
-      EXPECT_EQ(def->members[i].size, source.entities[i].size) << "entity " << i;
-      EXPECT_EQ(def->members[i].record.index(), source.entities[i].record.index()) << "entity " << i;
+    // The drawing's entities, in its order, attributes and all; the examples
+    // lie on their sheets and use no hidden layer, so only what is drawn in
+    // the auxiliary colour (the elevation's ground) stays out.
+    std::vector<const test::ReadObject*> printed;
+    for (const test::ReadObject& entity : source.entities)
+      if (std::visit([](const auto& record) { return record.Attr.PenColor != 9; }, entity.record))
+        printed.push_back(&entity);
+    ASSERT_EQ(def->members.size(), printed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      EXPECT_EQ(def->members[i].className, printed[i]->className) << "entity " << i;
+      EXPECT_EQ(def->members[i].size, printed[i]->size) << "entity " << i;
+      EXPECT_EQ(def->members[i].record.index(), printed[i]->record.index()) << "entity " << i;
     }
     if (const auto* first = std::get_if<jww::Line>(&def->members[0].record)) {
-      const auto& original = std::get<jww::Line>(source.entities[0].record);
+      const auto& original = std::get<jww::Line>(printed[0]->record);
       EXPECT_EQ(first->StartX, original.StartX);
       EXPECT_EQ(first->Attr.PenColor, original.Attr.PenColor);
     }
@@ -140,6 +148,101 @@ TEST(Embed, AnUnreadableDrawingKeepsItsImageReference) {
   EXPECT_TRUE(std::holds_alternative<jww::BlockInsert>(index.entities[1].record));
   EXPECT_EQ(std::get<jww::Text>(index.entities[3].record).Text.substr(0, 15), "^@BMbroken.jww,");
   EXPECT_TRUE(std::holds_alternative<jww::BlockInsert>(index.entities[5].record));
+}
+
+// A drawing of our own on A4 (sheet -148.5..148.5 x -105..105), every layer
+// shown.
+jww::Document SmallDrawing() {
+  jww::Document doc = test::SizedDocument();
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  return doc;
+}
+
+void Write(jww::Document& doc, const fs::path& path) {
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+jww::Line LineOf(double x1, double y1, double x2, double y2, std::uint8_t style = 1, std::uint16_t group = 0) {
+  jww::Line line;
+  line.Attr.PenStyle = style;
+  line.Attr.PenColor = 1;
+  line.Attr.LayerGroup = group;
+  line.StartX = x1, line.StartY = y1, line.EndX = x2, line.EndY = y2;
+  return line;
+}
+
+TEST(Embed, OnlyWhatThePrintedSheetShows) {
+  test::TempDir dir;
+  jww::Document doc = SmallDrawing();
+  doc.LayerGroups.at(5).State = 0;
+  test::AddEntity(doc, LineOf(100, 0, 200, 10));       // cut at the right edge
+  test::AddEntity(doc, LineOf(-705, 200, 377, 526));   // outside
+  test::AddEntity(doc, LineOf(0, 0, 10, 10, 1, 5));    // hidden layer group
+  test::AddEntity(doc, LineOf(0, 0, 10, 10, 9));       // auxiliary line type
+  Write(doc, dir.path() / "plan.jww");
+
+  QuietHost host;
+  ASSERT_EQ(RunCli({"--yes", "--embed", Utf8(dir.path() / "plan.jww")}, host), 0) << host.err;
+  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
+  ASSERT_EQ(index.blockDefs.size(), 1u);
+  const auto& members = index.blockDefs[0].members;
+  ASSERT_EQ(members.size(), 1u);
+  const auto& line = std::get<jww::Line>(members[0].record);
+  EXPECT_EQ(line.StartX, 100);
+  EXPECT_DOUBLE_EQ(line.EndX, 148.5);
+  EXPECT_DOUBLE_EQ(line.EndY, 4.85);
+}
+
+TEST(Embed, UnsafeBlockDefinitionsKeepTheImageReference) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int32_t, std::int32_t>> inserts;  // definition n inserts definition m
+    std::int32_t definitions;
+    const char* cause;
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> chain;
+  for (std::int32_t n = 1; n < 40; ++n) chain.push_back({n, n + 1});
+  const Case cases[] = {
+      {"inserts itself", {{1, 1}}, 1, "block definition 'b1' inserts itself"},
+      {"A -> B -> A", {{1, 2}, {2, 1}}, 2, "block definitions 'b1' -> 'b2' -> 'b1' insert each other"},
+      {"40 deep", chain, 40, "block definitions nested more than 32 deep ('b1' and on)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    jww::Document doc = SmallDrawing();
+    doc.BlockDefs.reserve(static_cast<std::size_t>(c.definitions));
+    for (std::int32_t n = 1; n <= c.definitions; ++n) {
+      jww::BlockDefinition& def = test::AddBlockDef(doc, "b" + std::to_string(n));
+      def.Number = n;
+      test::AddMember(def, LineOf(0, 0, 1, 1));
+    }
+    for (const auto& [from, to] : c.inserts) {
+      jww::BlockInsert insert;
+      insert.Attr.PenStyle = insert.Attr.PenColor = 1;
+      insert.ScaleX = insert.ScaleY = 1;
+      insert.BlockNumber = to;
+      test::AddMember(doc.BlockDefs.at(static_cast<std::size_t>(from - 1)), insert);
+    }
+    test::AddEntity(doc, LineOf(0, 0, 10, 10));
+    Write(doc, dir.path() / "bad.jww");
+    std::vector<fs::path> files = CopyExamples(dir.path());
+    files.resize(1);
+    files.push_back(dir.path() / "bad.jww");
+
+    QuietHost host;
+    EXPECT_EQ(RunCli(Args({"--yes", "--embed", "--grid", "2x1"}, files), host), 1);
+    EXPECT_NE(host.err.find(std::string("warning: cannot embed bad.jww (") + c.cause + ")"), std::string::npos)
+        << host.err;
+    const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(dir.path() / "INDEX.JWW"));
+    ASSERT_EQ(index.entities.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<jww::BlockInsert>(index.entities[1].record));
+    EXPECT_EQ(std::get<jww::Text>(index.entities[3].record).Text.substr(0, 12), "^@BMbad.jww,");
+    for (const test::ReadBlockDef& def : index.blockDefs) EXPECT_NE(def.Name.substr(0, 1), "b") << def.Name;
+  }
 }
 
 TEST(Embed, ProgressOnlyOnATerminal) {

@@ -16,6 +16,7 @@
 #include <shlobj.h>
 
 #include "app/MainWindow.hpp"
+#include "jww/Driver.hpp"
 #include "gui/GuiDriver.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -203,6 +204,7 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
       {"textTypeList", L"ComboBox", {408, 232, 489, 253}, nullptr, 13},
       {"generateButton", L"Button", {8, 264, 185, 289}, L"設定保存してJWW起動", 13},
       {"closeButton", L"Button", {312, 264, 489, 289}, L"終　　　了", 13},
+      {"embedCheck", L"Button", {192, 268, 305, 285}, L"図面を埋め込む", 13},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -625,6 +627,70 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(ReadFileBytes(backup), marked);
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened.size(), 2u);
+}
+
+// Ticking 図面を埋め込む puts the drawings themselves into their cells; a
+// drawing whose block definition inserts itself keeps its image reference and
+// is named in one box after the index drawing is written.
+TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
+  TempDir drawings;
+  for (const char* name : {"a.jww", "bb.jww", "loop.jww"}) {
+    jww::Document doc;
+    jww::ClearDocument(doc);
+    jww::SizeDocumentTables(doc);
+    doc.Header.Signature = "JwwData.";
+    doc.Header.PaperSize = 4;
+    for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+    for (jww::Layer& layer : doc.Layers) layer.State = 2;
+    doc.Lines.push_back({{0, 1, 1}, 0, 0, 100, 50});
+    doc.EntityList.push_back({jww::entLine, 0});
+    doc.LineCount = doc.Header.EntityCount = 1;
+    if (name == std::string("loop.jww")) {
+      jww::BlockDefinition& def = doc.BlockDefs.emplace_back();
+      def.Name = "loop";
+      def.Number = 1;
+      def.Blocks.push_back({{0, 1, 1}, 0, 0, 1, 1, 0, 1});
+      def.EntityList.push_back({jww::entBlock, 0});
+      def.BlockCount = def.EntityCount = 1;
+      doc.BlockDefArrayCount = doc.Header.BlockDefCount = 1;
+    }
+    std::string error;
+    ASSERT_TRUE(jww::WriteJwwFile(doc, drawings.path() / name, jww::kVersion700, &error)) << error;
+  }
+
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.path().wstring() + L"\\");
+  program.Add(L"\"a.jww\" \"bb.jww\" \"loop.jww\"");
+  program.Choose("columnsList", 2);
+  EXPECT_EQ(SendMessageW(program["embedCheck"], BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  program.Click("embedCheck");
+  EXPECT_EQ(SendMessageW(program["embedCheck"], BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  std::wstring told;
+  {
+    DialogAnswer answer([&](HWND box) {
+      told = MessageBoxText(box);
+      Press(box, IDOK);
+    });
+    program.Click("generateButton");
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_NE(told.find(L"次の図面は埋め込めなかった"), std::wstring::npos) << told;
+  EXPECT_NE(told.find(L"loop.jww：block definition 'loop' inserts itself"), std::wstring::npos) << told;
+  EXPECT_EQ(told.find(L"a.jww："), std::wstring::npos) << told;
+  EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{drawings.path() / L"INDEX.JWW"}));
+
+  const ReadDrawing index = ReadJww(ReadFileBytes(drawings.path() / L"INDEX.JWW"));
+  ASSERT_EQ(index.entities.size(), 6u);
+  ASSERT_EQ(index.blockDefs.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_TRUE(std::holds_alternative<jww::BlockInsert>(index.entities[2 * k + 1].record)) << k;
+    EXPECT_EQ(index.blockDefs[k].Name, k == 0 ? "a.jww" : "bb.jww");
+    ASSERT_EQ(index.blockDefs[k].members.size(), 1u);
+    EXPECT_EQ(std::get<jww::Line>(index.blockDefs[k].members[0].record).EndX, 100);
+  }
+  EXPECT_EQ(std::get<jww::Text>(index.entities[5].record).Text.substr(0, 13), "^@BMloop.jww,");
 }
 
 // Drawings in a folder whose name Shift-JIS cannot hold (𠮷 is a common

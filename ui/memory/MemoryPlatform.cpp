@@ -59,6 +59,7 @@ template class MemoryControl<ListBox>;
 template class MemoryControl<ComboBox>;
 template class MemoryControl<RadioGroup>;
 template class MemoryControl<Button>;
+template class MemoryControl<CheckBox>;
 
 MemoryLabel::MemoryLabel(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption,
                          int fontHeight)
@@ -192,6 +193,10 @@ MemoryButton::MemoryButton(MemoryPlatform& platform, std::string name, ui::Bound
 
 void MemoryButton::Click() { platform_.Dispatch(OnClick); }
 
+MemoryCheckBox::MemoryCheckBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds,
+                               std::string_view caption)
+    : MemoryControl(platform, std::move(name), bounds), caption_(caption) {}
+
 bool MemoryOpenDialog::Execute() {
   auto chosen = platform_.NextDialog(Options);
   files_ = chosen ? std::move(*chosen) : std::vector<std::filesystem::path>{};
@@ -238,6 +243,11 @@ std::unique_ptr<RadioGroup> MemoryPlatform::CreateRadioGroup(Window&, std::strin
 std::unique_ptr<Button> MemoryPlatform::CreateButton(Window&, std::string name, ui::Bounds bounds,
                                                      std::string_view caption) {
   return std::make_unique<MemoryButton>(*this, std::move(name), bounds, caption);
+}
+
+std::unique_ptr<CheckBox> MemoryPlatform::CreateCheckBox(Window&, std::string name, ui::Bounds bounds,
+                                                         std::string_view caption) {
+  return std::make_unique<MemoryCheckBox>(*this, std::move(name), bounds, caption);
 }
 
 std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {

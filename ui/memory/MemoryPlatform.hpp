@@ -177,6 +177,18 @@ class MemoryButton : public MemoryControl<Button> {
   std::string caption_;
 };
 
+class MemoryCheckBox : public MemoryControl<CheckBox> {
+ public:
+  MemoryCheckBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption);
+  bool Checked() const override { return checked_; }
+  void SetChecked(bool checked) override { checked_ = checked; }
+  const std::string& Caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+  bool checked_ = false;
+};
+
 class MemoryOpenDialog : public OpenDialog {
  public:
   explicit MemoryOpenDialog(MemoryPlatform& platform) : platform_(platform) {}
@@ -209,6 +221,8 @@ class MemoryPlatform : public Platform {
                                                int columns) override;
   std::unique_ptr<Button> CreateButton(Window& parent, std::string name, ui::Bounds bounds,
                                        std::string_view caption) override;
+  std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, ui::Bounds bounds,
+                                           std::string_view caption) override;
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
 
   void Beep() override { ++beeps_; }

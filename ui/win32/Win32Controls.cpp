@@ -315,6 +315,13 @@ class Win32Button : public Child<Button> {
   void Click() override { platform_.Dispatch(OnClick); }
 };
 
+class Win32CheckBox : public Child<CheckBox> {
+ public:
+  using Child::Child;
+  bool Checked() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
+  void SetChecked(bool checked) override { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+};
+
 // "Description|pattern|..." as the dialog wants it: parts ended by a zero,
 // and one more zero after the last.
 std::wstring DialogFilter(std::string_view filter) {
@@ -491,6 +498,13 @@ std::unique_ptr<Button> Win32Platform::CreateButton(Window& parent, std::string 
   const HWND hwnd =
       CreateChild(parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, bounds, kFontHeight);
   return std::make_unique<Win32Button>(*this, std::move(name), hwnd);
+}
+
+std::unique_ptr<CheckBox> Win32Platform::CreateCheckBox(Window& parent, std::string name, Bounds bounds,
+                                                        std::string_view caption) {
+  const HWND hwnd = CreateChild(*this, parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, bounds,
+                                kFontHeight);
+  return std::make_unique<Win32CheckBox>(*this, std::move(name), hwnd);
 }
 
 std::unique_ptr<OpenDialog> Win32Platform::CreateOpenDialog(Window& parent) {

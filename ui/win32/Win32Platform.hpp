@@ -78,6 +78,8 @@ class Win32Platform : public Platform {
                                                int columns) override;
   std::unique_ptr<Button> CreateButton(Window& parent, std::string name, Bounds bounds,
                                        std::string_view caption) override;
+  std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, Bounds bounds,
+                                           std::string_view caption) override;
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
 
   void Beep() override;
