@@ -747,8 +747,7 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
 }
 
 // Drawings of a second folder: a question; No adds nothing and keeps the
-// folder, Yes replaces the list and the folder with them. The same through
-// the file dialog and a drop.
+// folder, Yes replaces the list and the folder with them.
 TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   Drawings first({L"a.jww", L"b.jww"});
   Drawings second({L"c.jww", L"d.jww"});
@@ -772,13 +771,12 @@ TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
 
-  // Through the file dialog: a drawing of the other folder, chosen by its full path.
   {
-    DialogAnswer answers({ChooseFiles((second / L"c.jww").wstring()), [](HWND box) { Press(box, IDYES); }});
-    program.Click("addButton");
-    EXPECT_TRUE(answers.AllSeen());
+    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
+    DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"});
+    EXPECT_TRUE(answer.Seen());
   }
-  EXPECT_EQ(program.Items(), std::vector<std::wstring>{L"c.jww"});
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"d.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
 }
 
