@@ -1,6 +1,8 @@
 #include "app/MainWindow.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -179,7 +181,9 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
 void MainWindow::Shown() {
   const std::filesystem::path exeFolder = sys::FolderOf(platform_.ProgramPath());
-  settingsPath = exeFolder / sys::PathFromUtf8("zorvik.ini");
+  programSettings = exeFolder / sys::PathFromUtf8("zorvik.ini");
+  if (const std::filesystem::path folder = platform_.UserSettingsFolder(); !folder.empty())
+    userSettings = folder / sys::PathFromUtf8("zorvik.ini");
   nameEdit->SetText("INDEX");
   folderEdit->SetPathText(exeFolder);
   formatList->SetItemIndex(formatList->Count() - 1);
@@ -187,13 +191,34 @@ void MainWindow::Shown() {
   RestoreSettings();
 }
 
-void MainWindow::Closing() { StoreSettings(); }
+// Settings that can be stored nowhere are lost: the window closes all the
+// same, but says so.
+void MainWindow::Closing() {
+  std::vector<std::filesystem::path> failed;
+  if (!StoreSettings(&failed)) platform_.ShowError(SettingsLostMessage(failed));
+}
 
 void MainWindow::Close() { window->Close(); }
+
+namespace {
+
+// The settings file stored last: the program's while its folder can be
+// written (a portable copy), the user's where it cannot.
+std::filesystem::path SettingsToRead(const std::filesystem::path& program, const std::filesystem::path& user) {
+  if (user.empty() || !sys::FileExists(user)) return program;
+  if (!sys::FileExists(program)) return user;
+  std::error_code programError, userError;
+  const auto programTime = std::filesystem::last_write_time(program, programError);
+  const auto userTime = std::filesystem::last_write_time(user, userError);
+  return !userError && (programError || userTime > programTime) ? user : program;
+}
+
+}  // namespace
 
 // A key that is missing or empty leaves its element as it is; a choice outside
 // its list is ignored; the position is taken as it stands.
 void MainWindow::RestoreSettings() {
+  const std::filesystem::path settingsPath = SettingsToRead(programSettings, userSettings);
   for (const StoredSetting& s : SettingsTable::kRows) {
     std::string value;
     if (!ReadSetting(s.Section, s.Key, value, settingsPath, s.BufferSize)) continue;
@@ -220,18 +245,20 @@ void MainWindow::RestoreSettings() {
   }
 }
 
-// Settings that cannot be stored are lost without a word: the window closes
-// all the same. The file is replaced in one step, so it is never left half
+// The file beside the program comes first when it exists, or when the user
+// has none yet; the user's file takes the settings the program's folder
+// cannot. Each file is replaced in one step, so it is never left half
 // written.
-void MainWindow::StoreSettings() {
+bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) {
+  std::vector<SettingValue> values;
   try {
-    std::vector<SettingValue> values;
+    const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
     for (const StoredSetting& s : SettingsTable::kRows) {
       // A check box that is off and was never stored keeps out of the file,
       // so a window that never embedded writes the file it always wrote.
       if (const auto* check = std::get_if<std::unique_ptr<ui::CheckBox> MainWindow::*>(&s.Element)) {
-        std::string stored;
-        if (!(this->**check)->Checked() && !ReadSetting(s.Section, s.Key, stored, settingsPath, s.BufferSize))
+        std::string value;
+        if (!(this->**check)->Checked() && !ReadSetting(s.Section, s.Key, value, stored, s.BufferSize))
           continue;
       }
       std::string value = std::visit(
@@ -260,9 +287,26 @@ void MainWindow::StoreSettings() {
           s.Element);
       values.push_back({s.Section, s.Key, std::move(value)});
     }
-    WriteSettings(values, settingsPath, platform_.Files());
   } catch (const std::exception&) {
+    return false;
   }
+
+  std::vector<std::filesystem::path> files;
+  const bool userHasOne = !userSettings.empty() && sys::FileExists(userSettings);
+  if (sys::FileExists(programSettings) || !userHasOne) files.push_back(programSettings);
+  if (!userSettings.empty()) files.push_back(userSettings);
+  for (const std::filesystem::path& file : files) {
+    try {
+      if (file == userSettings) {
+        std::error_code ignored;  // a folder that cannot be made fails the write below
+        std::filesystem::create_directories(file.parent_path(), ignored);
+      }
+      if (WriteSettings(values, file, platform_.Files())) return true;
+    } catch (const std::exception&) {
+    }
+  }
+  if (failedFiles) *failedFiles = files;
+  return false;
 }
 
 // --- the drawing list ---
@@ -285,7 +329,15 @@ bool IsJwwFile(const std::filesystem::path& path) {
 
 void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
   if (paths.empty()) return;
-  folderEdit->SetPathText(sys::FolderOf(paths.front()));
+  // The index names its drawings without their folder: they all come from
+  // one folder, the folder field's.
+  const std::filesystem::path folder = sys::FolderOf(paths.front());
+  if (drawingList->Count() > 0 && !index::SameFolder(folder, folderEdit->PathText())) {
+    if (std::none_of(paths.begin(), paths.end(), IsJwwFile)) return;
+    if (!platform_.AskYesNo(OtherFolderQuestion(folderEdit->PathText(), folder))) return;
+    drawingList->Clear();
+  }
+  folderEdit->SetPathText(folder);
   // The index drawing names each drawing in Shift-JIS: a name it cannot hold
   // is left out, and said so.
   std::vector<std::filesystem::path> skipped;
@@ -386,6 +438,13 @@ void MainWindow::SetSettings(const index::IndexSettings& settings) {
 }
 
 void MainWindow::Generate() {
+  // The name as typed: the drawing holds it in Shift-JIS.
+  if (const std::string character = index::CharacterShiftJisLacks(sys::Utf8Path(nameEdit->PathText()));
+      !character.empty()) {
+    platform_.ShowError(NameNotShiftJisMessage(character));
+    nameEdit->SetFocus();
+    return;
+  }
   const index::IndexSettings settings = Settings();
   if (text::StripBlanks(settings.Name).empty()) {
     platform_.Beep();
@@ -399,7 +458,11 @@ void MainWindow::Generate() {
   }
 
   index::WriteHooks hooks;
+  hooks.ConfirmLeaveOut = [&](const std::vector<std::string>& leftOut) {
+    return platform_.AskYesNo(LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut));
+  };
   hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion()); };
+  hooks.Files = &platform_.Files();
   const index::WriteResult result = index::WriteIndex(settings, hooks);
   switch (result.Cause) {
     case index::Failure::None:
@@ -421,13 +484,20 @@ void MainWindow::Generate() {
       platform_.ShowError(DocumentRefusedMessage(result.Path, result.Reason));
       return;
     case index::Failure::File:
-      platform_.ShowError(FileErrorMessage(*result.File));
+      platform_.ShowError(FileErrorMessage(*result.File, {result.HadIndex, result.HadBackup}));
       return;
   }
   if (result.Result == index::Outcome::Declined) {
-    nameEdit->SetFocus();
+    // No to the drawings left out: the grid is what to change.
+    if (result.Declined == index::Question::LeaveOut)
+      columnsList->SetFocus();
+    else
+      nameEdit->SetFocus();
     return;
   }
+  // The settings of a written index are kept at once, not only when the
+  // window closes; a failure here is said when it closes.
+  StoreSettings();
   // Written: the drawings that kept their image reference are named before
   // the index drawing opens over the window.
   if (!result.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(result.NotEmbedded));

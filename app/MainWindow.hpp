@@ -6,11 +6,16 @@
 // choices. Texts are Shift-JIS. Tests find the controls by their names
 // ("nameEdit", "drawingList" ...) on the platform.
 //
-// Settings (zorvik.ini beside the program): the window's position, the name
-// and folder of the index drawing and the choices of the six drop-down lists
-// and whether the drawings are embedded are restored when the window is shown and stored when it closes. Folders
-// are paths, whatever characters they hold; a folder that Shift-JIS cannot
-// hold is stored as empty, so the window starts in the program's folder.
+// Settings: the window's position, the name and folder of the index drawing
+// and the choices of the six drop-down lists and of embedding are restored when the window is
+// shown, and stored when an index drawing is written and when the window
+// closes. They go to zorvik.ini beside the program (a portable copy keeps its
+// settings with it), or, where the program's folder cannot be written (under
+// Program Files, on a read-only share), to zorvik.ini in the user's settings
+// folder; the same keys either way. Settings that fit in neither are said so
+// when the window closes. Folders are paths, whatever characters they hold; a
+// folder that Shift-JIS cannot hold is stored as empty, so the window starts
+// in the program's folder.
 #pragma once
 
 #include <filesystem>
@@ -35,7 +40,8 @@ class MainWindow {
   // Adds the drawings among the files chosen or dropped (full paths): the
   // folder field follows the first file, only .JWW files go into the list;
   // files whose names Shift-JIS cannot hold are listed in one message after
-  // the others are added.
+  // the others are added. Drawings of another folder than the listed ones
+  // replace the list on Yes to a question, and are not added on No.
   void AddFiles(const std::vector<std::filesystem::path>& paths);
   void DeleteSelected();
   void MoveUp();    // the focused drawing
@@ -53,7 +59,9 @@ class MainWindow {
   friend class SettingsTable;
 
   void RestoreSettings();
-  void StoreSettings();
+  // False when no settings file could take them; failedFiles names the
+  // files tried.
+  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr);
 
   // The window first: every control is a child of it.
   std::unique_ptr<ui::Window> window;
@@ -87,9 +95,9 @@ class MainWindow {
   std::unique_ptr<ui::Button> closeButton;
   std::unique_ptr<ui::OpenDialog> openDialog;
 
-  // The settings file beside the program: its folder + "zorvik.ini"; set
-  // when shown.
-  std::filesystem::path settingsPath;
+  // The settings files beside the program and in the user's settings folder
+  // (empty when there is none); set when shown.
+  std::filesystem::path programSettings, userSettings;
 
   ui::Platform& platform_;
 };

@@ -4,6 +4,8 @@
 // Shift-JIS has not; the question box takes Shift-JIS.
 #include "app/Messages.hpp"
 
+#include <initializer_list>
+
 #include "sys/Files.hpp"
 #include "text/ShiftJisText.hpp"
 #include "text/Encoding.hpp"
@@ -25,7 +27,21 @@ constexpr std::string_view kCannotWrite = "インデックスファイルを書�
 constexpr std::string_view kCannotBackup = "以前のインデックスファイルをバックアップにできませんでした。";
 constexpr std::string_view kCannotReplace = "新しいインデックスファイルを置けませんでした。";
 constexpr std::string_view kCannotRead = "ファイルを読み込めませんでした。";
-constexpr std::string_view kUnchanged = "以前のファイルとバックアップはそのまま残っています。";
+constexpr std::string_view kCannotReplaceReadOnly = "以前のインデックスファイルが読み取り専用のため、置き換えられませんでした。";
+constexpr std::string_view kBothUnchanged = "以前のファイルとバックアップはそのまま残っています。";
+constexpr std::string_view kIndexUnchanged = "以前のインデックスファイルはそのまま残っています。";
+constexpr std::string_view kBackupUnchanged = "以前のバックアップはそのまま残っています。";
+constexpr std::string_view kFixReadOnly = "ファイルのプロパティで読み取り専用を外してから、もう一度実行して下さい。";
+constexpr std::string_view kNameNotShiftJis = "インデックスファイル名の「{}」は Shift-JIS で表せないため、図面に書き込めません。";
+constexpr std::string_view kLeaveOutQuestion = "一覧の図面は {} 個ですが、横 {} × 縦 {} のマスは {} 個です。\n次の図面はインデックスファイルに入りません。\n";
+constexpr std::string_view kLeaveOutAsk = "入らない図面を除いて書き込みますか？\n（いいえ：何も書き込まず、マスの数を選び直せます）";
+constexpr std::string_view kOtherFolderQuestion = "追加する図面は、一覧の図面と別のフォルダにあります。\n一覧：{}\n追加：{}\n";
+constexpr std::string_view kOtherFolderWhy = "インデックスファイルは図面をフォルダなしの名前で記入するため、一つのフォルダの図面だけを使えます。\n";
+constexpr std::string_view kOtherFolderAsk = "一覧を追加する図面に置き換えますか？\n（いいえ：何も追加しません）";
+constexpr std::string_view kSettingsLost = "設定を保存できませんでした。次回は今回の設定で始まりません。";
+constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
+// Drawings named in a question, then "…" for the rest.
+constexpr std::size_t kNamesShown = 5;
 constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
 constexpr std::string_view kFixDisk = "ディスクの空き容量を確かめてから、もう一度実行して下さい。";
 constexpr std::string_view kFixClose = "ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。";
@@ -36,6 +52,28 @@ constexpr std::string_view kNotEmbeddedFix = "図面を Jw_cad で開いて確�
 constexpr std::string_view kReplacesDrawing = "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。";
 
 std::string Text(std::string_view utf8) { return std::string(utf8); }
+
+// utf8 with each "{}" replaced by the next of values, in order.
+std::string Fill(std::string_view utf8, std::initializer_list<std::string> values) {
+  std::string out;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8.substr(i, 2) == "{}" && value != values.end()) {
+      out += *value++;
+      ++i;
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
+
+// A question's text in Shift-JIS, as the question box takes it; a character
+// Shift-JIS has not (in a folder's name) shows as "?".
+std::string QuestionText(std::string_view utf8) {
+  std::size_t replaced = 0;
+  return text::Utf16ToSjis(text::Utf8ToUtf16(utf8), &replaced);
+}
 
 std::string FileLine(const std::filesystem::path& file) { return Text(kFileLabel) + sys::Utf8Path(file) + "\n"; }
 
@@ -66,11 +104,14 @@ std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& fil
   return message + Text(kSkippedFix);
 }
 
-std::string FileErrorMessage(const sys::FileError& error) {
+std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier) {
   using Step = sys::FileError::Step;
   std::string_view what = kCannotWrite;
   std::string_view fix = kFixDisk;
-  std::string_view state = kUnchanged;
+  std::string_view state = earlier.Index && earlier.Backup ? kBothUnchanged
+                           : earlier.Index                 ? kIndexUnchanged
+                           : earlier.Backup                ? kBackupUnchanged
+                                                           : std::string_view{};
   switch (error.step) {
     case Step::Create:
       what = kCannotCreate;
@@ -82,6 +123,10 @@ std::string FileErrorMessage(const sys::FileError& error) {
     case Step::Backup:
       what = kCannotBackup;
       fix = kFixClose;
+      break;
+    case Step::ReadOnly:
+      what = kCannotReplaceReadOnly;
+      fix = kFixReadOnly;
       break;
     case Step::Replace:
       what = kCannotReplace;
@@ -101,6 +146,30 @@ std::string FileErrorMessage(const sys::FileError& error) {
 
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason) {
   return Text(kRefused) + "\n" + FileLine(file) + ReasonLine(reason) + Text(kRefusedFix);
+}
+
+std::string NameNotShiftJisMessage(std::string_view character) {
+  return Fill(kNameNotShiftJis, {std::string(character)}) + "\n" + Text(kNameFix);
+}
+
+std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut) {
+  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
+                                                  std::to_string(rows), std::to_string(columns * rows)});
+  for (std::size_t i = 0; i < leftOut.size() && i < kNamesShown; ++i)
+    question += "  " + text::SjisToUtf8(leftOut[i]) + "\n";
+  if (leftOut.size() > kNamesShown) question += Fill("  …（ほか {} 個）\n", {std::to_string(leftOut.size() - kNamesShown)});
+  return QuestionText(question + Text(kLeaveOutAsk));
+}
+
+std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added) {
+  return QuestionText(Fill(kOtherFolderQuestion, {sys::Utf8Path(listed), sys::Utf8Path(added)}) +
+                      Text(kOtherFolderWhy) + Text(kOtherFolderAsk));
+}
+
+std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {
+  std::string message = Text(kSettingsLost) + "\n";
+  for (const std::filesystem::path& file : files) message += FileLine(file);
+  return message + Text(kSettingsFix);
 }
 
 std::string ReplacesDrawingMessage(std::string_view drawing) {

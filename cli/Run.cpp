@@ -36,7 +36,9 @@ void CheckName(const Options& options, const std::string& name, const std::files
 // The index drawing's name in Shift-JIS.
 std::string NameOf(const Options& options) {
   const auto name = ToShiftJis(options.Name);
-  if (!name) throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS");
+  if (!name)
+    throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS (" +
+                     index::CharacterShiftJisLacks(options.Name) + " has no Shift-JIS form)");
   // The window refuses the same names: nothing left once blanks, full-width
   // blanks and control characters are left out.
   if (text::StripBlanks(*name).empty()) throw UsageError("the index drawing's name is blank");

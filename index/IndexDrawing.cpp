@@ -5,6 +5,7 @@
 
 #include "index/Generation.hpp"
 #include "jww/Driver.hpp"
+#include "jww/Writer.hpp"
 #include "text/ShiftJis.hpp"
 
 namespace zorvik::index {
@@ -105,12 +106,21 @@ WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) {
     return fail(Failure::ReplacesDrawing);
   }
 
-  // An existing file is replaced only on Yes.
+  // Drawings beyond the cells are left out only on Yes, an existing file is
+  // replaced only on Yes.
+  const auto decline = [&](Question question) {
+    result.Result = Outcome::Declined;
+    result.Declined = question;
+    return std::move(result);
+  };
   try {
-    if (sys::FileExists(result.Path) && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) {
-      result.Result = Outcome::Declined;
-      return result;
-    }
+    if (const std::vector<std::string> leftOut = LeftOutDrawings(settings);
+        !leftOut.empty() && hooks.ConfirmLeaveOut && !hooks.ConfirmLeaveOut(leftOut))
+      return decline(Question::LeaveOut);
+    result.HadIndex = sys::FileExists(result.Path);
+    if (result.HadIndex && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) return decline(Question::Replace);
+    std::error_code ignored;  // anything there stays there, a file or not
+    result.HadBackup = std::filesystem::exists(result.Backup, ignored);
   } catch (const std::exception& e) {
     result.Reason = e.what();
     return fail(Failure::CannotAsk);
@@ -122,7 +132,8 @@ WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) {
 
   std::string error;
   try {
-    if (!jww::WriteJwwFile(result.Document, result.Path, settings.Version, &error, result.Backup)) {
+    if (!jww::WriteJwwFileWith(result.Document, result.Path, settings.Version, &error, nullptr,
+                               {.Backup = result.Backup, .Files = hooks.Files})) {
       result.Reason = std::move(error);
       return fail(Failure::DocumentRefused);
     }

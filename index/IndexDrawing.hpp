@@ -49,6 +49,9 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
 
 enum class Outcome { Written, Declined, Failed };
 
+// The question a Declined write was answered No to.
+enum class Question { None, LeaveOut, Replace };
+
 enum class Failure {
   None,
   NameRefused,      // Name holds the problem
@@ -61,25 +64,35 @@ enum class Failure {
 struct WriteResult {
   Outcome Result = Outcome::Failed;
   Failure Cause = Failure::None;
+  Question Declined = Question::None;
   NameProblem Name = NameProblem::None;
   std::string Drawing;  // Shift-JIS
   std::string Reason;   // UTF-8
   std::optional<sys::FileError> File;
   std::filesystem::path Path, Backup;
+  // Whether the index drawing and its backup were there before the write: a
+  // failed write leaves exactly these.
+  bool HadIndex = false, HadBackup = false;
   std::vector<std::string> LeftOut;
   std::vector<index::NotEmbedded> NotEmbedded;
   jww::Document Document;  // as built; empty when nothing was built
 };
 
 struct WriteHooks {
+  // Asked when the list holds more drawings than the grid has cells, with
+  // the drawings left out; true writes the index without them. None writes
+  // it all the same (a front end warns on its own).
+  std::function<bool(const std::vector<std::string>& leftOut)> ConfirmLeaveOut;
   // Asked when the index drawing exists already; true replaces it (the old
   // one becomes the backup). None declines.
   std::function<bool()> ConfirmReplace;
   EmbedHooks Embed;
+  // The file-system steps of the write; nullptr: the system's.
+  sys::FileSystem* Files = nullptr;
 };
 
-// Checks the name and the drawings, asks before replacing an existing index
-// drawing, builds it and writes it safely: the new file goes in place only
+// Checks the name and the drawings, asks before leaving drawings out and
+// before replacing an existing index drawing, builds it and writes it safely: the new file goes in place only
 // once written whole, the old one becomes the backup in the same step, and
 // a failure leaves both as they were. Errors of the document's own content
 // (a grid without cells) raise as they do in BuildIndexDrawing.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sys/Files.hpp"
+#include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
 
 namespace zorvik::index {
@@ -39,7 +40,24 @@ bool IsReservedName(std::string_view name) {
   return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
+// Bytes of the UTF-8 character that starts with lead; a stray byte counts as one.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
 }  // namespace
+
+std::string CharacterShiftJisLacks(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::string_view character = utf8.substr(i, Utf8Length(static_cast<unsigned char>(utf8[i])));
+    if (!text::Utf8ToSjis(character)) return std::string(character);
+    i += character.size();
+  }
+  return {};
+}
 
 NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder) {
   if (text::StripBlanks(name).empty()) return NameProblem::Blank;

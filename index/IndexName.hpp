@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace zorvik::index {
@@ -20,5 +21,10 @@ enum class NameProblem {
 // name is Shift-JIS, without its extension ".JWW". An empty folder leaves
 // the whole path's length unchecked.
 NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder);
+
+// The first character of a name as typed (UTF-8) that has no Shift-JIS form,
+// as UTF-8 (an emoji, a Korean letter); empty when every character has one.
+// The drawing names itself in Shift-JIS, so such a name cannot be used.
+std::string CharacterShiftJisLacks(std::string_view utf8);
 
 }  // namespace zorvik::index

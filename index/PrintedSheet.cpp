@@ -18,13 +18,13 @@ constexpr std::uint16_t kAuxiliaryColor = 9;
 // Calls f(array, kind) for each entity array of arrays.
 template <class F>
 void ForEachArray(jww::EntityArrays& a, F&& f) {
-  f(a.Lines, a.LineCount, jww::entLine);
-  f(a.Arcs, a.ArcCount, jww::entArc);
-  f(a.Points, a.PointCount, jww::entPoint);
-  f(a.Texts, a.TextCount, jww::entText);
-  f(a.Dimensions, a.DimensionCount, jww::entDimension);
-  f(a.Solids, a.SolidCount, jww::entSolid);
-  f(a.Blocks, a.BlockCount, jww::entBlock);
+  f(a.Lines, jww::entLine);
+  f(a.Arcs, jww::entArc);
+  f(a.Points, jww::entPoint);
+  f(a.Texts, jww::entText);
+  f(a.Dimensions, jww::entDimension);
+  f(a.Solids, jww::entSolid);
+  f(a.Blocks, jww::entBlock);
 }
 
 // Keeps, of the first count entities of arrays, those for which keep(kind,
@@ -87,10 +87,7 @@ std::int32_t KeepEntities(jww::EntityArrays& arrays, std::int32_t count, Keep&& 
     if (array.size() < array.capacity() / 2) array.shrink_to_fit();
   };
   trim(arrays.EntityList, listed);
-  ForEachArray(arrays, [&](auto& array, std::int32_t& arrayCount, std::int32_t kind) {
-    trim(array, written[static_cast<std::size_t>(kind)]);
-    arrayCount = static_cast<std::int32_t>(array.size());
-  });
+  ForEachArray(arrays, [&](auto& array, std::int32_t kind) { trim(array, written[static_cast<std::size_t>(kind)]); });
   return static_cast<std::int32_t>(listed);
 }
 

@@ -15,6 +15,8 @@ const char* StepVerb(FileError::Step step) {
       return "cannot flush to the disk ";
     case FileError::Step::Backup:
       return "cannot make the backup ";
+    case FileError::Step::ReadOnly:
+      return "cannot replace the read-only file ";
     case FileError::Step::Replace:
       return "cannot put in place ";
     case FileError::Step::Read:

@@ -36,6 +36,7 @@ class FileError : public std::runtime_error {
     Write,    // a write failed
     Flush,    // the data cannot be flushed to the disk
     Backup,   // the old file cannot become the backup; nothing was changed
+    ReadOnly, // the old file is marked read-only and cannot be replaced; nothing was changed
     Replace,  // the new file cannot take the old one's place
     Read,     // the file cannot be opened or read
   };
@@ -136,8 +137,11 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateTemporary(const fs::path& folder, const fs::path& shownAs);
   // Puts replacement in target's place. With a backup path and an existing
   // target, the target becomes the backup, replacing an older backup in the
-  // same step; when that cannot be done, raises FileError (Step::Backup) with
-  // target, backup and replacement as they were. Without a backup the target
+  // same step; when that cannot be done, raises FileError with target,
+  // backup and replacement as they were: Step::ReadOnly naming the target
+  // when it is marked read-only (Windows keeps such a file from being
+  // replaced), otherwise Step::Backup naming the file that is held (the
+  // target or the backup). Without a backup the target
   // is replaced. Raises FileError (Step::Replace) when the replacement cannot
   // take its place.
   virtual void Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup);

@@ -147,6 +147,24 @@ std::size_t InputFile::Read(void* data, std::size_t size) {
 
 // ---- replacing a file ----
 
+namespace {
+
+bool IsReadOnly(const fs::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// Another program has the file open without letting it be renamed.
+bool IsHeld(const fs::path& file) {
+  const HANDLE h = CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(h);
+  return false;
+}
+
+}  // namespace
+
 void FileSystem::Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) {
   const auto move = [&] {
     if (!MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -173,7 +191,10 @@ void FileSystem::Replace(const fs::path& target, const fs::path& replacement, co
       Fail(FileError::Step::Replace, target, code);
     default:
       // ERROR_UNABLE_TO_REMOVE_REPLACED and the rest: nothing was changed.
-      Fail(FileError::Step::Backup, backup, code);
+      // The message names the file at fault: a read-only old file, an old
+      // file another program holds open, or else the backup.
+      Fail(IsReadOnly(target) ? FileError::Step::ReadOnly : FileError::Step::Backup,
+           IsReadOnly(target) || IsHeld(target) ? target : backup, code);
   }
 }
 

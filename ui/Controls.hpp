@@ -198,6 +198,9 @@ class Platform {
   virtual void ShellOpen(const std::filesystem::path& path) = 0;
   // Full path of the program file.
   virtual std::filesystem::path ProgramPath() = 0;
+  // The folder for this user's own settings of the program, which may not
+  // exist yet (%APPDATA%\Zorvik on Windows); empty when the system has none.
+  virtual std::filesystem::path UserSettingsFolder() = 0;
 
   virtual bool FileExists(const std::filesystem::path& path) = 0;
   // The file-system steps of writing a file in place of another.

@@ -10,6 +10,7 @@
 #include "WindowFixture.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
+#include "support/FaultyFiles.hpp"
 #include "support/JwwReader.hpp"
 #include "sys/Files.hpp"
 
@@ -56,7 +57,7 @@ TEST_F(GenerateTest, TheTypicalRunWritesAndOpensTheIndexDrawing) {
   EXPECT_TRUE(platform->Questions().empty());
   EXPECT_EQ(platform->Beeps(), 0);
   EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
-  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"INDEX.JWW"});  // no backup, no settings file
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"INDEX.JWW", "zorvik.ini"}));  // no backup
 
   const std::string bytes = ReadFileBytes(InDir("INDEX.JWW"));
   const ReadDrawing d = ReadJww(bytes);
@@ -324,6 +325,113 @@ TEST_F(GenerateTest, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
   EXPECT_EQ(platform->FocusedControl(), "nameEdit");
   EXPECT_EQ(ReadFileBytes(InDir("bb.jww")), "drawing");
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{"bb.jww"});
+}
+
+// More drawings than cells: asked before anything is written, naming how
+// many and the first ones left out; No writes nothing and puts the focus on
+// the grid, Yes writes the index of those that fit.
+TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
+  std::vector<fs::path> chosen;
+  for (int i = 1; i <= 12; ++i) chosen.push_back(dir.path() / (std::to_string(100 + i) + ".jww"));
+  platform->ChooseFiles(chosen);
+  Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(1);
+  Control<ui::ComboBox>("rowsList").SetItemIndex(1);
+  Control<ui::Edit>("nameEdit").SetFocus();
+
+  platform->AnswerNextQuestion(Answer::No);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Questions().size(), 1u);
+  EXPECT_EQ(text::SjisToUtf8(platform->Questions()[0]),
+            "一覧の図面は 12 個ですが、横 2 × 縦 2 のマスは 4 個です。\n"
+            "次の図面はインデックスファイルに入りません。\n"
+            "  105.jww\n  106.jww\n  107.jww\n  108.jww\n  109.jww\n  …（ほか 3 個）\n"
+            "入らない図面を除いて書き込みますか？\n（いいえ：何も書き込まず、マスの数を選び直せます）");
+  EXPECT_EQ(platform->FocusedControl(), "columnsList");
+  EXPECT_TRUE(FilesInDir().empty());
+  EXPECT_TRUE(platform->ShellOpens().empty());
+
+  platform->AnswerNextQuestion(Answer::Yes);
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_EQ(platform->Questions().size(), 2u);
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(platform->ShellOpens().size(), 1u);
+  EXPECT_EQ(ReadJww(ReadFileBytes(InDir("INDEX.JWW"))).entities.size(), 8u);  // 4 cells: label and image each
+
+  // Two drawings for 2 x 2 cells: nothing to ask.
+  Restart();
+  ChooseTypicalRun();
+  fs::remove(InDir("INDEX.JWW"));
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_EQ(platform->ShellOpens().size(), 1u);
+}
+
+// A name Shift-JIS cannot hold is refused naming its character, before the
+// blank-name check that would take it for empty.
+TEST_F(GenerateTest, ANameShiftJisCannotHoldNamesTheCharacter) {
+  ChooseTypicalRun();
+  Control<ui::Edit>("nameEdit").SetPathText(fs::path(u8"索引🏠"));
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0],
+            "インデックスファイル名の「🏠」は Shift-JIS で表せないため、図面に書き込めません。\n"
+            "別の名前を入力して下さい。");
+  EXPECT_EQ(platform->Beeps(), 0);
+  EXPECT_EQ(platform->FocusedControl(), "nameEdit");
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+// A failure says that the earlier files remain only for those there were,
+// and names the file at fault: the read-only index drawing itself, not its
+// backup.
+TEST_F(GenerateTest, FailureMessagesNameTheRealCauseAndWhatRemains) {
+  const struct {
+    const char* name;
+    FaultyFiles::Fault fault;
+    bool index, backup;
+    std::string start;  // of the message; <dir> for the folder
+    const char* remains;  // nullptr: nothing is said to remain
+  } cases[] = {
+      {"no earlier files", FaultyFiles::Fault::Create, false, false,
+       "インデックスファイルを作成できませんでした。\nファイル：<dir>INDEX.JWW\n", nullptr},
+      {"an earlier index", FaultyFiles::Fault::Write, true, false,
+       "インデックスファイルを書き込めませんでした。\nファイル：<dir>INDEX.JWW\n",
+       "以前のインデックスファイルはそのまま残っています。"},
+      {"an earlier backup only", FaultyFiles::Fault::Flush, false, true,
+       "インデックスファイルを書き込めませんでした。\nファイル：<dir>INDEX.JWW\n",
+       "以前のバックアップはそのまま残っています。"},
+      {"a read-only index", FaultyFiles::Fault::ReadOnly, true, true,
+       "以前のインデックスファイルが読み取り専用のため、置き換えられませんでした。\nファイル：<dir>INDEX.JWW\n",
+       "以前のファイルとバックアップはそのまま残っています。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    fs::remove(InDir("INDEX.JWW"));
+    fs::remove(InDir("INDEX.BAK"));
+    if (c.index) WriteFileBytes(InDir("INDEX.JWW"), "old drawing");
+    if (c.backup) WriteFileBytes(InDir("INDEX.BAK"), "old backup");
+    FaultyFiles files(c.fault);
+    platform->UseFileSystem(files);
+    ChooseTypicalRun();
+    platform->AnswerNextQuestion(Answer::Yes);
+    Control<ui::Button>("generateButton").Click();
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    const std::string& message = platform->Errors()[0];
+    std::string start = c.start;
+    start.replace(start.find("<dir>"), 5, dir.folder());
+    EXPECT_TRUE(message.starts_with(start)) << message;
+    if (c.remains) {
+      EXPECT_TRUE(message.ends_with(std::string("\n") + c.remains)) << message;
+    } else {
+      EXPECT_EQ(message.find("残っています"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(platform->ShellOpens().empty());
+    if (c.index) {
+      EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), "old drawing");
+    }
+  }
 }
 
 TEST_F(GenerateTest, TheVersionListChoosesTheFormat) {

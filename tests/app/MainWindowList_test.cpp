@@ -15,6 +15,7 @@ std::string Folder(const std::string& drive, const std::string& name) {
 }
 
 using Names = std::vector<std::string>;
+using Answer = ui::memory::MemoryPlatform::Answer;
 
 class ListTest : public FormTest {
  protected:
@@ -94,15 +95,46 @@ TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
   EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("C:", "dw"));
 }
 
-TEST_F(ListTest, ASecondFolderReplacesTheShownFolderAndKeepsTheNames) {
-  Add({Folder("C:", "one") + "a.jww"});
-  Add({Folder("D:", "two") + "b.jww"});
-  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("D:", "two"));
+// The index names its drawings without a folder, so the list holds one
+// folder's: drawings of another replace the list on Yes, and are not added
+// on No; the folder goes with the list.
+TEST_F(ListTest, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
+  Add({Folder("C:", "one") + "a.jww", Folder("C:", "one") + "b.jww"});
 
-  Add({Folder("E:", "three") + "readme.txt"});  // nothing to add, the folder still changes
+  platform->AnswerNextQuestion(Answer::No);
+  Add({Folder("D:", "two") + "c.jww"});
+  ASSERT_EQ(platform->Questions().size(), 1u);
+  const std::string question = text::SjisToUtf8(platform->Questions()[0]);
+  EXPECT_NE(question.find("別のフォルダ"), std::string::npos) << question;
+  EXPECT_NE(question.find("一覧：" + Folder("C:", "one") + "\n追加：" + Folder("D:", "two")), std::string::npos)
+      << question;
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));
-  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("E:", "three"));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("C:", "one"));
+
+  Add({Folder("E:", "three") + "readme.txt"});  // nothing to add: nothing asked, nothing changes
+  EXPECT_EQ(platform->Questions().size(), 1u);
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("C:", "one"));
+
+  Add({Folder("C:", "one") + "d.jww"});  // the same folder: added without a question
+  EXPECT_EQ(platform->Questions().size(), 1u);
+  EXPECT_EQ(Items(), (Names{"a.jww", "b.jww", "d.jww"}));
+
+  platform->AnswerNextQuestion(Answer::Yes);
+  Add({Folder("D:", "two") + "c.jww", Folder("D:", "two") + "e.jww"});
+  EXPECT_EQ(platform->Questions().size(), 2u);
+  EXPECT_EQ(Items(), (Names{"c.jww", "e.jww"}));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("D:", "two"));
+}
+
+// An empty list takes any folder without a question.
+TEST_F(ListTest, AnEmptiedListTakesAnotherFolderWithoutAsking) {
+  Add({Folder("C:", "one") + "a.jww"});
+  List().SetSelected(0, true);
+  Control<ui::Button>("deleteButton").Click();
+  Add({Folder("D:", "two") + "b.jww"});
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_EQ(Items(), (Names{"b.jww"}));
+  EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("D:", "two"));
 }
 
 TEST_F(ListTest, DeleteRemovesTheSelectedItems) {

@@ -1,7 +1,11 @@
 // The settings of the main window: restored when shown, stored when closed.
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "WindowFixture.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -180,13 +184,95 @@ TEST_F(SettingsTest, AnEmptiedNameIsStoredEmptyAndShowsTheDefaultAgain) {
   EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "INDEX");
 }
 
-TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsSilent) {
-  std::filesystem::create_directory(IniPath());
+// The program in a folder that cannot be written (here one that is not
+// there, as under Program Files): the settings go to the user's folder,
+// without a word, and come back from there.
+TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsForTheUser) {
+  const std::filesystem::path program = dir.path() / "readonly" / "zorvik.exe";
+  const std::filesystem::path user = dir.path() / "AppData" / "Zorvik";
+  for (int run = 0; run < 2; ++run) {
+    Start();
+    platform->SetProgramPath(program);
+    platform->SetUserSettingsFolder(user);
+    Show();
+    if (run == 1) {
+      EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
+    }
+    Control<ui::Edit>("nameEdit").SetText("PLAN");
+    Control<ui::Button>("closeButton").Click();
+    EXPECT_TRUE(platform->Errors().empty()) << platform->Errors().front();
+  }
+  EXPECT_NE(ReadFileBytes(user / "zorvik.ini").find("\r\nNEWF=PLAN\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "readonly"));
+}
+
+// A zorvik.ini beside the program keeps the settings of a portable copy,
+// even when the user has a settings file of an earlier installed one.
+TEST_F(SettingsTest, ASettingsFileBesideTheProgramKeepsPriority) {
+  const std::filesystem::path user = dir.path() / "AppData" / "Zorvik";
+  std::filesystem::create_directories(user);
+  WriteFileBytes(user / "zorvik.ini", "[Sets]\r\nNEWF=INSTALLED\r\n");
+  WriteFileBytes(IniPath(), "[Sets]\r\nNEWF=PORTABLE\r\n");
+  std::filesystem::last_write_time(IniPath(), std::filesystem::last_write_time(user / "zorvik.ini") +
+                                                  std::chrono::seconds(10));
+  for (const char* name : {"PORTABLE", "CHANGED"}) {
+    Start();
+    platform->SetUserSettingsFolder(user);
+    Show();
+    EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), name);
+    Control<ui::Edit>("nameEdit").SetText("CHANGED");
+    Control<ui::Button>("closeButton").Click();
+  }
+  EXPECT_EQ(ReadFileBytes(user / "zorvik.ini"), "[Sets]\r\nNEWF=INSTALLED\r\n");
+  EXPECT_NE(ReadFileBytes(IniPath()).find("NEWF=CHANGED\r\n"), std::string::npos);
+}
+
+// Settings that fit nowhere are lost, but not silently: closing says so
+// once, naming the files tried, and the window closes.
+TEST_F(SettingsTest, SettingsThatCannotBeStoredAnywhereAreSaidSoOnClosing) {
+  std::filesystem::create_directory(IniPath());  // a folder where the file should be
+  WriteFileBytes(dir.path() / "a file", "not a folder");
+  const struct {
+    const char* name;
+    std::filesystem::path user;
+    std::vector<std::filesystem::path> named;
+  } cases[] = {
+      {"no user folder", {}, {IniPath()}},
+      {"a user folder that cannot be made", dir.path() / "a file" / "Zorvik",
+       {IniPath(), dir.path() / "a file" / "Zorvik" / "zorvik.ini"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    platform->SetUserSettingsFolder(c.user);
+    Show();
+    Control<ui::Button>("closeButton").Click();
+    EXPECT_TRUE(platform->MainWindow()->Closed());
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    const std::string& message = platform->Errors()[0];
+    EXPECT_TRUE(message.starts_with("設定を保存できませんでした。")) << message;
+    for (const auto& file : c.named)
+      EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(file) + "\n"), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+  }
+}
+
+// The settings of a written index are stored at once: a crash afterwards
+// does not lose them. A write that fails stores nothing.
+TEST_F(SettingsTest, WritingTheIndexStoresTheSettings) {
   Show();
-  Control<ui::Button>("closeButton").Click();
-  EXPECT_TRUE(platform->MainWindow()->Closed());
-  EXPECT_TRUE(platform->Errors().empty());
-  EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+  Control<ui::Edit>("folderEdit").SetText(dir.folder() + "missing/");
+  Control<ui::Edit>("nameEdit").SetText("PLAN");
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_EQ(platform->Errors().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+
+  Control<ui::Edit>("folderEdit").SetText(dir.folder());
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_EQ(platform->ShellOpens().size(), 1u);
+  EXPECT_NE(ReadFileBytes(IniPath()).find("\r\nNEWF=PLAN\r\n"), std::string::npos);
+  Restart();  // without closing, as after a crash
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
   const auto& items = radio->Items();
   const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
   radio->SetItemIndex(static_cast<int>(at - items.begin()));
+  // Yes to leaving out the drawings beyond the cells, as zorvik-cli does
+  // with its warning.
+  platform.AnswerNextQuestion(MemoryPlatform::Answer::Yes);
   platform.Find<MemoryButton>("generateButton")->Click();
   EXPECT_TRUE(platform.Errors().empty());
   EXPECT_EQ(platform.ShellOpens().size(), 1u);
@@ -230,7 +233,7 @@ TEST(RunCli, UsageErrorsWriteNothing) {
       {"device name", {"--name", "CON"}, {"a.jww"}, "is a device name of Windows"},
       {"device name with extension", {"--name", "lpt1.x"}, {"a.jww"}, "is a device name of Windows"},
       {"name too long", {"--name", std::string(252, 'n')}, {"a.jww"}, "too long for Windows"},
-      {"name without Shift-JIS form", {"--name", "caf\xC3\xA9"}, {"a.jww"}, "cannot be written in Shift-JIS"},
+      {"name without Shift-JIS form", {"--name", "caf\xC3\xA9"}, {"a.jww"}, "cannot be written in Shift-JIS (\xC3\xA9 has"},
       {"drawing without Shift-JIS form", {}, {"a.jww", "caf\xC3\xA9.jww"}, "cannot be written in Shift-JIS"},
       {"bad grid", {"--grid", "21x1"}, {"a.jww"}, "--grid: '21x1'"},
       {"bad paper", {"--paper", "C4L"}, {"a.jww"}, "--paper: 'C4L'"},

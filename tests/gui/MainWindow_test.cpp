@@ -31,8 +31,12 @@ namespace fs = std::filesystem;
 // One run of the program whose file lies in programDir: the window is
 // created and shown; the shell is not really asked to open anything.
 struct Program {
-  explicit Program(const TempDir& programDir) {
-    platform.SetProgramPath(programDir.path() / "zorvik.exe");
+  // The user's settings folder lies in the test's folder too, so that
+  // nothing is written into the real one.
+  explicit Program(const TempDir& programDir) : Program(programDir.path(), programDir.path() / "AppData" / "Zorvik") {}
+  Program(const fs::path& programFolder, const fs::path& userFolder) {
+    platform.SetProgramPath(programFolder / "zorvik.exe");
+    platform.SetUserSettingsFolder(userFolder);
     platform.SetApplicationTitle("Zorvik");
     platform.ShellOpenEnabled = false;
     form = std::make_unique<app::MainWindow>(platform);
@@ -644,15 +648,15 @@ TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
     for (jww::Layer& layer : doc.Layers) layer.State = 2;
     doc.Lines.push_back({{0, 1, 1}, 0, 0, 100, 50});
     doc.EntityList.push_back({jww::entLine, 0});
-    doc.LineCount = doc.Header.EntityCount = 1;
+    doc.Header.EntityCount = 1;
     if (name == std::string("loop.jww")) {
       jww::BlockDefinition& def = doc.BlockDefs.emplace_back();
       def.Name = "loop";
       def.Number = 1;
       def.Blocks.push_back({{0, 1, 1}, 0, 0, 1, 1, 0, 1});
       def.EntityList.push_back({jww::entBlock, 0});
-      def.BlockCount = def.EntityCount = 1;
-      doc.BlockDefArrayCount = doc.Header.BlockDefCount = 1;
+      def.EntityCount = 1;
+      doc.Header.BlockDefCount = 1;
     }
     std::string error;
     ASSERT_TRUE(jww::WriteJwwFile(doc, drawings.path() / name, jww::kVersion700, &error)) << error;
@@ -765,11 +769,12 @@ TEST(MainWindow, ALockedDrawingOrBackupKeepsBothAndSaysWhatToDo) {
     }
     CloseHandle(earlier.handle);
     earlier.handle = INVALID_HANDLE_VALUE;
+    // The message names the file that is held open.
     EXPECT_EQ(shown.rfind(L"以前のインデックスファイルをバックアップにできませんでした。\nファイル：" +
-                              earlier.backup.wstring() + L"\n理由：",
+                              (lockBackup ? earlier.backup : earlier.index).wstring() + L"\n理由：",
                           0),
               0u)
-        << shown.size();
+        << Utf8(shown);
     EXPECT_NE(shown.find(L"閉じてから、もう一度実行して下さい。\n以前のファイルとバックアップはそのまま残っています。"),
               std::wstring::npos);
     EXPECT_EQ(ReadFileBytes(earlier.index), "old drawing");
@@ -940,7 +945,7 @@ void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
 // the sorted mode places them; a second folder is taken as the add button
 // takes it.
 TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
-  Drawings first({L"c.jww", L"A.JWW", L"x.txt", L"\xD55C.jww"});  // 한.jww: no Shift-JIS
+  Drawings first({L"c.jww", L"A.JWW", L"b.jww", L"x.txt", L"\xD55C.jww"});  // 한.jww: no Shift-JIS
   Drawings second({L"b.jww"});
   TempDir programDir;
   Program program(programDir);
@@ -961,13 +966,163 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
   EXPECT_NE(shown.find(L"\n  \xD55C.jww\n"), std::wstring::npos);
 
   program.Click("sortButton");
-  DropFiles(program.Main(), {second / L"b.jww"});
+  DropFiles(program.Main(), {first / L"b.jww"});
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"A.JWW", L"b.jww", L"c.jww"}));
-  EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
 
   // Only other files: nothing changes.
-  DropFiles(program.Main(), {first / L"x.txt"});
+  DropFiles(program.Main(), {second / L"x.txt"});
   EXPECT_EQ(program.Items().size(), 3u);
+  EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+}
+
+// Drawings of a second folder: a question; No adds nothing and keeps the
+// folder, Yes replaces the list and the folder with them.
+TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
+  Drawings first({L"a.jww", L"b.jww"});
+  Drawings second({L"c.jww", L"d.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", first.WideFolder());
+  program.Add(L"\"a.jww\" \"b.jww\"");
+
+  std::wstring asked;
+  {
+    DialogAnswer answer([&](HWND box) {
+      asked = MessageBoxText(box);
+      Press(box, IDNO);
+    });
+    DropFiles(program.Main(), {second / L"c.jww"});
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_NE(asked.find(L"別のフォルダ"), std::wstring::npos) << Utf8(asked);
+  EXPECT_NE(asked.find(L"一覧：" + first.WideFolder() + L"\n追加：" + second.WideFolder()), std::wstring::npos)
+      << Utf8(asked);
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
+  EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+
+  {
+    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
+    DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"});
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"d.jww"}));
+  EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
+}
+
+// More drawings than cells: asked before anything is written; No writes
+// nothing and puts the focus on the grid, Yes writes those that fit.
+TEST(MainWindow, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
+  Drawings drawings({L"01.jww", L"02.jww", L"03.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
+  program.Choose("columnsList", 1);  // 2 x 1
+  std::wstring asked;
+  {
+    DialogAnswer answer([&](HWND box) {
+      asked = MessageBoxText(box);
+      Press(box, IDNO);
+    });
+    program.Click("generateButton");
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
+                        L"次の図面はインデックスファイルに入りません。\n  03.jww\n",
+                        0),
+            0u)
+      << Utf8(asked);
+  EXPECT_EQ(program.Focus(), program["columnsList"]);
+  EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"01.jww", L"02.jww", L"03.jww"}));
+  EXPECT_TRUE(program.platform.ShellOpened.empty());
+
+  {
+    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
+    program.Click("generateButton");
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(ReadJww(ReadFileBytes(drawings / L"INDEX.JWW")).entities.size(), 4u);
+  EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
+}
+
+// A listed drawing with the index drawing's name is refused before any
+// question or file, with the focus on the name.
+TEST(MainWindow, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
+  Drawings drawings({L"a.jww", L"Index.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\" \"Index.jww\"");
+  program.Choose("columnsList", 1);
+  std::wstring shown;
+  {
+    DialogAnswer answer([&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, IDOK);
+    });
+    program.Click("generateButton");
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(shown, L"インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\n"
+                   L"ファイル：Index.jww\n別の名前を入力して下さい。");
+  EXPECT_EQ(program.Focus(), program["nameEdit"]);
+  EXPECT_EQ(ReadFileBytes(drawings / L"Index.jww"), "drawing");
+  EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"Index.jww", L"a.jww"}));
+}
+
+// Messages name the real cause and the real file: no earlier files said to
+// remain where there were none, a read-only index drawing named as such, the
+// character of a name Shift-JIS cannot hold.
+TEST(MainWindow, FailureMessagesNameTheRealCauseAndFile) {
+  Drawings drawings({L"a.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"a.jww");
+  const auto errorOf = [&] {
+    std::wstring shown;
+    DialogAnswer answers({[&](HWND box) {
+      shown = MessageBoxText(box);
+      if (GetDlgItem(box, IDYES)) {  // the overwrite question: Yes, then the error
+        Press(box, IDYES);
+      } else {
+        Press(box, IDOK);
+      }
+    }, [&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, IDOK);
+    }});
+    program.Click("generateButton");
+    EXPECT_TRUE(answers.Seen());
+    return shown;
+  };
+
+  program.Type("nameEdit", L"\x7D22\x5F15\xD83C\xDFE0");  // 索引🏠
+  EXPECT_EQ(errorOf(), L"インデックスファイル名の「\xD83C\xDFE0」は Shift-JIS で表せないため、図面に書き込めません。\n"
+                       L"別の名前を入力して下さい。");
+  EXPECT_EQ(program.Focus(), program["nameEdit"]);
+
+  program.Type("nameEdit", L"INDEX");
+  program.Type("folderEdit", drawings.WideFolder() + L"missing\\");
+  std::wstring shown = errorOf();
+  EXPECT_EQ(shown.rfind(L"インデックスファイルを作成できませんでした。", 0), 0u) << Utf8(shown);
+  EXPECT_EQ(shown.find(L"残っています"), std::wstring::npos) << Utf8(shown);
+
+  program.Type("folderEdit", drawings.WideFolder());
+  const fs::path index = drawings / L"INDEX.JWW";
+  std::ofstream(index, std::ios::binary) << "old drawing";
+  SetFileAttributesW(index.c_str(), FILE_ATTRIBUTE_READONLY);
+  shown = errorOf();
+  SetFileAttributesW(index.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(shown.rfind(L"以前のインデックスファイルが読み取り専用のため、置き換えられませんでした。\nファイル：" +
+                            index.wstring() + L"\n",
+                        0),
+            0u)
+      << Utf8(shown);
+  EXPECT_TRUE(shown.ends_with(L"\n以前のインデックスファイルはそのまま残っています。")) << Utf8(shown);
+  EXPECT_EQ(ReadFileBytes(index), "old drawing");
+  EXPECT_FALSE(fs::exists(drawings / L"INDEX.BAK"));
+  EXPECT_TRUE(program.platform.ShellOpened.empty());
 }
 
 // The README's picture of the window, made on request from a folder of
@@ -1138,6 +1293,58 @@ TEST(MainWindow, ClosingByTheCloseBoxStoresTheSettingsForTheNextStart) {
   again.Click("closeButton");
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(Profile(ini, "Sets", "NEWF"), "SECOND");
+}
+
+// Writing the index stores the settings at once: a program killed afterwards
+// starts with them.
+TEST(MainWindow, WritingTheIndexStoresTheSettings) {
+  Drawings drawings({L"a.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"a.jww");
+  program.Type("nameEdit", L"PLAN");
+  program.Choose("paperList", 9);
+  program.Click("generateButton");
+  ASSERT_EQ(program.platform.ShellOpened.size(), 1u);
+  const std::string ini = programDir.folder() + "zorvik.ini";
+  EXPECT_EQ(Profile(ini, "Sets", "NEWF"), "PLAN");
+  EXPECT_EQ(Profile(ini, "Sets", "PAPE"), "9");
+}
+
+// A program folder that cannot be written (here one that is not there):
+// the settings go to the user's folder and come back from there; where
+// neither can take them, closing says so.
+TEST(MainWindow, SettingsGoToTheUsersFolderWhereTheProgramsCannotTakeThem) {
+  TempDir dir;
+  const fs::path programFolder = dir.path() / L"Program Files" / L"Zorvik";
+  const fs::path userFolder = dir.path() / L"AppData" / L"Zorvik";
+  {
+    Program program(programFolder, userFolder);
+    program.Type("nameEdit", L"USER");
+    program.Click("closeButton");
+  }
+  EXPECT_EQ(Profile(dir.folder() + "AppData\\Zorvik\\zorvik.ini", "Sets", "NEWF"), "USER");
+  EXPECT_FALSE(fs::exists(programFolder));
+  {
+    Program again(programFolder, userFolder);
+    EXPECT_EQ(again.Text("nameEdit"), L"USER");
+  }
+
+  std::ofstream(dir.path() / L"a file") << "not a folder";
+  Program nowhere(programFolder, dir.path() / L"a file" / L"Zorvik");
+  std::wstring shown;
+  {
+    DialogAnswer answer([&](HWND box) {
+      shown = MessageBoxText(box);
+      Press(box, IDOK);
+    });
+    nowhere.Click("closeButton");
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_EQ(shown.rfind(L"設定を保存できませんでした。", 0), 0u) << Utf8(shown);
+  EXPECT_NE(shown.find((programFolder / L"zorvik.ini").wstring()), std::wstring::npos) << Utf8(shown);
+  EXPECT_FALSE(IsWindow(nowhere.Main()));
 }
 
 }  // namespace

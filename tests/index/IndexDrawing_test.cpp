@@ -101,6 +101,63 @@ TEST(WriteIndex, AnExistingIndexIsReplacedOnlyOnYes) {
   EXPECT_EQ(failed.Reason, "no terminal");
 }
 
+// Left-out drawings are asked about before anything else is asked or
+// written; No leaves every file as it was.
+TEST(WriteIndex, LeavesDrawingsOutOnlyOnYes) {
+  test::TempDir dir;
+  const IndexSettings settings = SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww", "e.jww", "f.jww"});
+  test::WriteFileBytes(dir.path() / "INDEX.JWW", "old");
+
+  std::vector<Names> leftOut;
+  int replaceAsked = 0;
+  WriteHooks hooks;
+  hooks.ConfirmReplace = [&] { return ++replaceAsked, true; };
+  hooks.ConfirmLeaveOut = [&](const Names& names) { return leftOut.push_back(names), false; };
+  WriteResult result = WriteIndex(settings, hooks);
+  EXPECT_EQ(result.Result, Outcome::Declined);
+  EXPECT_EQ(result.Declined, Question::LeaveOut);
+  EXPECT_EQ(leftOut, std::vector<Names>{(Names{"e.jww", "f.jww"})});
+  EXPECT_EQ(replaceAsked, 0);
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.JWW"), "old");
+
+  hooks.ConfirmLeaveOut = [&](const Names& names) { return leftOut.push_back(names), true; };
+  result = WriteIndex(settings, hooks);
+  EXPECT_EQ(result.Result, Outcome::Written);
+  EXPECT_EQ(result.LeftOut, (Names{"e.jww", "f.jww"}));
+  EXPECT_EQ(replaceAsked, 1);
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.BAK"), "old");
+
+  // As many drawings as cells: nothing to ask.
+  leftOut.clear();
+  result = WriteIndex(SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww"}), hooks);
+  EXPECT_EQ(result.Result, Outcome::Written);
+  EXPECT_TRUE(leftOut.empty());
+}
+
+// What a failure leaves behind is what was there before: the message says
+// so only for files that existed.
+TEST(WriteIndex, ReportsTheEarlierFilesAFailureLeaves) {
+  test::TempDir dir;
+  IndexSettings settings = SettingsIn(dir, {"a.jww"});
+  settings.Version = 500;  // refused by the writer, after the files are looked at
+  struct Case {
+    bool index, backup;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}, Case{false, true}}) {
+    SCOPED_TRACE(std::to_string(c.index) + std::to_string(c.backup));
+    fs::remove(dir.path() / "INDEX.JWW");
+    fs::remove(dir.path() / "INDEX.BAK");
+    if (c.index) test::WriteFileBytes(dir.path() / "INDEX.JWW", "old");
+    if (c.backup) test::WriteFileBytes(dir.path() / "INDEX.BAK", "older");
+    WriteHooks yes;
+    yes.ConfirmReplace = [] { return true; };
+    const WriteResult result = WriteIndex(settings, yes);
+    EXPECT_EQ(result.Cause, Failure::DocumentRefused);
+    EXPECT_EQ(result.HadIndex, c.index);
+    EXPECT_EQ(result.HadBackup, c.backup);
+  }
+}
+
 TEST(WriteIndex, RefusesToReplaceAListedDrawing) {
   test::TempDir dir;
   test::WriteFileBytes(dir.path() / "plan.jww", "the drawing");

@@ -55,6 +55,25 @@ TEST(CheckIndexName, RefusesNamesThatChangeThePathOrNameADevice) {
   for (const auto& c : cases) EXPECT_EQ(CheckIndexName(c.name, {}), c.problem) << c.name;
 }
 
+// The user types Unicode; the name must be Shift-JIS. The message shows the
+// character at fault, not a list of the ones Windows refuses.
+TEST(CharacterShiftJisLacks, TheFirstCharacterWithoutAShiftJisForm) {
+  const struct {
+    const char* name;
+    const char* character;
+  } cases[] = {
+      {"INDEX", ""},
+      {"索引図", ""},
+      {"表ソ", ""},
+      {"", ""},
+      {"索引🏠", "🏠"},
+      {"한국", "한"},       // the first of two
+      {"𠮷田邸", "𠮷"},    // four bytes in UTF-8, outside Shift-JIS
+      {"a€b", "€"},         // three bytes, not in Shift-JIS
+  };
+  for (const auto& c : cases) EXPECT_EQ(CharacterShiftJisLacks(c.name), c.character) << c.name;
+}
+
 #ifdef _WIN32
 // The whole path, name and ".JWW", as Windows counts it without the "\\?\"
 // prefix: 259 characters at most.

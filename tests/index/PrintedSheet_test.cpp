@@ -87,14 +87,14 @@ TEST(PrintedSheet, WhatThePrintoutLeavesOut) {
   EXPECT_EQ(StartsOf(doc, doc.Header.EntityCount), (std::vector<double>{0, 100}));
   ASSERT_EQ(doc.Header.EntityCount, 4);
   EXPECT_EQ(doc.EntityList.size(), 4u);
-  EXPECT_EQ(doc.LineCount, 2);
-  ASSERT_EQ(doc.PointCount, 1);
+  EXPECT_EQ(doc.Lines.size(), 2u);
+  ASSERT_EQ(doc.Points.size(), 1u);
   EXPECT_EQ(doc.Points[0].X, 7);
-  ASSERT_EQ(doc.TextCount, 1);
+  ASSERT_EQ(doc.Texts.size(), 1u);
   EXPECT_EQ(doc.Texts[0].Attr.PenColor, 2);
-  EXPECT_EQ(doc.BlockCount, 0);
+  EXPECT_EQ(doc.Blocks.size(), 0u);
   EXPECT_EQ(StartsOf(doc.BlockDefs[0], doc.BlockDefs[0].EntityCount), (std::vector<double>{10}));
-  EXPECT_EQ(doc.BlockDefs[0].LineCount, 1);
+  EXPECT_EQ(doc.BlockDefs[0].Lines.size(), 1u);
 }
 
 TEST(PrintedSheet, AListInAnyOrderKeepsItsOrder) {
@@ -111,7 +111,6 @@ TEST(PrintedSheet, AListInAnyOrderKeepsItsOrder) {
     for (std::int32_t i : order)
       if (i != 1) expected.push_back(i);
     EXPECT_EQ(StartsOf(doc, doc.Header.EntityCount), expected);
-    EXPECT_EQ(doc.LineCount, static_cast<std::int32_t>(doc.Lines.size()));
   }
 }
 
@@ -136,7 +135,7 @@ TEST(PrintedSheet, LinesAreCutAtTheSheetsEdge) {
     jww::Document doc = Drawing();
     test::AddEntity(doc, c.line);
     CutToSheet(doc, kA4);
-    ASSERT_EQ(doc.Header.EntityCount, c.kept ? 1 : 0) << c.name;
+    ASSERT_EQ(doc.Header.EntityCount, c.kept ? 1u : 0u) << c.name;
     if (!c.kept) continue;
     const jww::Line& got = doc.Lines.at(0);
     EXPECT_NEAR(got.StartX, c.cut.StartX, 1e-9) << c.name;
@@ -191,16 +190,16 @@ TEST(PrintedSheet, WhatCrossesTheEdgeOtherwiseStaysWhole) {
   test::AddEntity(doc, dim);
 
   CutToSheet(doc, kA4);
-  ASSERT_EQ(doc.ArcCount, 2);
+  ASSERT_EQ(doc.Arcs.size(), 2u);
   EXPECT_EQ(doc.Arcs[0].CenterX, 150);
   EXPECT_EQ(doc.Arcs[0].ArcAngle, 0);
   EXPECT_EQ(doc.Arcs[1].TiltAngle, 0) << "the flat ellipse turned upright goes";
-  ASSERT_EQ(doc.TextCount, 2);
+  ASSERT_EQ(doc.Texts.size(), 2u);
   EXPECT_EQ(doc.Texts[0].StartX, -160);
   EXPECT_EQ(doc.Texts[1].StartY, -108);
-  ASSERT_EQ(doc.SolidCount, 1);
+  ASSERT_EQ(doc.Solids.size(), 1u);
   EXPECT_EQ(doc.Solids[0].EndX, 160);
-  ASSERT_EQ(doc.DimensionCount, 1) << "the dimension wholly outside goes";
+  ASSERT_EQ(doc.Dimensions.size(), 1u) << "the dimension wholly outside goes";
   EXPECT_EQ(doc.Dimensions[0].Line.StartX, 100);
   EXPECT_EQ(doc.Dimensions[0].Line.EndX, 148.5) << "a dimension's line is cut";
   EXPECT_EQ(doc.Header.EntityCount, 6);
@@ -242,7 +241,7 @@ TEST(PrintedSheet, AnInsertGoesOnlyWhenAllItPlacesIsOffTheSheet) {
     insert.X = c.x, insert.Y = c.y, insert.ScaleX = insert.ScaleY = c.scale, insert.Angle = c.angle;
     test::AddEntity(copy, insert);
     CutToSheet(copy, kA4);
-    EXPECT_EQ(copy.BlockCount, c.kept ? 1 : 0) << c.name;
+    EXPECT_EQ(copy.Blocks.size(), c.kept ? 1u : 0u) << c.name;
     EXPECT_EQ(copy.BlockDefs[1].Lines[0].StartX, -500) << c.name;
   }
 }

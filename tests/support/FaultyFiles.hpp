@@ -12,7 +12,7 @@ namespace zorvik::test {
 
 class FaultyFiles : public sys::FileSystem {
  public:
-  enum class Fault { Create, Write, Flush, Backup, Replace };
+  enum class Fault { Create, Write, Flush, Backup, ReadOnly, Replace };
   // With Fault::Write, the write fails once writeLimit bytes are written.
   explicit FaultyFiles(Fault fault, std::uint64_t writeLimit = 0) : fault_(fault), writeLimit_(writeLimit) {}
 
@@ -27,6 +27,8 @@ class FaultyFiles : public sys::FileSystem {
   void Replace(const std::filesystem::path& target, const std::filesystem::path& replacement,
                const std::filesystem::path& backup) override {
     if (fault_ == Fault::Backup) Fail(sys::FileError::Step::Backup, backup);
+    // A read-only old file, as Windows keeps it from being replaced.
+    if (fault_ == Fault::ReadOnly) Fail(sys::FileError::Step::ReadOnly, target);
     if (fault_ == Fault::Replace) Fail(sys::FileError::Step::Replace, target);
     FileSystem::Replace(target, replacement, backup);
   }

@@ -230,11 +230,14 @@ class MemoryPlatform : public Platform {
   void ShowError(std::string_view message) override;
   void ShellOpen(const std::filesystem::path& path) override { shellOpens_.push_back(path); }
   std::filesystem::path ProgramPath() override { return programPath_; }
+  std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
   bool FileExists(const std::filesystem::path& path) override;
   sys::FileSystem& Files() override;
 
   // Playing the user.
   void SetProgramPath(std::filesystem::path path) { programPath_ = std::move(path); }
+  // None until set.
+  void SetUserSettingsFolder(std::filesystem::path folder) { userSettingsFolder_ = std::move(folder); }
   // File-system steps that tests make fail; the system's own by default.
   void UseFileSystem(sys::FileSystem& files) { files_ = &files; }
   void AnswerNextQuestion(Answer answer) { answers_.push_back(answer); }
@@ -268,6 +271,7 @@ class MemoryPlatform : public Platform {
   std::optional<std::vector<std::filesystem::path>> NextDialog(const OpenDialogOptions& options);
 
   std::filesystem::path programPath_;
+  std::filesystem::path userSettingsFolder_;
   sys::FileSystem* files_ = nullptr;
   std::deque<Answer> answers_;
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <set>
 #include <stdexcept>
@@ -581,6 +582,18 @@ std::filesystem::path Win32Platform::ProgramPath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// The roaming application data folder (%APPDATA%), which follows the user
+// from one computer to another, and in it a folder of the program's own.
+std::filesystem::path Win32Platform::UserSettingsFolder() {
+  if (!userSettingsFolder_.empty()) return userSettingsFolder_;
+  PWSTR path = nullptr;
+  std::filesystem::path folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)))
+    folder = std::filesystem::path(path) / L"Zorvik";
+  CoTaskMemFree(path);
+  return folder;
 }
 
 bool Win32Platform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }

@@ -87,6 +87,7 @@ class Win32Platform : public Platform {
   void ShowError(std::string_view message) override;
   void ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override;
+  std::filesystem::path UserSettingsFolder() override;
 
   bool FileExists(const std::filesystem::path& path) override;
   sys::FileSystem& Files() override;
@@ -103,6 +104,9 @@ class Win32Platform : public Platform {
   // For tests: a path that stands for the program file, so that the
   // settings file goes into the test's own folder.
   void SetProgramPath(std::filesystem::path path) { programPath_ = std::move(path); }
+  // For tests: the user's settings folder, so that nothing is written into
+  // the real one.
+  void SetUserSettingsFolder(std::filesystem::path folder) { userSettingsFolder_ = std::move(folder); }
 
   // The face chosen for the controls when the main window was created.
   const FontFace& Face() const { return face_; }
@@ -119,6 +123,7 @@ class Win32Platform : public Platform {
   HWND appWindow_ = nullptr;
   std::wstring title_;
   std::filesystem::path programPath_;
+  std::filesystem::path userSettingsFolder_;
   Win32Window* main_ = nullptr;
   FontFace face_;
   bool faceFromLayout_ = false;
