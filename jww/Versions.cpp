@@ -3,9 +3,8 @@
 namespace zorvik::jww {
 
 std::string VersionText(std::int32_t version) {
-  std::string hundredths = std::to_string(version % 100);
-  if (hundredths.size() < 2) hundredths.insert(0, "0");
-  return std::to_string(version / 100) + "." + hundredths;
+  const std::int32_t hundredths = version % 100;
+  return std::to_string(version / 100) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
 }
 
 std::int32_t VersionForIndex(std::int32_t index) {
