@@ -148,10 +148,25 @@ class FileSystem {
 FileSystem& TheFileSystem();
 
 // Writes a whole file through a temporary file: write fills it, the file is
-// flushed, then put in target's place (see FileSystem::Replace). On any
-// failure the temporary file is removed and the error raised again; target
-// and backup stay as they were unless the failure is the last move.
+// flushed, then put in target's place (see FileSystem::Replace). A target
+// that is there but is not a file (a folder, a device, a pipe) is refused
+// with FileError (Step::Create) before anything is written. On any failure
+// the temporary file is removed and the error raised again; target and
+// backup stay as they were unless the failure is the last move.
 void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
                      const std::function<void(OutputFile&)>& write);
+
+// From now on an interrupt of the process (SIGINT, SIGTERM or SIGHUP; on
+// Windows Ctrl+C, Ctrl+Break or the console closed) removes the temporary
+// file ReplaceFileWith is writing, if any, and ends the process with status
+// 128 + the signal's number: 130 for SIGINT and Ctrl+C, 143 for SIGTERM and
+// the other console events. For a command-line program, whose temporary
+// file would otherwise stay in the user's folder.
+void RemoveTemporaryFileOnInterrupt();
+
+// The temporary file being written, for the interrupt handler: noted when
+// created, forgotten once put in place or removed. One at a time.
+void NoteTemporaryFile(const fs::path& path);
+void ForgetTemporaryFile();
 
 }  // namespace zorvik::sys

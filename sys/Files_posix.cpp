@@ -1,10 +1,13 @@
 // Files off Windows: POSIX calls, paths in UTF-8.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -143,6 +146,44 @@ void FileSystem::Replace(const fs::path& target, const fs::path& replacement, co
   if (!backup.empty() && FileExists(target) && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
     FailWithErrno(FileError::Step::Backup, backup);
   if (::rename(replacement.c_str(), target.c_str()) != 0) FailWithErrno(FileError::Step::Replace, target);
+}
+
+
+// ---- an interrupt while a temporary file is written ----
+
+namespace {
+
+// What the handler may touch: a fixed buffer and a flag, set with the flag
+// down so the handler never reads a path half written.
+char temporaryPath[4096];
+volatile std::sig_atomic_t temporaryNoted = 0;
+
+extern "C" void RemoveTemporaryAndExit(int signal) {
+  if (temporaryNoted) ::unlink(temporaryPath);
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void NoteTemporaryFile(const fs::path& path) {
+  temporaryNoted = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::string& native = path.native();
+  if (native.size() >= sizeof temporaryPath) return;  // not a path this system opens anyway
+  std::memcpy(temporaryPath, native.c_str(), native.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  temporaryNoted = 1;
+}
+
+void ForgetTemporaryFile() { temporaryNoted = 0; }
+
+void RemoveTemporaryFileOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndExit;
+  sigemptyset(&action.sa_mask);
+  constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kInterrupts) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace zorvik::sys
