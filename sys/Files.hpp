@@ -54,6 +54,12 @@ std::optional<std::string> ShiftJisPath(const fs::path& path);
 // A path as UTF-8, for messages.
 std::string Utf8Path(const fs::path& path);
 fs::path PathFromUtf8(std::string_view utf8);
+// A path as valid UTF-8 whatever its bytes, for a picture's title. Off
+// Windows a name is bytes: one that is not UTF-8 is read as Shift-JIS (as
+// archives made on Japanese Windows unpack), and each stretch of bytes that
+// is neither becomes U+FFFD, counted in *replaced. On Windows only a lone
+// surrogate is replaced so.
+std::string DisplayPath(const fs::path& path, std::size_t* replaced);
 // The folder of a file path, ending in its separator.
 fs::path FolderOf(const fs::path& file);
 

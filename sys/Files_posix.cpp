@@ -35,6 +35,17 @@ std::string Utf8Path(const fs::path& path) { return path.native(); }
 
 fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
 
+std::string DisplayPath(const fs::path& path, std::size_t* replaced) {
+  const std::string& bytes = path.native();
+  if (text::Utf16ToUtf8(text::Utf8ToUtf16(bytes)) == bytes) return bytes;
+  std::string utf8 = text::SjisToUtf8(bytes);
+  // Shift-JIS has no U+FFFD of its own: each one is a replacement.
+  if (replaced)
+    for (std::size_t at = utf8.find("\xEF\xBF\xBD"); at != std::string::npos; at = utf8.find("\xEF\xBF\xBD", at + 3))
+      ++*replaced;
+  return utf8;
+}
+
 std::string SystemErrorText(unsigned long code) { return std::strerror(static_cast<int>(code)); }
 
 bool FileExists(const fs::path& path) {

@@ -39,6 +39,20 @@ std::string Utf8Path(const fs::path& path) { return text::WideToUtf8(path.native
 
 fs::path PathFromUtf8(std::string_view utf8) { return fs::path(text::Utf8ToWide(utf8)); }
 
+std::string DisplayPath(const fs::path& path, std::size_t* replaced) {
+  const std::wstring& wide = path.native();
+  std::size_t lone = 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const bool high = wide[i] >= 0xD800 && wide[i] <= 0xDBFF, low = wide[i] >= 0xDC00 && wide[i] <= 0xDFFF;
+    if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      ++i;
+    else if (high || low)
+      ++lone;
+  }
+  if (replaced) *replaced += lone;
+  return text::WideToUtf8(wide);
+}
+
 std::string SystemErrorText(unsigned long code) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
