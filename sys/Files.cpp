@@ -93,9 +93,13 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
                     fs::is_directory(status) ? "a folder of that name is there"
                                              : "something that is not a file (a device or a pipe) is there");
 
-  std::unique_ptr<OutputFile> file = files.CreateTemporary(FolderOf(target), target);
+  std::unique_ptr<OutputFile> file;
+  {
+    const InterruptsHeld held;
+    file = files.CreateTemporary(FolderOf(target), target);
+    NoteTemporaryFile(file->Path());
+  }
   const fs::path temporary = file->Path();
-  NoteTemporaryFile(temporary);
   try {
     write(*file);
     file->Flush();

@@ -171,8 +171,19 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
 void RemoveTemporaryFileOnInterrupt();
 
 // The temporary file being written, for the interrupt handler: noted when
-// created, forgotten once put in place or removed. One at a time.
+// created (with interrupts held off from before its creation, so none comes
+// between), forgotten once put in place or removed. One at a time.
 void NoteTemporaryFile(const fs::path& path);
 void ForgetTemporaryFile();
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  unsigned char saved_[256];  // the signal mask before, off Windows
+};
 
 }  // namespace zorvik::sys

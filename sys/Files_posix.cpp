@@ -1,6 +1,7 @@
 // Files off Windows: POSIX calls, paths in UTF-8.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,16 @@ void NoteTemporaryFile(const fs::path& path) {
 }
 
 void ForgetTemporaryFile() { temporaryNoted = 0; }
+
+InterruptsHeld::InterruptsHeld() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_);
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+}
+
+InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
 
 void RemoveTemporaryFileOnInterrupt() {
   struct sigaction action {};

@@ -206,8 +206,11 @@ namespace {
 // still open is removed when the process's handles close.
 wchar_t temporaryPath[32768];
 volatile LONG temporaryNoted = 0;
+// Held while a temporary file is created and noted; the handler waits for it.
+SRWLOCK creating = SRWLOCK_INIT;
 
 BOOL WINAPI RemoveTemporaryAndExit(DWORD event) {
+  AcquireSRWLockExclusive(&creating);
   if (InterlockedCompareExchange(&temporaryNoted, 0, 0)) DeleteFileW(temporaryPath);
   ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 143);
 }
@@ -223,6 +226,9 @@ void NoteTemporaryFile(const fs::path& path) {
 }
 
 void ForgetTemporaryFile() { InterlockedExchange(&temporaryNoted, 0); }
+
+InterruptsHeld::InterruptsHeld() : saved_{} { AcquireSRWLockExclusive(&creating); }
+InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&creating); }
 
 void RemoveTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE); }
 
