@@ -53,9 +53,9 @@ struct SvgOptions {
   // UTF-8; the picture's <title> when not empty. Bytes that are not UTF-8
   // are shown as U+FFFD.
   std::string Title;
-  // The largest picture drawn, in bytes: 256 MiB is some twenty times the
-  // picture of a drawing with a million entities, and more than any SVG
-  // viewer opens.
+  // The largest picture drawn, in bytes: 256 MiB is the picture of some
+  // two and a half million lines (a million take about 105 MiB), more than
+  // a drawing holds and more than an SVG viewer opens.
   std::size_t MaxBytes = std::size_t{256} << 20;
   // Entities met in block definitions over all insertions, drawn or not
   // (a member whose picture is empty still costs time).
