@@ -1,40 +1,31 @@
 #include "cli/Picture.hpp"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
+#include <new>
 #include <stdexcept>
-#include <system_error>
 
 #include "sys/Files.hpp"
 
 namespace zorvik::cli {
-namespace fs = std::filesystem;
 
 void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host) {
   render::SvgReport report;
-  const std::string svg = render::RenderSvg(doc, options, &report);
+  // Like a drawing: the picture goes to a temporary file beside the target
+  // and takes its place only when whole and on the disk.
+  try {
+    sys::ReplaceFileWith(sys::TheFileSystem(), sys::PathFromUtf8(path), {}, [&](sys::OutputFile& file) {
+      render::RenderSvg(
+          doc, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); }, options, &report);
+    });
+  } catch (const sys::FileError& e) {
+    throw std::runtime_error("cannot write " + path + ": " + e.reason);
+  } catch (const render::PictureTooLarge& e) {
+    throw std::runtime_error("cannot draw " + path + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot draw " + path + ": not enough memory");
+  }
   if (report.Skipped > 0)
     host.Err("zorvik-cli: warning: " + std::to_string(report.Skipped) +
              (report.Skipped == 1 ? " entity" : " entities") + " of the drawing could not be drawn in " + path + "\n");
-
-  const fs::path file = sys::PathFromUtf8(path);
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  const bool opened = out.is_open();
-  if (out) out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-  if (out) out.close();
-  if (!out) {
-    const int error = errno;
-    // A file this run truncated holds only part of a picture: it goes.
-    if (opened) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(file, ignored);
-    }
-    throw std::runtime_error("cannot write " + path +
-                             (error != 0 ? ": " + std::generic_category().message(error) : std::string()));
-  }
 }
 
 }  // namespace zorvik::cli

@@ -10,10 +10,12 @@
 
 namespace zorvik::cli {
 
-// Writes the picture of doc at path (UTF-8, as given on the command line),
-// replacing a file there; warns on the host's error stream of entities that
-// could not be drawn. A file that cannot be written raises std::runtime_error
-// naming it, and nothing is left at path.
+// Writes the picture of doc at path (UTF-8, as given on the command line)
+// through a temporary file beside it, replacing a file there; warns on the
+// host's error stream of entities that could not be drawn. A picture that
+// cannot be written or drawn (past the renderer's limits, out of memory), or
+// a path that holds something other than a file, raises std::runtime_error
+// naming it; what was at path stays, and no temporary file is left.
 void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host);
 
 }  // namespace zorvik::cli

@@ -1,6 +1,7 @@
 #include "cli/Run.hpp"
 
 #include <exception>
+#include <new>
 
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
@@ -205,10 +206,27 @@ int Render(const Options& options, Host& host) {
     return kFailed;
   }
   render::SvgOptions svg;
-  svg.Title = sys::Utf8Path(path.filename());
+  std::size_t replaced = 0;
+  svg.Title = sys::DisplayPath(path.filename(), &replaced);
+  if (replaced > 0)
+    host.Err(std::string(kProgram) + "warning: the name of " + drawing + " is neither UTF-8 nor Shift-JIS; " +
+             std::to_string(replaced) + (replaced == 1 ? " part of it shows" : " parts of it show") +
+             " as U+FFFD in the picture's title\n");
   WritePicture(doc, svg, picture, host);
   host.Out(picture + "\n");
   return kWritten;
+}
+
+// What a run was doing, for a message where no step could say: "draw
+// plan.jww in plan.svg" or "make the index drawing INDEX.JWW".
+std::string WhatTheRunDoes(const std::vector<std::string>& args) {
+  try {
+    const Options options = ParseOptions(args);
+    if (options.Render) return "draw " + options.Drawings.at(0) + " in " + options.Drawings.at(1);
+    return "make the index drawing " + options.Name + ".JWW";
+  } catch (...) {
+    return "run";
+  }
 }
 
 }  // namespace
@@ -234,6 +252,10 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
   } catch (const UsageError& e) {
     host.Err(std::string(kProgram) + e.what() + "\nTry 'zorvik-cli --help' for more information.\n");
     return kUsage;
+  } catch (const std::bad_alloc&) {
+    // Where no step said what it was doing: the run as a whole.
+    host.Err(std::string(kProgram) + "error: not enough memory to " + WhatTheRunDoes(args) + "\n");
+    return kFailed;
   } catch (const std::exception& e) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
     return kFailed;

@@ -1,10 +1,9 @@
 // Reading a JWW file: header, then body, into a reset document.
 #include "jww/Reader.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "jww/ReaderArchive.hpp"
@@ -31,6 +30,19 @@ void ResetKeepingCapacity(Document& doc) {
   static_cast<EntityArrays&>(doc) = std::move(kept);
 }
 
+// The signature and the format version, which the header reader checks as
+// well: a file that is not a drawing is refused from its first bytes.
+constexpr std::size_t kStartBytes = 12;
+
+void CheckStart(std::span<const std::uint8_t> start) {
+  ReadArchive in(start);
+  if (in.Bytes(8, "Signature") != "JwwData.")
+    in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
+  const std::int32_t version = in.I32("Version");
+  if (version < kVersion220 || version > kVersion700)
+    in.Fail(8, "Version", "format version " + std::to_string(version) + " is not one of 220 to 700");
+}
+
 }  // namespace
 
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
@@ -50,17 +62,23 @@ void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* rep
 
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report) {
   const auto fail = [&](const std::string& reason) { throw sys::FileError(sys::FileError::Step::Read, path, reason); };
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) fail(ec.message());
-  std::ifstream file(path, std::ios::binary);
-  if (!file) fail(std::strerror(errno));
-  // Not zeroed first: the file's bytes are its only content.
-  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size)) ||
-      file.peek() != std::char_traits<char>::eof())
-    fail("the file changed while it was read");
-  ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
+  sys::InputFile file(path);
+  const std::uint64_t size = file.Size();
+  if (size > kMaxDrawingFileBytes)
+    fail("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxDrawingFileBytes >> 20) +
+         " MiB that any drawing takes");
+  try {
+    // Not zeroed first: the file's bytes are its only content.
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    const std::size_t start = file.Read(bytes.get(), std::min<std::size_t>(kStartBytes, size));
+    CheckStart({bytes.get(), start});
+    const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
+    std::uint8_t more = 0;
+    if (start + rest != size || file.Read(&more, 1) != 0) fail("the file changed while it was read");
+    ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
+  } catch (const std::bad_alloc&) {
+    fail("not enough memory for a drawing of " + std::to_string(size) + " bytes");
+  }
 }
 
 }  // namespace zorvik::jww

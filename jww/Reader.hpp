@@ -42,7 +42,16 @@ struct ReadReport {
 // The document takes the file's format version as Header.DataVersion; the
 // bound images found in the file are listed in BindImages, marked used.
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report = nullptr);
-// Reads the file at path; raises JwwReadError, or sys::FileError when it cannot be read.
+// The largest file ReadJwwFile takes: 512 MiB. Jw_cad, a 32-bit program that
+// holds a whole drawing in memory several times over, saves files of some
+// megabytes, and a few tens at the very most; anything near this size is not
+// a drawing, and reading it would take that much memory and more.
+inline constexpr std::uint64_t kMaxDrawingFileBytes = std::uint64_t{512} << 20;
+
+// Reads the file at path; raises JwwReadError, or sys::FileError naming the
+// file when it cannot be read, is larger than kMaxDrawingFileBytes or does
+// not fit in memory. The signature and the format version are checked from
+// the first bytes, before the rest is read.
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report = nullptr);
 
 }  // namespace zorvik::jww

@@ -134,10 +134,37 @@ std::vector<int> DashRuns(std::uint32_t bits, int unit) {
   return runs;
 }
 
+// "256 MiB", or a number of bytes when that is not whole mebibytes.
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+[[noreturn]] void TooManyBytes(const SvgOptions& options) {
+  throw PictureTooLarge("the picture would be larger than " + SizeText(options.MaxBytes) +
+                        " (block insertions that insert blocks multiply)");
+}
+
+[[noreturn]] void TooManyBlockEntities(const SvgOptions& options) {
+  throw PictureTooLarge("its block insertions stand for more than " + std::to_string(options.MaxBlockEntities) +
+                        " entities");
+}
+
+// Valid UTF-8: each stretch of bytes that is not becomes U+FFFD.
+std::string ValidUtf8(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
+  return text::Utf16ToUtf8(text::Utf8ToUtf16(bytes));
+}
+
 class SvgWriter {
  public:
-  SvgWriter(const Document& doc, const SvgOptions& options)
-      : doc_(doc), options_(options), sheet_(options.Sheet ? *options.Sheet : SheetOf(doc.Header.PaperSize)) {
+  SvgWriter(const Document& doc, const SvgOptions& options, const std::function<void(std::string_view)>& write)
+      : doc_(doc),
+        options_(options),
+        sheet_(options.Sheet ? *options.Sheet : SheetOf(doc.Header.PaperSize)),
+        write_(write) {
     dot_ = std::max(sheet_.Width, sheet_.Height) / 1000.0;
     if (!(dot_ > 0) || !std::isfinite(dot_)) dot_ = 0.4;
     const std::int32_t defs =
@@ -145,12 +172,11 @@ class SvgWriter {
     for (std::int32_t i = 0; i < defs; ++i) blockDefs_.emplace(doc.BlockDefs[static_cast<std::size_t>(i)].Number, i);
   }
 
-  std::string Render(SvgReport* report) {
+  void Render(SvgReport* report) {
     const std::int32_t count =
         std::clamp<std::int32_t>(doc_.Header.EntityCount, 0, static_cast<std::int32_t>(doc_.EntityList.size()));
-    // About what an entity takes, so that the picture of up to a million
-    // entities grows without copies.
-    body_.reserve(1024 + std::min<std::size_t>(static_cast<std::size_t>(count), 1'000'000) * 160);
+    CheckCost(count);
+    body_.reserve(2 * kPiece);
     Head();
     for (std::int32_t i = 0; i < count; ++i) {
       const jww::EntityRef& ref = doc_.EntityList[static_cast<std::size_t>(i)];
@@ -163,8 +189,8 @@ class SvgWriter {
       DrawEntity(doc_, ref, kSheetFrame);
     }
     body_ += "</g>\n</svg>\n";
+    Flush();
     if (report) *report = report_;
-    return std::move(body_);
   }
 
  private:
@@ -289,6 +315,16 @@ class SvgWriter {
       return;
     }
     ++report_.Drawn;
+    if (body_.size() >= kPiece) Flush();
+  }
+
+  // Hands the elements made so far to the caller: only between elements,
+  // since an element may still be taken back until its End.
+  void Flush() {
+    if (body_.size() > options_.MaxBytes - std::min(written_, options_.MaxBytes)) TooManyBytes(options_);
+    write_(body_);
+    written_ += body_.size();
+    body_.clear();
   }
 
   // The stroke attributes of a pen and line type, made once per pair.
@@ -604,10 +640,7 @@ class SvgWriter {
     out() += "<g class=\"block\">\n";
     for (std::int32_t i = 0; i < count; ++i) {
       const jww::EntityRef& ref = def.EntityList[static_cast<std::size_t>(i)];
-      if (blockEntities_ >= options_.MaxBlockEntities) {
-        ++report_.Skipped;
-        break;
-      }
+      if (blockEntities_ >= options_.MaxBlockEntities) TooManyBlockEntities(options_);
       ++blockEntities_;
       if (!AttributesOf(def, ref)) {
         ++report_.Skipped;
@@ -617,6 +650,95 @@ class SvgWriter {
     }
     out() += "</g>\n";
     drawing_.pop_back();
+  }
+
+  // --- the picture's cost, before it is drawn ---
+
+  // What drawing a block definition once costs: the entities met in it and
+  // its nested definitions, the least number of bytes their picture takes,
+  // and how many blocks deep the drawing goes (itself included).
+  struct Cost {
+    double Entities = 0;
+    double Bytes = 0;
+    std::size_t Depth = 0;
+  };
+  // No element of the picture is shorter ("<circle cx=\"0\" cy=\"0\" ...");
+  // a block's group takes 23 bytes.
+  static constexpr double kLeastElementBytes = 40;
+  static constexpr double kLeastGroupBytes = 23;
+
+  // The picture's entities and bytes found from the definitions in one pass
+  // over each (a definition's cost is the same wherever it is inserted),
+  // and the picture refused at once when they pass a limit: a few kilobytes
+  // of nested insertions refused in a moment, before a byte is written. The
+  // counts are exact when the insertions neither loop nor nest past the
+  // renderer's depth; otherwise nothing is decided here and the limits hold
+  // while drawing.
+  void CheckCost(std::int32_t count) {
+    costs_.assign(doc_.BlockDefs.size(), std::nullopt);
+    double entities = 0, bytes = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const jww::EntityRef& ref = doc_.EntityList[static_cast<std::size_t>(i)];
+      const Attributes* attr = AttributesOf(doc_, ref);
+      if (!attr || Hidden(*attr)) continue;
+      const auto cost = EntryCost(doc_, ref, 0);
+      if (!cost) return;
+      entities += cost->Entities;
+      bytes += cost->Bytes;
+    }
+    if (entities > static_cast<double>(options_.MaxBlockEntities)) TooManyBlockEntities(options_);
+    if (bytes > static_cast<double>(options_.MaxBytes)) TooManyBytes(options_);
+  }
+
+  // An entry's cost at nesting depth (the blocks around it); entities counts
+  // only those met inside definitions. Nothing when unknown.
+  std::optional<Cost> EntryCost(const jww::EntityArrays& arrays, const jww::EntityRef& ref, std::size_t depth) {
+    const auto i = static_cast<std::size_t>(ref.Index);
+    switch (ref.Kind) {
+      case jww::entPoint: return Cost{0, arrays.Points[i].Temporary != 0 ? 0 : kLeastElementBytes, 0};
+      case jww::entText: {
+        const std::string& t = arrays.Texts[i].Text;
+        return Cost{0, kLeastElementBytes + (jww::IsImageText(t) ? 0 : static_cast<double>(t.size())), 0};
+      }
+      case jww::entBlock: break;
+      default: return Cost{0, kLeastElementBytes, 0};
+    }
+    const jww::BlockInsert& insert = arrays.Blocks[i];
+    const auto found = blockDefs_.find(insert.BlockNumber);
+    if (found == blockDefs_.end()) return Cost{};
+    const auto def = static_cast<std::size_t>(found->second);
+    if (!costs_[def]) {
+      if (inProgress_.size() < doc_.BlockDefs.size()) inProgress_.resize(doc_.BlockDefs.size());
+      if (inProgress_[def] || depth >= kMaxNesting) return std::nullopt;  // a loop, or deeper than drawn
+      inProgress_[def] = true;
+      const auto cost = DefinitionCost(doc_.BlockDefs[def], depth + 1);
+      inProgress_[def] = false;
+      if (!cost) return std::nullopt;
+      costs_[def] = cost;
+    }
+    const Cost& cost = *costs_[def];
+    if (depth + cost.Depth > kMaxNesting) return std::nullopt;
+    return Cost{cost.Entities, kLeastGroupBytes + cost.Bytes, 0};
+  }
+
+  std::optional<Cost> DefinitionCost(const jww::BlockDefinition& def, std::size_t depth) {
+    const std::int32_t count =
+        std::clamp<std::int32_t>(def.EntityCount, 0, static_cast<std::int32_t>(def.EntityList.size()));
+    Cost total{static_cast<double>(count), 0, 1};
+    for (std::int32_t i = 0; i < count; ++i) {
+      const jww::EntityRef& ref = def.EntityList[static_cast<std::size_t>(i)];
+      if (!AttributesOf(def, ref)) continue;
+      const auto cost = EntryCost(def, ref, depth);
+      if (!cost) return std::nullopt;
+      total.Entities += cost->Entities;
+      total.Bytes += cost->Bytes;
+      if (ref.Kind == jww::entBlock) {
+        const auto found = blockDefs_.find(def.Blocks[static_cast<std::size_t>(ref.Index)].BlockNumber);
+        if (found != blockDefs_.end())
+          total.Depth = std::max(total.Depth, 1 + costs_[static_cast<std::size_t>(found->second)]->Depth);
+      }
+    }
+    return total;
   }
 
   // --- the whole picture ---
@@ -647,7 +769,7 @@ class SvgWriter {
     svg += "\">\n";
     if (!options_.Title.empty()) {
       svg += "<title>";
-      AppendEscaped(svg, options_.Title);
+      AppendEscaped(svg, ValidUtf8(options_.Title));
       svg += "</title>\n";
     }
     svg += "<rect class=\"background\"";
@@ -668,6 +790,8 @@ class SvgWriter {
   }
 
   static constexpr std::size_t kMaxNesting = 64;
+  // The output goes to the caller in pieces of about this size.
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
 
   const Document& doc_;
   const SvgOptions& options_;
@@ -679,6 +803,11 @@ class SvgWriter {
   std::unordered_map<std::uint32_t, std::string> strokes_;    // colour number, line type -> stroke attributes
   std::unordered_map<std::string, std::string> fonts_;        // font name -> font list
   std::size_t blockEntities_ = 0;
+  std::vector<std::optional<Cost>> costs_;  // per definition, once known
+  std::vector<bool> inProgress_;            // definitions whose cost is being found
+
+  const std::function<void(std::string_view)>& write_;
+  std::size_t written_ = 0;
 
   std::string body_;
   std::string* out_ = &body_;
@@ -689,8 +818,15 @@ class SvgWriter {
 
 }  // namespace
 
+void RenderSvg(const jww::Document& doc, const std::function<void(std::string_view)>& write, const SvgOptions& options,
+               SvgReport* report) {
+  SvgWriter(doc, options, write).Render(report);
+}
+
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options, SvgReport* report) {
-  return SvgWriter(doc, options).Render(report);
+  std::string svg;
+  RenderSvg(doc, [&](std::string_view piece) { svg += piece; }, options, report);
+  return svg;
 }
 
 }  // namespace zorvik::render

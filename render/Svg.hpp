@@ -18,12 +18,22 @@
 //
 // The output is plain SVG 1.1 in UTF-8, without script or external
 // references, and the same document always gives the same bytes.
+//
+// Insertions of blocks that insert blocks multiply: a few kilobytes of
+// nested insertions can stand for billions of entities. A picture is
+// therefore refused (PictureTooLarge, before a byte is written when the
+// definitions show it, or as soon as the output passes the limit) rather
+// than drawn in part; the output goes out in pieces as it is made, so memory
+// stays that of one piece, whatever the picture's size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "jww/Document.hpp"
 
@@ -40,12 +50,22 @@ struct SvgOptions {
   // index drawing's own paper, which the code names only to the next larger
   // standard sheet).
   std::optional<render::Sheet> Sheet;
-  // UTF-8; the picture's <title> when not empty.
+  // UTF-8; the picture's <title> when not empty. Bytes that are not UTF-8
+  // are shown as U+FFFD.
   std::string Title;
-  // Entities drawn from block definitions, over all insertions, before the
-  // rest of the insertions are left out; a guard against definitions that
-  // nest into an enormous picture.
+  // The largest picture drawn, in bytes: 256 MiB is the picture of some
+  // two and a half million lines (a million take about 105 MiB), more than
+  // a drawing holds and more than an SVG viewer opens.
+  std::size_t MaxBytes = std::size_t{256} << 20;
+  // Entities met in block definitions over all insertions, drawn or not
+  // (a member whose picture is empty still costs time).
   std::size_t MaxBlockEntities = 10'000'000;
+};
+
+// A picture past one of SvgOptions' limits; what() says which.
+class PictureTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // What the picture had to leave out.
@@ -55,6 +75,12 @@ struct SvgReport {
                             // finite, insertions of missing or self-containing blocks
 };
 
+// Writes the picture to write, a piece at a time (in order; pieces of some
+// tens of kilobytes). Raises PictureTooLarge past a limit, after some pieces
+// perhaps: the caller discards what it has.
+void RenderSvg(const jww::Document& doc, const std::function<void(std::string_view)>& write,
+               const SvgOptions& options = {}, SvgReport* report = nullptr);
+// The whole picture in memory.
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options = {}, SvgReport* report = nullptr);
 
 }  // namespace zorvik::render

@@ -86,7 +86,21 @@ FileSystem& TheFileSystem() {
 
 void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
                      const std::function<void(OutputFile&)>& write) {
-  std::unique_ptr<OutputFile> file = files.CreateTemporary(FolderOf(target), target);
+  // Renaming over a folder fails, but over a device node or a pipe it would
+  // take the node's name away: neither is a file the user meant to replace.
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
+  if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+    throw FileError(FileError::Step::Create, target,
+                    fs::is_directory(status) ? "a folder of that name is there"
+                                             : "something that is not a file (a device or a pipe) is there");
+
+  std::unique_ptr<OutputFile> file;
+  {
+    const InterruptsHeld held;
+    file = files.CreateTemporary(FolderOf(target), target);
+    NoteTemporaryFile(file->Path());
+  }
   const fs::path temporary = file->Path();
   try {
     write(*file);
@@ -97,8 +111,10 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
   } catch (...) {
     file.reset();  // closes it, whatever failed
     files.Remove(temporary);
+    ForgetTemporaryFile();
     throw;
   }
+  ForgetTemporaryFile();
 }
 
 }  // namespace zorvik::sys

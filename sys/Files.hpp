@@ -55,6 +55,12 @@ std::optional<std::string> ShiftJisPath(const fs::path& path);
 // A path as UTF-8, for messages.
 std::string Utf8Path(const fs::path& path);
 fs::path PathFromUtf8(std::string_view utf8);
+// A path as valid UTF-8 whatever its bytes, for a picture's title. Off
+// Windows a name is bytes: one that is not UTF-8 is read as Shift-JIS (as
+// archives made on Japanese Windows unpack), and each stretch of bytes that
+// is neither becomes U+FFFD, counted in *replaced. On Windows only a lone
+// surrogate is replaced so.
+std::string DisplayPath(const fs::path& path, std::size_t* replaced);
 // The folder of a file path, ending in its separator.
 fs::path FolderOf(const fs::path& file);
 
@@ -152,10 +158,36 @@ class FileSystem {
 FileSystem& TheFileSystem();
 
 // Writes a whole file through a temporary file: write fills it, the file is
-// flushed, then put in target's place (see FileSystem::Replace). On any
-// failure the temporary file is removed and the error raised again; target
-// and backup stay as they were unless the failure is the last move.
+// flushed, then put in target's place (see FileSystem::Replace). A target
+// that is there but is not a file (a folder, a device, a pipe) is refused
+// with FileError (Step::Create) before anything is written. On any failure
+// the temporary file is removed and the error raised again; target and
+// backup stay as they were unless the failure is the last move.
 void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
                      const std::function<void(OutputFile&)>& write);
+
+// From now on an interrupt of the process (SIGINT, SIGTERM or SIGHUP; on
+// Windows Ctrl+C, Ctrl+Break or the console closed) removes the temporary
+// file ReplaceFileWith is writing, if any, and ends the process with status
+// 128 + the signal's number: 130 for SIGINT and Ctrl+C, 143 for SIGTERM and
+// the other console events. For a command-line program, whose temporary
+// file would otherwise stay in the user's folder.
+void RemoveTemporaryFileOnInterrupt();
+
+// The temporary file being written, for the interrupt handler: noted when
+// created (with interrupts held off from before its creation, so none comes
+// between), forgotten once put in place or removed. One at a time.
+void NoteTemporaryFile(const fs::path& path);
+void ForgetTemporaryFile();
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  unsigned char saved_[256];  // the signal mask before, off Windows
+};
 
 }  // namespace zorvik::sys

@@ -1,10 +1,14 @@
 // Files off Windows: POSIX calls, paths in UTF-8.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -31,6 +35,17 @@ std::optional<std::string> ShiftJisPath(const fs::path& path) { return text::Utf
 std::string Utf8Path(const fs::path& path) { return path.native(); }
 
 fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
+
+std::string DisplayPath(const fs::path& path, std::size_t* replaced) {
+  const std::string& bytes = path.native();
+  if (text::Utf16ToUtf8(text::Utf8ToUtf16(bytes)) == bytes) return bytes;
+  std::string utf8 = text::SjisToUtf8(bytes);
+  // Shift-JIS has no U+FFFD of its own: each one is a replacement.
+  if (replaced)
+    for (std::size_t at = utf8.find("\xEF\xBF\xBD"); at != std::string::npos; at = utf8.find("\xEF\xBF\xBD", at + 3))
+      ++*replaced;
+  return utf8;
+}
 
 std::string SystemErrorText(unsigned long code) { return std::strerror(static_cast<int>(code)); }
 
@@ -143,6 +158,54 @@ void FileSystem::Replace(const fs::path& target, const fs::path& replacement, co
   if (!backup.empty() && FileExists(target) && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
     FailWithErrno(FileError::Step::Backup, backup);
   if (::rename(replacement.c_str(), target.c_str()) != 0) FailWithErrno(FileError::Step::Replace, target);
+}
+
+
+// ---- an interrupt while a temporary file is written ----
+
+namespace {
+
+// What the handler may touch: a fixed buffer and a flag, set with the flag
+// down so the handler never reads a path half written.
+char temporaryPath[4096];
+volatile std::sig_atomic_t temporaryNoted = 0;
+
+extern "C" void RemoveTemporaryAndExit(int signal) {
+  if (temporaryNoted) ::unlink(temporaryPath);
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void NoteTemporaryFile(const fs::path& path) {
+  temporaryNoted = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::string& native = path.native();
+  if (native.size() >= sizeof temporaryPath) return;  // not a path this system opens anyway
+  std::memcpy(temporaryPath, native.c_str(), native.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  temporaryNoted = 1;
+}
+
+void ForgetTemporaryFile() { temporaryNoted = 0; }
+
+InterruptsHeld::InterruptsHeld() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_);
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+}
+
+InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
+
+void RemoveTemporaryFileOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndExit;
+  sigemptyset(&action.sa_mask);
+  constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kInterrupts) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace zorvik::sys

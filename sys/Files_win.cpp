@@ -2,6 +2,9 @@
 // messages in the user's language.
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 
@@ -35,6 +38,20 @@ std::optional<std::string> ShiftJisPath(const fs::path& path) { return text::Wid
 std::string Utf8Path(const fs::path& path) { return text::WideToUtf8(path.native()); }
 
 fs::path PathFromUtf8(std::string_view utf8) { return fs::path(text::Utf8ToWide(utf8)); }
+
+std::string DisplayPath(const fs::path& path, std::size_t* replaced) {
+  const std::wstring& wide = path.native();
+  std::size_t lone = 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const bool high = wide[i] >= 0xD800 && wide[i] <= 0xDBFF, low = wide[i] >= 0xDC00 && wide[i] <= 0xDFFF;
+    if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      ++i;
+    else if (high || low)
+      ++lone;
+  }
+  if (replaced) *replaced += lone;
+  return text::WideToUtf8(wide);
+}
 
 std::string SystemErrorText(unsigned long code) {
   wchar_t* text = nullptr;
@@ -75,8 +92,10 @@ std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t li
 
 OutputFile::OutputFile(const fs::path& path, bool mustBeNew, fs::path shownAs)
     : path_(path), shownAs_(shownAs.empty() ? path : std::move(shownAs)) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, mustBeNew ? CREATE_NEW : CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deletion only: the interrupt handler's thread may remove a
+  // temporary file while it is being written.
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               mustBeNew ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FailWithLastError(FileError::Step::Create, shownAs_);
   handle_ = FileOf(h);
   buffer_.reserve(kBufferSize);
@@ -197,5 +216,41 @@ void FileSystem::Replace(const fs::path& target, const fs::path& replacement, co
            IsReadOnly(target) || IsHeld(target) ? target : backup, code);
   }
 }
+
+
+// ---- an interrupt while a temporary file is written ----
+
+namespace {
+
+// The handler runs on a thread of its own while the program goes on; the
+// path is set with the flag down so it never reads one half written. A file
+// still open is removed when the process's handles close.
+wchar_t temporaryPath[32768];
+volatile LONG temporaryNoted = 0;
+// Held while a temporary file is created and noted; the handler waits for it.
+SRWLOCK creating = SRWLOCK_INIT;
+
+BOOL WINAPI RemoveTemporaryAndExit(DWORD event) {
+  AcquireSRWLockExclusive(&creating);
+  if (InterlockedCompareExchange(&temporaryNoted, 0, 0)) DeleteFileW(temporaryPath);
+  ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 143);
+}
+
+}  // namespace
+
+void NoteTemporaryFile(const fs::path& path) {
+  InterlockedExchange(&temporaryNoted, 0);
+  const std::wstring& native = path.native();
+  if (native.size() >= std::size(temporaryPath)) return;
+  std::copy(native.c_str(), native.c_str() + native.size() + 1, temporaryPath);
+  InterlockedExchange(&temporaryNoted, 1);
+}
+
+void ForgetTemporaryFile() { InterlockedExchange(&temporaryNoted, 0); }
+
+InterruptsHeld::InterruptsHeld() : saved_{} { AcquireSRWLockExclusive(&creating); }
+InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&creating); }
+
+void RemoveTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE); }
 
 }  // namespace zorvik::sys

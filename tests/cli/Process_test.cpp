@@ -2,7 +2,11 @@
 // system's own encoding, its exit status and its output streams.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "cli/Run.hpp"
+#include "support/Documents.hpp"
 #include "support/TempDir.hpp"
 #include "text/Encoding.hpp"
 
@@ -10,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +164,50 @@ TEST_F(Tool, ExitStatusesOfRefusals) {
   EXPECT_EQ(test::ReadFileBytes(drawings() / "INDEX.JWW"), "old");
   EXPECT_FALSE(fs::exists(drawings() / "INDEX.BAK"));
 }
+
+#ifndef _WIN32
+// A picture of a million lines takes the tool a while: stopped while it is
+// writing, it removes its temporary file, leaves the old picture, and says
+// how it ended.
+TEST_F(Tool, AnInterruptedPictureLeavesNoTemporaryFile) {
+  jww::Document nested = test::NestedInsertions(6);
+  test::WriteFileBytes(drawings() / "big.jww", test::FileBytes(nested, jww::kVersion700));
+  test::WriteFileBytes(drawings() / "big.svg", "the old picture");
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string tool = ToolPath().string();
+    std::vector<std::string> owned = {tool, "--render", "big.jww", "big.svg"};
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, drawings().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const auto temporary = [&] {
+      for (const auto& entry : fs::directory_iterator(drawings()))
+        if (entry.path().filename().string().starts_with("~zv")) return true;
+      return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool seen = false;
+    while (!(seen = temporary()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(seen) << "no temporary file appeared";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ", not by the tool";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_FALSE(temporary());
+    EXPECT_EQ(test::ReadFileBytes(drawings() / "big.svg"), "the old picture");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zorvik::cli

@@ -7,7 +7,12 @@
 #include <deque>
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/MainWindow.hpp"
+#include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "support/Xml.hpp"
@@ -495,6 +500,91 @@ TEST(RunCli, RenderRefusals) {
     EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"junk.jww"});
   }
 }
+
+TEST(RunCli, APictureIsRefusedWhereNoFileIsAndNothingThereIsLost) {
+  test::TempDir dir;
+  jww::Document nested = test::NestedInsertions(10);
+  test::WriteFileBytes(dir.path() / "bomb.jww", test::FileBytes(nested, jww::kVersion700));
+  MakeDrawings(dir.path(), {"a.jww"});
+  fs::create_directory(dir.path() / "folder.svg");
+  test::WriteFileBytes(dir.path() / "old.svg", "the old picture");
+  const std::string a = Utf8(dir.path() / "a.jww"), bomb = Utf8(dir.path() / "bomb.jww");
+  const struct {
+    const char* name;
+    Args args;
+    std::string target, message;
+  } cases[] = {
+      {"a folder as the picture", {"--render", bomb, "folder.svg"}, "folder.svg", "a folder of that name is there"},
+      {"a folder as the preview", {"--preview-only", "--preview", "folder.svg", a}, "folder.svg",
+       "a folder of that name is there"},
+      {"10^10 lines", {"--render", bomb, "old.svg"}, "old.svg",
+       "old.svg: its block insertions stand for more than 10000000 entities"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args args = c.args;
+    for (auto& arg : args)
+      if (arg.ends_with(".svg")) arg = Utf8(dir.path() / arg);
+    const std::vector<std::string> before = Files(dir.path());
+    FakeHost host;
+    EXPECT_EQ(RunCli(args, host), kFailed);
+    EXPECT_NE(host.err.find("zorvik-cli: error: "), std::string::npos) << host.err;
+    EXPECT_NE(host.err.find(c.message), std::string::npos) << host.err;
+    EXPECT_EQ(host.out, "");
+    EXPECT_EQ(Files(dir.path()), before);
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / "folder.svg"));
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "old.svg"), "the old picture");
+}
+
+#ifndef _WIN32
+TEST(RunCli, APipeAsThePictureIsRefusedAndStays) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  FakeHost index;
+  ASSERT_EQ(RunCli({Utf8(dir.path() / "a.jww")}, index), kWritten) << index.err;
+  const fs::path fifo = dir.path() / "pipe.svg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FakeHost host;
+  EXPECT_EQ(RunCli({"--render", Utf8(dir.path() / "INDEX.JWW"), Utf8(fifo)}, host), kFailed);
+  EXPECT_NE(host.err.find("cannot write " + Utf8(fifo) + ": something that is not a file"), std::string::npos)
+      << host.err;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww", "pipe.svg"}));
+}
+
+// Names of files are bytes here: an archive made on Japanese Windows
+// unpacks with Shift-JIS names.
+TEST(RunCli, AShiftJisFileNameGivesAUtf8Title) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww"});
+  FakeHost index;
+  ASSERT_EQ(RunCli({Utf8(dir.path() / "a.jww")}, index), kWritten) << index.err;
+  const std::string drawing = test::ReadFileBytes(dir.path() / "INDEX.JWW");
+  const struct {
+    const char* name;
+    std::string file, title, warning;
+  } cases[] = {
+      {"Shift-JIS", "\x95\xBD\x96\xCA\x90\x7D.jww", "平面図.jww", ""},
+      {"neither", "\x95\xBD\xFF\x90\x7D.jww", "平\xEF\xBF\xBD図.jww",
+       "is neither UTF-8 nor Shift-JIS; 1 part of it shows as U+FFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir.path() / fs::path(c.file);
+    test::WriteFileBytes(file, drawing);
+    FakeHost host;
+    const std::string picture = Utf8(dir.path() / "p.svg");
+    ASSERT_EQ(RunCli({"--render", file.native(), picture}, host), kWritten) << host.err;
+    if (c.warning.empty())
+      EXPECT_EQ(host.err, "");
+    else
+      EXPECT_NE(host.err.find(c.warning), std::string::npos) << host.err;
+    EXPECT_EQ(test::ParseXml(test::ReadFileBytes(picture)).All("title").at(0)->Text, c.title);
+    fs::remove(file);
+  }
+}
+#endif
 
 // The drawings saved by Jw_cad itself, when the shared folder is there.
 TEST(RunCli, RenderDrawsTheDrawingsSavedByJwCad) {

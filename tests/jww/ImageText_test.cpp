@@ -43,6 +43,24 @@ TEST(ParseImageText, NamesWithCommasAndBrokenNumbers) {
   }
 }
 
+// 400 KB of commas: each field is read once, however many there are (a
+// parse that reads the rest again after every comma takes minutes here).
+TEST(ParseImageText, ManyCommas) {
+  std::string numbers = "^@BMx";
+  for (int i = 0; i < 200'000; ++i) numbers += i == 0 ? ",2" : ",1";
+  const ImageTextParts parts = ParseImageText(numbers);
+  EXPECT_EQ(parts.Image, "x");
+  ASSERT_EQ(parts.Numbers.size(), 200'000u);
+  EXPECT_EQ(parts.Numbers.front(), 2);
+  EXPECT_EQ(parts.Numbers.back(), 1);
+
+  // The last field no number: everything is the name.
+  const std::string named = numbers + ",a";
+  const ImageTextParts name = ParseImageText(named);
+  EXPECT_EQ(name.Image.size(), named.size() - 4);
+  EXPECT_TRUE(name.Numbers.empty());
+}
+
 TEST(BoundImageName, UpToTheFirstComma) {
   const struct {
     const char* text;

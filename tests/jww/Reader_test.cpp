@@ -349,6 +349,54 @@ TEST(ReadJwwFile, ReadsAFileAndRefusesAMissingOne) {
 }
 
 // The drawings saved by Jw_cad itself, when the shared folder is there.
+TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
+  test::TempDir dir;
+  const std::string garbage(100'000, '\xFF');
+  std::string le351 = "JwwData.";
+  le351 += std::string("\x5F\x01\x00\x00", 4);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint64_t offset;
+    std::string message;
+  } cases[] = {
+      {"another file's start", "PK\x03\x04" + garbage, 0, "Signature: not a JWW file"},
+      {"the signature and version 0", "JwwData." + std::string(4, '\0') + garbage, 8,
+       "Version: format version 0 is not one of 220 to 700"},
+      {"the signature alone", "JwwData.", 8, "Version: the file ends 4 bytes short of it"},
+      {"the signature, version 351 and garbage", le351 + garbage, 12, "Memo: a text longer than 4 GB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFileBytes(dir.path() / "bad.jww", c.bytes);
+    Document doc;
+    try {
+      ReadJwwFile(dir.path() / "bad.jww", doc);
+      ADD_FAILURE() << "read without error";
+    } catch (const JwwReadError& e) {
+      EXPECT_EQ(e.Offset(), c.offset);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+
+  // A file of 2 GiB, all of it a hole on the disk: refused for its size,
+  // before a byte of it is read.
+  const std::filesystem::path sparse = dir.path() / "sparse.jww";
+  test::WriteFileBytes(sparse, "JwwData.");
+  std::filesystem::resize_file(sparse, std::uint64_t{2} << 30);
+  Document doc;
+  try {
+    ReadJwwFile(sparse, doc);
+    ADD_FAILURE() << "read without error";
+  } catch (const sys::FileError& e) {
+    EXPECT_EQ(e.file, sparse);
+    EXPECT_EQ(e.reason, "it is 2147483648 bytes, more than the 512 MiB that any drawing takes");
+  }
+  // At the limit a file is read (and refused for what it holds).
+  std::filesystem::resize_file(sparse, kMaxDrawingFileBytes);
+  EXPECT_THROW(ReadJwwFile(sparse, doc), JwwReadError);
+}
+
 TEST(ReadJwwFile, DrawingsSavedByJwCad) {
   const char* env = std::getenv("ZORVIK_JWW_SAMPLES");
   const std::filesystem::path folder = env ? env : ZORVIK_JWW_SAMPLES;

@@ -407,15 +407,18 @@ TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
   }
 }
 
-TEST(RenderSvg, NestingBeyondTheBudgetIsCut) {
-  // Ten levels of ten insertions each would be 10^10 lines.
+// A leaf definition of one line and levels 1 .. levels of ten insertions of
+// the level below, the top one inserted once in the drawing: 10^levels
+// lines. With a loop, definition 99 also inserts itself, which the
+// renderer cuts but which leaves the cost unknown before drawing.
+jww::Document InsertBomb(int levels, bool withLoop) {
   jww::Document doc = Drawing();
   jww::BlockDefinition leaf;
   leaf.Number = 0;
   AddLine(leaf, Pen(1), 0, 0, 1, 0);
   leaf.EntityCount = 1;
   doc.BlockDefs.push_back(leaf);
-  for (std::int32_t level = 1; level <= 10; ++level) {
+  for (std::int32_t level = 1; level <= levels; ++level) {
     jww::BlockDefinition def;
     def.Number = level;
     for (int i = 0; i < 10; ++i)
@@ -423,13 +426,78 @@ TEST(RenderSvg, NestingBeyondTheBudgetIsCut) {
     def.EntityCount = 10;
     doc.BlockDefs.push_back(def);
   }
-  Add(doc, doc.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 10});
-  SvgReport report;
-  SvgOptions options;
-  options.MaxBlockEntities = 5000;
-  ParseXml(Render(doc, options, &report));
-  EXPECT_GT(report.Skipped, 0u);
-  EXPECT_LE(report.Drawn, 5000u);
+  if (withLoop) {
+    jww::BlockDefinition loop;
+    loop.Number = 99;
+    Add(loop, loop.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 99});
+    Add(loop, loop.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, levels});
+    loop.EntityCount = 2;
+    doc.BlockDefs.push_back(loop);
+  }
+  Add(doc, doc.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, withLoop ? 99 : levels});
+  return doc;
+}
+
+TEST(RenderSvg, InsertionsThatMultiplyPastALimitAreRefused) {
+  const struct {
+    const char* name;
+    int levels;
+    bool loop;
+    std::size_t maxBytes, maxBlockEntities;
+    bool refusedUnwritten;  // refused before the first piece is handed out
+  } cases[] = {
+      {"10^10 lines: too many entities", 10, false, std::size_t{1} << 40, 10'000'000, true},
+      {"10^10 lines: too many bytes", 10, false, 1'000'000, std::size_t{1} << 40, true},
+      {"10^4 lines past 100 kB", 4, false, 100'000, 10'000'000, true},
+      {"10^10 lines behind a loop: too many entities", 10, true, std::size_t{1} << 40, 20'000, false},
+      {"10^10 lines behind a loop: too many bytes", 10, true, 200'000, std::size_t{1} << 40, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jww::Document doc = InsertBomb(c.levels, c.loop);
+    doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+    doc.Header.BlockDefCount = doc.BlockDefArrayCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+    SvgOptions options;
+    options.MaxBytes = c.maxBytes;
+    options.MaxBlockEntities = c.maxBlockEntities;
+    std::size_t written = 0, largestPiece = 0;
+    const auto write = [&](std::string_view piece) {
+      written += piece.size();
+      largestPiece = std::max(largestPiece, piece.size());
+    };
+    EXPECT_THROW(RenderSvg(doc, write, options), PictureTooLarge);
+    EXPECT_LE(written, c.maxBytes);
+    EXPECT_LE(largestPiece, std::size_t{80} << 10);
+    if (c.refusedUnwritten) {
+      EXPECT_EQ(written, 0u);
+    }
+  }
+  // The same bombs within their limits: drawn whole, ten thousand lines.
+  for (const bool loop : {false, true}) {
+    jww::Document doc = InsertBomb(4, loop);
+    SvgReport report;
+    const XmlElement svg = ParseXml(Render(doc, {}, &report));
+    EXPECT_EQ(report.Drawn, 10'000u);
+    EXPECT_EQ(report.Skipped, loop ? 1u : 0u);  // the definition inserting itself
+  }
+}
+
+TEST(RenderSvg, ThePictureGoesOutInPieces) {
+  // A few thousand lines: the pieces are of some tens of kilobytes, and
+  // together they are the picture.
+  jww::Document doc = Drawing();
+  for (int i = 0; i < 5000; ++i) AddLine(doc, Pen(1), i, 0, i, 10);
+  std::vector<std::string> pieces;
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  RenderSvg(doc, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  ASSERT_GT(pieces.size(), 2u);
+  std::string whole;
+  for (const std::string& piece : pieces) {
+    EXPECT_LE(piece.size(), std::size_t{80} << 10);
+    whole += piece;
+  }
+  EXPECT_EQ(whole, Render(doc));
+  EXPECT_EQ(Shapes(DrawingGroup(ParseXml(whole))), 5000u);
 }
 
 TEST(RenderSvg, DamagedTextsStillGiveWellFormedXml) {

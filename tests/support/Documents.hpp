@@ -103,6 +103,37 @@ inline jww::Line& AddLine(jww::Document& doc, double x1, double y1, double x2, d
   return AddEntity(doc, l);
 }
 
+// A drawing, every layer shown, of a one-line block and levels of ten
+// insertions of the level below, the top level inserted once: 10^levels
+// lines from some hundred bytes per level.
+inline jww::Document NestedInsertions(int levels) {
+  jww::Document doc = SizedDocument();
+  for (auto& group : doc.LayerGroups) group.State = 2;
+  for (auto& layer : doc.Layers) layer.State = 2;
+  jww::Line line;
+  line.Attr.PenColor = line.Attr.PenStyle = 1;
+  line.EndX = 1;
+  AddMember(AddBlockDef(doc, "leaf"), line);
+  for (int level = 1; level <= levels; ++level) {
+    jww::BlockDefinition& def = AddBlockDef(doc, "level " + std::to_string(level));
+    def.Number = level;
+    for (int i = 0; i < 10; ++i) {
+      jww::BlockInsert insert;
+      insert.Attr.PenColor = insert.Attr.PenStyle = 1;
+      insert.X = 2.0 * i;
+      insert.ScaleX = insert.ScaleY = 0.5;
+      insert.BlockNumber = level - 1;
+      AddMember(def, insert);
+    }
+  }
+  jww::BlockInsert top;
+  top.Attr.PenColor = top.Attr.PenStyle = 1;
+  top.ScaleX = top.ScaleY = 1;
+  top.BlockNumber = levels;
+  AddEntity(doc, top);
+  return doc;
+}
+
 // The message with which ValidateDocument refuses doc, or "(accepted)".
 inline std::string RefusalOf(const jww::Document& doc, std::int32_t version) {
   try {
