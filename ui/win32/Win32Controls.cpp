@@ -502,8 +502,8 @@ std::unique_ptr<Button> Win32Platform::CreateButton(Window& parent, std::string 
 
 std::unique_ptr<CheckBox> Win32Platform::CreateCheckBox(Window& parent, std::string name, Bounds bounds,
                                                         std::string_view caption) {
-  const HWND hwnd = CreateChild(*this, parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, bounds,
-                                kFontHeight);
+  const HWND hwnd =
+      CreateChild(parent, L"BUTTON", caption, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, bounds, kFontHeight);
   return std::make_unique<Win32CheckBox>(*this, std::move(name), hwnd);
 }
 
