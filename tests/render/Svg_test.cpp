@@ -456,7 +456,7 @@ TEST(RenderSvg, InsertionsThatMultiplyPastALimitAreRefused) {
     SCOPED_TRACE(c.name);
     jww::Document doc = InsertBomb(c.levels, c.loop);
     doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
-    doc.Header.BlockDefCount = doc.BlockDefArrayCount = static_cast<std::int32_t>(doc.BlockDefs.size());
+    doc.Header.BlockDefCount = static_cast<std::int32_t>(doc.BlockDefs.size());
     SvgOptions options;
     options.MaxBytes = c.maxBytes;
     options.MaxBlockEntities = c.maxBlockEntities;
