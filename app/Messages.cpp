@@ -49,6 +49,12 @@ constexpr std::string_view kRefused = "インデックスファイルの内容�
 constexpr std::string_view kRefusedFix = "設定を見直してから、もう一度実行して下さい。";
 constexpr std::string_view kNotEmbedded = "インデックスファイルを書き込みましたが、次の図面は埋め込めなかったため、画像の参照のまま残しました。";
 constexpr std::string_view kNotEmbeddedFix = "図面を Jw_cad で開いて確かめるか、埋め込まずに作成して下さい。";
+constexpr std::string_view kNotRead = "図面を読み込めません（{}）";
+constexpr std::string_view kInsertsItself = "ブロック図形「{}」が自分自身を挿入しています";
+constexpr std::string_view kInsertEachOther = "ブロック図形{}が互いを挿入しています";
+constexpr std::string_view kNestedTooDeep = "ブロック図形の入れ子が {} 段を超えています（「{}」から）";
+constexpr std::string_view kExpandsTooFar = "ブロック図形を展開すると {} 個を超える要素になります";
+constexpr std::string_view kDefinitionExpandsTooFar = "ブロック図形「{}」を展開すると {} 個を超える要素になります";
 constexpr std::string_view kReplacesDrawing = "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。";
 
 std::string Text(std::string_view utf8) { return std::string(utf8); }
@@ -176,10 +182,39 @@ std::string ReplacesDrawingMessage(std::string_view drawing) {
   return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(drawing) + "\n" + Text(kNameFix);
 }
 
+namespace {
+
+// Why a drawing kept its image reference, in the window's words; the reader's
+// own reason stays as it is, since it names the byte and the field.
+std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
+  if (!drawing.Nesting) return Fill(kNotRead, {drawing.Cause});
+  const index::NestingProblem& problem = *drawing.Nesting;
+  const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
+  using Kind = index::NestingProblem::Kind;
+  switch (problem.What) {
+    case Kind::InsertsItself:
+      return Fill(kInsertsItself, {name(0)});
+    case Kind::InsertEachOther: {
+      std::string names;
+      for (std::size_t i = 0; i < problem.Definitions.size(); ++i) names += (i ? "→「" : "「") + name(i) + "」";
+      return Fill(kInsertEachOther, {names});
+    }
+    case Kind::TooDeep:
+      return Fill(kNestedTooDeep, {std::to_string(index::kMaxBlockNesting), name(0)});
+    case Kind::TooLarge:
+      break;
+  }
+  const std::string limit = std::to_string(index::kMaxExpandedEntities);
+  if (problem.Definitions.empty()) return Fill(kExpandsTooFar, {limit});
+  return Fill(kDefinitionExpandsTooFar, {name(0), limit});
+}
+
+}  // namespace
+
 std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings) {
   std::string message = Text(kNotEmbedded) + "\n";
   for (const index::NotEmbedded& drawing : drawings)
-    message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + drawing.Cause + "\n";
+    message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + WhyNotEmbedded(drawing) + "\n";
   return message + Text(kNotEmbeddedFix);
 }
 

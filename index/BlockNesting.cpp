@@ -29,7 +29,7 @@ class Walk {
     state_.assign(defs, {});
   }
 
-  std::optional<std::string> Problem() {
+  std::optional<NestingProblem> Problem() {
     // Every definition, inserted or not: the index carries them all.
     for (std::size_t i = 0; i < state_.size(); ++i) {
       Visit(i);
@@ -38,7 +38,7 @@ class Walk {
     std::uint64_t total = 0;
     const std::size_t count = Members(doc_, doc_.Header.EntityCount);
     for (std::size_t k = 0; k < count; ++k) total = SaturatingAdd(total, Expanded(doc_, doc_.EntityList[k]));
-    if (total > kMaxExpandedEntities) return Budget("the drawing's inserts expand");
+    if (total > kMaxExpandedEntities) return NestingProblem{NestingProblem::Kind::TooLarge, {}};
     return std::nullopt;
   }
 
@@ -69,8 +69,7 @@ class Walk {
     if (s.done || problem_) return;
     path_.push_back(i);
     if (path_.size() > kMaxBlockNesting) {
-      problem_ = "block definitions nested more than " + std::to_string(kMaxBlockNesting) + " deep (" +
-                 Name(path_.front()) + " and on)";
+      problem_ = {NestingProblem::Kind::TooDeep, {Name(path_.front())}};
       return;
     }
     s.onPath = true;
@@ -94,7 +93,7 @@ class Walk {
       entities = SaturatingAdd(entities, Expanded(def, ref));
     }
     if (entities > kMaxExpandedEntities) {
-      problem_ = Budget("block definition " + Name(i) + " expands");
+      problem_ = {NestingProblem::Kind::TooLarge, {Name(i)}};
       return;
     }
     State& done = state_[i];
@@ -105,30 +104,48 @@ class Walk {
     path_.pop_back();
   }
 
-  std::string Name(std::size_t i) const { return "'" + text::SjisToUtf8(doc_.BlockDefs[i].Name) + "'"; }
+  const std::string& Name(std::size_t i) const { return doc_.BlockDefs[i].Name; }
 
   // The cycle from the definition `from` on the path back to itself.
-  std::string Cycle(std::size_t from) const {
-    if (path_.back() == from) return "block definition " + Name(from) + " inserts itself";
-    const auto start = std::find(path_.begin(), path_.end(), from);
-    std::string names;
-    for (auto at = start; at != path_.end(); ++at) names += Name(*at) + " -> ";
-    return "block definitions " + names + Name(from) + " insert each other";
-  }
-
-  static std::string Budget(const std::string& what) {
-    return what + " to more than " + std::to_string(kMaxExpandedEntities) + " entities";
+  NestingProblem Cycle(std::size_t from) const {
+    if (path_.back() == from) return {NestingProblem::Kind::InsertsItself, {Name(from)}};
+    NestingProblem cycle{NestingProblem::Kind::InsertEachOther, {}};
+    for (auto at = std::find(path_.begin(), path_.end(), from); at != path_.end(); ++at)
+      cycle.Definitions.push_back(Name(*at));
+    cycle.Definitions.push_back(Name(from));
+    return cycle;
   }
 
   const jww::Document& doc_;
   std::map<std::int32_t, std::size_t> byNumber_;
   std::vector<State> state_;
   std::vector<std::size_t> path_;
-  std::optional<std::string> problem_;
+  std::optional<NestingProblem> problem_;
 };
 
 }  // namespace
 
-std::optional<std::string> BlockNestingProblem(const jww::Document& doc) { return Walk(doc).Problem(); }
+std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc) { return Walk(doc).Problem(); }
+
+std::string NestingProblem::Describe() const {
+  const auto quoted = [&](std::size_t i) { return "'" + text::SjisToUtf8(Definitions.at(i)) + "'"; };
+  const std::string beyondBudget = " to more than " + std::to_string(kMaxExpandedEntities) + " entities";
+  switch (What) {
+    case Kind::InsertsItself:
+      return "block definition " + quoted(0) + " inserts itself";
+    case Kind::InsertEachOther: {
+      std::string names = quoted(0);
+      for (std::size_t i = 1; i < Definitions.size(); ++i) names += " -> " + quoted(i);
+      return "block definitions " + names + " insert each other";
+    }
+    case Kind::TooDeep:
+      return "block definitions nested more than " + std::to_string(kMaxBlockNesting) + " deep (" + quoted(0) +
+             " and on)";
+    case Kind::TooLarge:
+      break;
+  }
+  if (Definitions.empty()) return "the drawing's inserts expand" + beyondBudget;
+  return "block definition " + quoted(0) + " expands" + beyondBudget;
+}
 
 }  // namespace zorvik::index

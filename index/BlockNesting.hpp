@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jww/Document.hpp"
 
@@ -25,9 +26,26 @@ inline constexpr std::size_t kMaxBlockNesting = 32;
 // included; also the limit for what any one definition expands to.
 inline constexpr std::uint64_t kMaxExpandedEntities = 10'000'000;
 
-// Why the drawing's block definitions cannot be embedded safely (UTF-8, the
-// definitions named), or nothing when they can. Inserts of numbers that no
-// definition has are left aside: they show nothing.
-std::optional<std::string> BlockNestingProblem(const jww::Document& doc);
+// Why a drawing's block definitions cannot be embedded safely. Each front
+// end words it in its own language from the kind and the definitions named.
+struct NestingProblem {
+  enum class Kind {
+    InsertsItself,    // Definitions: the one definition
+    InsertEachOther,  // Definitions: the cycle in order, its first again at the end
+    TooDeep,          // Definitions: the first of the chain
+    TooLarge,         // Definitions: the one that expands too far; none for
+                      // the drawing's own inserts
+  };
+  Kind What = Kind::TooLarge;
+  std::vector<std::string> Definitions;  // Shift-JIS names
+
+  // In English, the definitions quoted: "block definition 'b1' inserts itself".
+  std::string Describe() const;
+};
+
+// What keeps the drawing's block definitions from being embedded safely, or
+// nothing when they can. Inserts of numbers that no definition has are left
+// aside: they show nothing.
+std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc);
 
 }  // namespace zorvik::index

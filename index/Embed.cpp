@@ -75,8 +75,8 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
 
     // The cell keeps its image reference when the drawing cannot be read or
     // its block definitions would be a hazard to the index's readers.
-    const auto fallBack = [&](std::string cause) {
-      fellBack.push_back({name, std::move(cause)});
+    const auto fallBack = [&](std::string cause, std::optional<NestingProblem> nesting) {
+      fellBack.push_back({name, std::move(cause), std::move(nesting)});
       if (hooks.Failed) hooks.Failed(fellBack.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(std::move(index.Texts.at(2 * k + 1)));
@@ -85,12 +85,13 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
     try {
       jww::ReadJwwFile(folder / sys::NativePath(name), src);
     } catch (const std::exception& e) {
-      fallBack(e.what());
+      fallBack(e.what(), std::nullopt);
       continue;
     }
     LeaveOutUnprinted(src);
     if (auto problem = BlockNestingProblem(src)) {
-      fallBack(std::move(*problem));
+      std::string cause = problem->Describe();
+      fallBack(std::move(cause), std::move(problem));
       continue;
     }
 

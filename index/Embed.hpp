@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "index/BlockNesting.hpp"
 #include "index/Generation.hpp"
 #include "jww/Document.hpp"
 
@@ -37,7 +39,8 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area);
 // reference.
 struct NotEmbedded {
   std::string Drawing;  // Shift-JIS file name
-  std::string Cause;    // UTF-8
+  std::string Cause;    // UTF-8, in English: the reader's words, or Nesting described
+  std::optional<NestingProblem> Nesting;  // nothing: the drawing could not be read
 };
 
 struct EmbedHooks {

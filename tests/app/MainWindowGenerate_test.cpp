@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WindowFixture.hpp"
+#include "app/Messages.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
 #include "support/FaultyFiles.hpp"
@@ -124,8 +125,8 @@ TEST_F(GenerateTest, WithTheCheckBoxTheDrawingsAreEmbeddedAndTheUnsafeOnesNamed)
   ASSERT_EQ(platform->Errors().size(), 1u);
   const std::string& message = platform->Errors()[0];
   EXPECT_EQ(message.find("インデックスファイルを書き込みましたが、次の図面は埋め込めなかった"), 0u) << message;
-  EXPECT_NE(message.find("  bb.jww：block definition 'loop' inserts itself\n"), std::string::npos) << message;
-  EXPECT_NE(message.find("  c.jww："), std::string::npos) << message;
+  EXPECT_NE(message.find("  bb.jww：ブロック図形「loop」が自分自身を挿入しています\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("  c.jww：図面を読み込めません（"), std::string::npos) << message;
   EXPECT_EQ(message.find("a.jww"), std::string::npos) << message;
   EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
 
@@ -480,6 +481,33 @@ TEST_F(GenerateTest, AWriteThatFailsIsReportedAndNotOpened) {
   EXPECT_TRUE(platform->ShellOpens().empty());
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{"INDEX.JWW"});
   EXPECT_TRUE(fs::is_directory(InDir("INDEX.JWW")));
+}
+
+// Each reason a drawing kept its image reference, in the window's words.
+TEST(NotEmbeddedMessage, WordsEachCauseInJapanese) {
+  using Kind = index::NestingProblem::Kind;
+  struct Case {
+    index::NotEmbedded drawing;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"a.jww", "byte 0, Signature: not a JWW file", std::nullopt},
+       "  a.jww：図面を読み込めません（byte 0, Signature: not a JWW file）\n"},
+      {{"b.jww", "", index::NestingProblem{Kind::InsertsItself, {"loop"}}},
+       "  b.jww：ブロック図形「loop」が自分自身を挿入しています\n"},
+      {{"c.jww", "", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}},
+       "  c.jww：ブロック図形「A」→「B」→「A」が互いを挿入しています\n"},
+      {{"d.jww", "", index::NestingProblem{Kind::TooDeep, {"d1"}}},
+       "  d.jww：ブロック図形の入れ子が 32 段を超えています（「d1」から）\n"},
+      {{"e.jww", "", index::NestingProblem{Kind::TooLarge, {}}},
+       "  e.jww：ブロック図形を展開すると 10000000 個を超える要素になります\n"},
+      {{"f.jww", "", index::NestingProblem{Kind::TooLarge, {"big"}}},
+       "  f.jww：ブロック図形「big」を展開すると 10000000 個を超える要素になります\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = app::NotEmbeddedMessage({c.drawing});
+    EXPECT_NE(message.find(c.line), std::string::npos) << message;
+  }
 }
 
 }  // namespace

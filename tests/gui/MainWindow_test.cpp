@@ -681,7 +681,7 @@ TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
     EXPECT_TRUE(answer.Seen());
   }
   EXPECT_NE(told.find(L"次の図面は埋め込めなかった"), std::wstring::npos) << told;
-  EXPECT_NE(told.find(L"loop.jww：block definition 'loop' inserts itself"), std::wstring::npos) << told;
+  EXPECT_NE(told.find(L"loop.jww：ブロック図形「loop」が自分自身を挿入しています"), std::wstring::npos) << told;
   EXPECT_EQ(told.find(L"a.jww："), std::wstring::npos) << told;
   EXPECT_EQ(program.platform.ShellOpened, (std::vector<fs::path>{drawings.path() / L"INDEX.JWW"}));
 

@@ -35,6 +35,12 @@ jww::Document Chain(std::int32_t depth) {
   return doc;
 }
 
+// The problem as zorvik-cli words it, or "(none)".
+std::string Described(const jww::Document& doc) {
+  const auto problem = BlockNestingProblem(doc);
+  return problem ? problem->Describe() : "(none)";
+}
+
 TEST(BlockNesting, CyclesAreNamed) {
   struct Case {
     const char* name;
@@ -54,23 +60,29 @@ TEST(BlockNesting, CyclesAreNamed) {
       Define(doc, number, name);
     for (const auto& [from, to] : c.inserts)
       test::AddMember(doc.BlockDefs.at(static_cast<std::size_t>(from - 1)), InsertOf(to));
-    const auto problem = BlockNestingProblem(doc);
-    if (c.problem)
-      EXPECT_EQ(problem.value_or("(none)"), c.problem) << c.name;
-    else
-      EXPECT_FALSE(problem) << c.name << ": " << *problem;
+    EXPECT_EQ(Described(doc), c.problem ? c.problem : "(none)") << c.name;
   }
+
+  // The front ends word it from the kind and the names, in cycle order.
+  jww::Document cycle = test::SizedDocument();
+  for (const auto& [number, name] : {std::pair{1, "A"}, std::pair{2, "B"}}) Define(cycle, number, name);
+  test::AddMember(cycle.BlockDefs[0], InsertOf(2));
+  test::AddMember(cycle.BlockDefs[1], InsertOf(1));
+  const auto problem = BlockNestingProblem(cycle);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->What, NestingProblem::Kind::InsertEachOther);
+  EXPECT_EQ(problem->Definitions, (std::vector<std::string>{"A", "B", "A"}));
 
   // A cycle that nothing inserts is found all the same: the index would
   // carry it.
   jww::Document unused = test::SizedDocument();
   test::AddMember(Define(unused, 5, "loop"), InsertOf(5));
-  EXPECT_EQ(BlockNestingProblem(unused).value_or(""), "block definition 'loop' inserts itself");
+  EXPECT_EQ(Described(unused), "block definition 'loop' inserts itself");
 }
 
 TEST(BlockNesting, DepthUpToTheLimit) {
   EXPECT_FALSE(BlockNestingProblem(Chain(kMaxBlockNesting)));
-  EXPECT_EQ(BlockNestingProblem(Chain(kMaxBlockNesting + 1)).value_or(""),
+  EXPECT_EQ(Described(Chain(kMaxBlockNesting + 1)),
             "block definitions nested more than 32 deep ('d1' and on)");
   // Ten thousand deep: refused without running deep itself.
   EXPECT_TRUE(BlockNestingProblem(Chain(10'000)));
@@ -91,9 +103,9 @@ TEST(BlockNesting, ExpansionWithinTheBudget) {
     return doc;
   };
   EXPECT_FALSE(BlockNestingProblem(tower(6, 1))) << "10,000,000 entities";
-  EXPECT_EQ(BlockNestingProblem(tower(6, 2)).value_or(""),
+  EXPECT_EQ(Described(tower(6, 2)),
             "the drawing's inserts expand to more than 10000000 entities");
-  EXPECT_EQ(BlockNestingProblem(tower(7, 0)).value_or(""),
+  EXPECT_EQ(Described(tower(7, 0)),
             "block definition 'level8' expands to more than 10000000 entities");
   // Far past any count a 64-bit number holds: still refused.
   EXPECT_TRUE(BlockNestingProblem(tower(30, 1)));
