@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "jww/Images.hpp"
+#include "jww/Versions.hpp"
 
 namespace zorvik::jww {
 
@@ -193,17 +194,6 @@ struct TextType {
   double Spacing = 0;
   std::int32_t Color = 0;
 };
-
-inline constexpr std::int32_t kVersion220 = 220;
-inline constexpr std::int32_t kVersion223 = 223;
-inline constexpr std::int32_t kVersion225 = 225;
-inline constexpr std::int32_t kVersion230 = 230;
-inline constexpr std::int32_t kVersion300 = 300;
-inline constexpr std::int32_t kVersion351 = 351;
-inline constexpr std::int32_t kVersion420 = 420;
-inline constexpr std::int32_t kVersion600 = 600;
-inline constexpr std::int32_t kVersion700 = 700;
-inline constexpr std::array<std::int32_t, 9> kVersions = {220, 223, 225, 230, 300, 351, 420, 600, 700};
 
 struct Header {
   std::string Signature;  // as read; the writer always writes kJwwSignature

@@ -1,14 +1,25 @@
-// The format versions as people write them: 700 is "7.00", 220 is "2.20".
+// The nine format versions of the JWW format, as the file holds them (the
+// version times 100) and as people write them: 700 is "7.00", 220 is "2.20".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "jww/Document.hpp"
-
 namespace zorvik::jww {
+
+inline constexpr std::int32_t kVersion220 = 220;
+inline constexpr std::int32_t kVersion223 = 223;
+inline constexpr std::int32_t kVersion225 = 225;
+inline constexpr std::int32_t kVersion230 = 230;
+inline constexpr std::int32_t kVersion300 = 300;
+inline constexpr std::int32_t kVersion351 = 351;
+inline constexpr std::int32_t kVersion420 = 420;
+inline constexpr std::int32_t kVersion600 = 600;
+inline constexpr std::int32_t kVersion700 = 700;
+inline constexpr std::array<std::int32_t, 9> kVersions = {220, 223, 225, 230, 300, 351, 420, 600, 700};
 
 // "2.20" ... "7.00" for the versions of kVersions.
 std::string VersionText(std::int32_t version);
