@@ -207,10 +207,9 @@ namespace {
 std::filesystem::path SettingsToRead(const std::filesystem::path& program, const std::filesystem::path& user) {
   if (user.empty() || !sys::FileExists(user)) return program;
   if (!sys::FileExists(program)) return user;
-  std::error_code programError, userError;
-  const auto programTime = std::filesystem::last_write_time(program, programError);
-  const auto userTime = std::filesystem::last_write_time(user, userError);
-  return !userError && (programError || userTime > programTime) ? user : program;
+  const auto programTime = sys::LastWriteTime(program);
+  const auto userTime = sys::LastWriteTime(user);
+  return userTime && (!programTime || *userTime > *programTime) ? user : program;
 }
 
 }  // namespace
@@ -297,10 +296,8 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
   if (!userSettings.empty()) files.push_back(userSettings);
   for (const std::filesystem::path& file : files) {
     try {
-      if (file == userSettings) {
-        std::error_code ignored;  // a folder that cannot be made fails the write below
-        std::filesystem::create_directories(file.parent_path(), ignored);
-      }
+      // A folder that cannot be made fails the write below.
+      if (file == userSettings) sys::CreateFolder(file.parent_path());
       if (WriteSettings(values, file, platform_.Files())) return true;
     } catch (const std::exception&) {
     }

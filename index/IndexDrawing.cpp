@@ -40,12 +40,7 @@ std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
   return {settings.Drawings.begin() + static_cast<std::ptrdiff_t>(cells), settings.Drawings.end()};
 }
 
-bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  const bool same = std::filesystem::equivalent(a, b, ec);
-  return same && !ec;
-}
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) { return sys::SameFolder(a, b); }
 
 std::optional<std::string> ReplacedDrawing(const IndexSettings& settings) {
   const std::string index = text::UpperCase(settings.Name + ".JWW");
@@ -119,8 +114,8 @@ WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) {
       return decline(Question::LeaveOut);
     result.HadIndex = sys::FileExists(result.Path);
     if (result.HadIndex && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) return decline(Question::Replace);
-    std::error_code ignored;  // anything there stays there, a file or not
-    result.HadBackup = std::filesystem::exists(result.Backup, ignored);
+    // Anything there stays there, a file or not.
+    result.HadBackup = sys::KindOf(result.Backup) != sys::EntryKind::None;
   } catch (const std::exception& e) {
     result.Reason = e.what();
     return fail(Failure::CannotAsk);

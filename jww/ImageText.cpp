@@ -1,15 +1,42 @@
 #include "jww/ImageText.hpp"
 
-#include <charconv>
-#include <system_error>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace zorvik::jww {
 namespace {
 
+// A field that is a plain decimal number as a whole: an optional minus,
+// digits with at most one point, an optional exponent ("144.5", "-2",
+// "1e3"). Read through the C library's strtod (the C locale's point), which
+// zorvik.exe has already, where the C++ library's reader for doubles would
+// bring its locale machinery into it.
 bool ReadNumber(std::string_view field, double& value) {
-  if (field.empty()) return false;
-  const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-  return result.ec == std::errc() && result.ptr == field.data() + field.size();
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < field.size() && field[i] == '-') ++i;
+  std::size_t mantissa = digits();
+  if (i < field.size() && field[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != field.size()) return false;
+  // A number beyond a double's range reads as no number.
+  const std::string text(field);
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
 }
 
 }  // namespace

@@ -88,12 +88,10 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
                      const std::function<void(OutputFile&)>& write) {
   // Renaming over a folder fails, but over a device node or a pipe it would
   // take the node's name away: neither is a file the user meant to replace.
-  std::error_code ec;
-  const fs::file_status status = fs::status(target, ec);
-  if (!ec && fs::exists(status) && !fs::is_regular_file(status))
-    throw FileError(FileError::Step::Create, target,
-                    fs::is_directory(status) ? "a folder of that name is there"
-                                             : "something that is not a file (a device or a pipe) is there");
+  const EntryKind kind = KindOf(target);
+  if (kind == EntryKind::Folder) throw FileError(FileError::Step::Create, target, "a folder of that name is there");
+  if (kind == EntryKind::Other)
+    throw FileError(FileError::Step::Create, target, "something that is not a file (a device or a pipe) is there");
 
   std::unique_ptr<OutputFile> file;
   {

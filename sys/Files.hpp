@@ -70,6 +70,19 @@ std::string SystemErrorText(unsigned long code);
 
 bool FileExists(const fs::path& path);
 bool RemoveFile(const fs::path& path);
+// What a path names, links followed.
+enum class EntryKind { None, File, Folder, Other };
+EntryKind KindOf(const fs::path& path);
+// True when both paths lead to one folder, by the same text or another way
+// (a link, another spelling of the same folder); false when either is not
+// there.
+bool SameFolder(const fs::path& a, const fs::path& b);
+// When the file was last written, in the system's own units (comparable with
+// another file's only); nothing when it cannot be told.
+std::optional<std::int64_t> LastWriteTime(const fs::path& path);
+// Makes the folder and any folders above it that are missing; true when it
+// is there afterwards.
+bool CreateFolder(const fs::path& folder);
 
 // The names of the regular files among the first limit entries of folder,
 // as UTF-8, from one listing of the folder: no look-up per file. Symbolic

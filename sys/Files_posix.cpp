@@ -54,6 +54,33 @@ bool FileExists(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
+EntryKind KindOf(const fs::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return EntryKind::None;
+  if (S_ISREG(status.st_mode)) return EntryKind::File;
+  return S_ISDIR(status.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  if (a == b) return true;
+  struct stat first {}, second {};
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return S_ISDIR(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<std::int64_t> LastWriteTime(const fs::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+bool CreateFolder(const fs::path& folder) {
+  if (mkdir(folder.c_str(), 0777) == 0 || KindOf(folder) == EntryKind::Folder) return true;
+  const fs::path parent = folder.parent_path();
+  return errno == ENOENT && parent != folder && !parent.empty() && CreateFolder(parent) &&
+         mkdir(folder.c_str(), 0777) == 0;
+}
+
 bool RemoveFile(const fs::path& path) {
   std::error_code ec;
   return fs::remove(path, ec);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
@@ -71,6 +72,52 @@ bool FileExists(const fs::path& path) {
 }
 
 bool RemoveFile(const fs::path& path) { return DeleteFileW(path.c_str()) != 0; }
+
+namespace {
+
+// The volume and the file index of a folder, which name it whatever way it
+// is reached.
+std::optional<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const fs::path& folder) {
+  const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  return info;
+}
+
+}  // namespace
+
+EntryKind KindOf(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::None;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+  return attributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::Other : EntryKind::File;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  if (a == b) return true;
+  const auto first = FolderIdentity(a);
+  const auto second = FolderIdentity(b);
+  return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+         first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+}
+
+std::optional<std::int64_t> LastWriteTime(const fs::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime);
+}
+
+bool CreateFolder(const fs::path& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr) || KindOf(folder) == EntryKind::Folder) return true;
+  const fs::path parent = folder.parent_path();
+  return GetLastError() == ERROR_PATH_NOT_FOUND && parent != folder && !parent.empty() && CreateFolder(parent) &&
+         CreateDirectoryW(folder.c_str(), nullptr);
+}
 
 std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit) {
   std::vector<std::string> names;

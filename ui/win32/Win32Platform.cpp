@@ -588,9 +588,13 @@ std::filesystem::path Win32Platform::ProgramPath() {
 // from one computer to another, and in it a folder of the program's own.
 std::filesystem::path Win32Platform::UserSettingsFolder() {
   if (!userSettingsFolder_.empty()) return userSettingsFolder_;
+  // FOLDERID_RoamingAppData, spelled out: the system's library of folder
+  // identifiers brings every identifier Windows has into the program.
+  static const KNOWNFOLDERID kRoamingAppData = {
+      0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
   PWSTR path = nullptr;
   std::filesystem::path folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)))
+  if (SUCCEEDED(SHGetKnownFolderPath(kRoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)))
     folder = std::filesystem::path(path) / L"Zorvik";
   CoTaskMemFree(path);
   return folder;
