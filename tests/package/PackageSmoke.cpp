@@ -121,8 +121,12 @@ std::string IndexDrawingOf(const fs::path& program, const fs::path& folder) {
   for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(50);
   if (IsWindow(dialog)) throw Failure("the file-open dialog stayed");
 
-  // 設定保存してJWW起動 (store the settings and open the drawing)
+  // 設定保存してJWW起動 (store the settings and open the drawing); two
+  // drawings for the one cell of a fresh start: the question about the
+  // drawing left out is answered Yes.
   Click(window, ChildWithText(window, L"\u8A2D\u5B9A\u4FDD\u5B58\u3057\u3066JWW\u8D77\u52D5"));
+  const HWND question = WaitForWindow(process.dwProcessId, L"#32770", {}, "question about the drawing left out");
+  PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
   const fs::path index = folder / L"INDEX.JWW";
   for (int i = 0; i < 400 && !fs::exists(index); ++i) Sleep(50);
   if (!fs::exists(index)) throw Failure("no index drawing was written");
