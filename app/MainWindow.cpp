@@ -402,16 +402,9 @@ index::IndexSettings MainWindow::Settings() const {
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
   settings.TextType = textTypeList->ItemIndex() + 1;
   settings.Version = jww::VersionForIndex(formatList->ItemIndex());
-  switch (backgroundGroup->ItemIndex()) {
-    case 1:
-      settings.Scheme = index::Background::Black;
-      break;
-    case 2:
-      settings.Scheme = index::Background::DarkGreen;
-      break;
-    default:
-      settings.Scheme = index::Background::White;
-  }
+  // The radio items are in the order of index::Background; none chosen is white.
+  const int scheme = backgroundGroup->ItemIndex();
+  settings.Scheme = scheme == 1 || scheme == 2 ? static_cast<index::Background>(scheme) : index::Background::White;
   settings.Embed = embedCheck->Checked();
   return settings;
 }
@@ -426,10 +419,7 @@ void MainWindow::SetSettings(const index::IndexSettings& settings) {
   rowsList->SetItemIndex(settings.Rows - 1);
   labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
   textTypeList->SetItemIndex(settings.TextType - 1);
-  int version = -1;
-  for (std::size_t i = 0; i < jww::kVersions.size(); ++i)
-    if (jww::kVersions[i] == settings.Version) version = static_cast<int>(i);
-  formatList->SetItemIndex(version);
+  formatList->SetItemIndex(jww::IndexOfVersion(settings.Version));
   backgroundGroup->SetItemIndex(static_cast<int>(settings.Scheme));
   embedCheck->SetChecked(settings.Embed);
 }

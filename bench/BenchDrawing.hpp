@@ -74,7 +74,6 @@ inline Document NewDrawing() {
   Document doc;
   ClearDocument(doc);
   SizeDocumentTables(doc);
-  doc.Header.Signature = "JwwData.";
   return doc;
 }
 

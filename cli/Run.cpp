@@ -217,23 +217,16 @@ int Render(const Options& options, Host& host) {
   return kWritten;
 }
 
-// What a run was doing, for a message where no step could say: "draw
-// plan.jww in plan.svg" or "make the index drawing INDEX.JWW".
-std::string WhatTheRunDoes(const std::vector<std::string>& args) {
-  try {
-    const Options options = ParseOptions(args);
-    if (options.Render) return "draw " + options.Drawings.at(0) + " in " + options.Drawings.at(1);
-    return "make the index drawing " + options.Name + ".JWW";
-  } catch (...) {
-    return "run";
-  }
-}
-
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, Host& host) {
+  // What the run does, for a message where no step could say: "draw plan.jww
+  // in plan.svg" or "make the index drawing INDEX.JWW".
+  std::string doing = "run";
   try {
     const Options options = ParseOptions(args);
+    doing = options.Render ? "draw " + options.Drawings.at(0) + " in " + options.Drawings.at(1)
+                           : "make the index drawing " + options.Name + ".JWW";
     if (options.Help) {
       host.Out(UsageText());
       return kWritten;
@@ -254,7 +247,7 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
     return kUsage;
   } catch (const std::bad_alloc&) {
     // Where no step said what it was doing: the run as a whole.
-    host.Err(std::string(kProgram) + "error: not enough memory to " + WhatTheRunDoes(args) + "\n");
+    host.Err(std::string(kProgram) + "error: not enough memory to " + doing + "\n");
     return kFailed;
   } catch (const std::exception& e) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");

@@ -57,7 +57,6 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   SetDefaultLineTypes(doc);
   SetDefaultTextTypes(doc);
   SetDefaultHeaderValues(doc);
-  doc.Header.Signature = "JwwData.";
   const Paper paper = PaperForIndex(settings.Paper);
   doc.Header.PaperSize = paper.Code;
 

@@ -92,9 +92,10 @@ struct WriteHooks {
 };
 
 // Checks the name and the drawings, asks before leaving drawings out and
-// before replacing an existing index drawing, builds it and writes it safely: the new file goes in place only
-// once written whole, the old one becomes the backup in the same step, and
-// a failure leaves both as they were. Errors of the document's own content
+// before replacing an existing index drawing, builds it and writes it
+// safely: the new file goes in place only once written whole, the old one
+// becomes the backup in the same step, and a failure leaves both as they
+// were. Errors of the document's own content
 // (a grid without cells) raise as they do in BuildIndexDrawing.
 WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks);
 

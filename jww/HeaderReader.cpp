@@ -36,14 +36,19 @@ void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
 
 }  // namespace
 
+std::int32_t ReadSignatureAndVersion(ReadArchive& in, std::string& signature) {
+  signature = in.Bytes(kJwwSignature.size(), "Signature");
+  if (signature != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
+  const std::uint64_t versionAt = in.Position();
+  const std::int32_t version = in.I32("Version");
+  if (version < kVersions.front() || version > kVersions.back())
+    in.Fail(versionAt, "Version", "format version " + std::to_string(version) + " is not one of 220 to 700");
+  return version;
+}
+
 void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version) {
   Header& h = doc.Header;
-  h.Signature = in.Bytes(kJwwSignature.size(), "Signature");
-  if (h.Signature != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
-  const std::uint64_t versionAt = in.Position();
-  version = in.I32("Version");
-  if (version < kVersion220 || version > kVersion700)
-    in.Fail(versionAt, "Version", "format version " + std::to_string(version) + " is not one of 220 to 700");
+  version = ReadSignatureAndVersion(in, h.Signature);
   h.DataVersion = version;
   h.Memo = in.CString("Memo");
   I32s(in, "PaperSize", h.PaperSize);

@@ -30,17 +30,14 @@ void ResetKeepingCapacity(Document& doc) {
   static_cast<EntityArrays&>(doc) = std::move(kept);
 }
 
-// The signature and the format version, which the header reader checks as
-// well: a file that is not a drawing is refused from its first bytes.
+// The signature and the format version: a file that is not a drawing is
+// refused from its first bytes, before the rest is read.
 constexpr std::size_t kStartBytes = 12;
 
 void CheckStart(std::span<const std::uint8_t> start) {
   ReadArchive in(start);
-  if (in.Bytes(8, "Signature") != "JwwData.")
-    in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
-  const std::int32_t version = in.I32("Version");
-  if (version < kVersion220 || version > kVersion700)
-    in.Fail(8, "Version", "format version " + std::to_string(version) + " is not one of 220 to 700");
+  std::string signature;
+  ReadSignatureAndVersion(in, signature);
 }
 
 }  // namespace

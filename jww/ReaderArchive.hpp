@@ -203,6 +203,9 @@ class ReadArchive {
   std::uint64_t memberIndex_ = 0;
 };
 
+// The file's first 12 bytes: the signature, which must be "JwwData.", and a
+// format version of 220 to 700, which it returns.
+std::int32_t ReadSignatureAndVersion(ReadArchive& in, std::string& signature);
 void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version);
 void ReadBody(ReadArchive& in, Document& doc, std::int32_t version);
 

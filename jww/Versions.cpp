@@ -12,6 +12,12 @@ std::int32_t VersionForIndex(std::int32_t index) {
   return kVersions[static_cast<std::size_t>(index)];
 }
 
+std::int32_t IndexOfVersion(std::int32_t version) {
+  for (std::size_t i = 0; i < kVersions.size(); ++i)
+    if (kVersions[i] == version) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 std::optional<std::int32_t> VersionOfText(std::string_view text) {
   for (const std::int32_t version : kVersions)
     if (VersionText(version) == text) return version;

@@ -28,6 +28,9 @@ std::string VersionText(std::int32_t version);
 // them; any other position gives 700.
 std::int32_t VersionForIndex(std::int32_t index);
 
+// The position of version in kVersions, -1 for a version that is not there.
+std::int32_t IndexOfVersion(std::int32_t version);
+
 // The version of kVersions written as text, nothing for any other text.
 std::optional<std::int32_t> VersionOfText(std::string_view text);
 

@@ -16,11 +16,6 @@
 namespace zorvik::render {
 namespace {
 
-Sheet SheetOf(std::int32_t paperCode) {
-  const jww::SheetSize size = jww::SheetOfPaperCode(paperCode);
-  return {size.Width, size.Height};
-}
-
 using jww::Attributes;
 using jww::Document;
 
@@ -163,7 +158,7 @@ class SvgWriter {
   SvgWriter(const Document& doc, const SvgOptions& options, const std::function<void(std::string_view)>& write)
       : doc_(doc),
         options_(options),
-        sheet_(options.Sheet ? *options.Sheet : SheetOf(doc.Header.PaperSize)),
+        sheet_(options.Sheet ? *options.Sheet : jww::SheetOfPaperCode(doc.Header.PaperSize)),
         write_(write) {
     dot_ = std::max(sheet_.Width, sheet_.Height) / 1000.0;
     if (!(dot_ > 0) || !std::isfinite(dot_)) dot_ = 0.4;

@@ -36,14 +36,12 @@
 #include <string_view>
 
 #include "jww/Document.hpp"
+#include "jww/PaperCodes.hpp"
 
 namespace zorvik::render {
 
 // A sheet's width and height in millimetres, centred on the origin.
-struct Sheet {
-  double Width = 0;
-  double Height = 0;
-};
+using Sheet = jww::SheetSize;
 
 struct SvgOptions {
   // The sheet to draw instead of the one of the header's paper code (the
