@@ -6,7 +6,7 @@
 // The window must come up with valid choices (every drop-down list on one of
 // its items, the texts at most 254 bytes and either their defaults or bytes
 // of the file), closing must store a file whose every line is a section
-// header, an entry of the ten keys or a line of the old file, and the second
+// header, an entry of the eleven keys or a line of the old file, and the second
 // run must show what the first one held.
 #include <cstdint>
 #include <string>
@@ -26,7 +26,8 @@ namespace {
 
 using namespace zorvik;
 
-constexpr const char* kKeys[] = {"F1_X", "F1_Y", "NEWF", "NFLD", "JVER", "PAPE", "YOKO", "TATE", "UPDN", "MOJI"};
+constexpr const char* kKeys[] = {"F1_X", "F1_Y", "NEWF", "NFLD", "JVER", "PAPE",
+                                 "YOKO", "TATE", "UPDN", "MOJI", "UMEK"};
 
 // One folder for the whole run: the program file's folder.
 struct Folder {
@@ -45,6 +46,7 @@ struct Shown {
   int left = 0, top = 0;
   std::string name, folder;
   int choices[6] = {};
+  bool embed = false;
 };
 
 Shown ShowAndClose(std::string_view input, bool check) {
@@ -68,6 +70,7 @@ Shown ShowAndClose(std::string_view input, bool check) {
     FUZZ_CHECK(s.choices[i] >= 0 && s.choices[i] < list->Count());
   }
   FUZZ_CHECK(platform.Find<MemoryRadioGroup>("backgroundGroup")->ItemIndex() == 0);
+  s.embed = platform.Find<MemoryCheckBox>("embedCheck")->Checked();
   if (check) {
     const auto fromFile = [&](const std::string& text) {
       return text.size() <= 254 && input.find(text) != std::string_view::npos;
@@ -101,7 +104,7 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// A line that names one of the ten keys, with or without "=".
+// A line that names one of the eleven keys, with or without "=".
 bool NamesAKey(std::string_view line) {
   const std::string key = text::UpperCase(Trim(line.substr(0, line.find('='))));
   for (const char* k : kKeys)
@@ -132,10 +135,13 @@ void CheckStoredFile(std::string_view input, const Shown& shown) {
 
   // Every key reads back as the window held it.
   const std::string numbers[] = {std::to_string(shown.left), std::to_string(shown.top)};
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 11; ++i) {
     std::string value;
     app::ReadSetting(i < 2 ? "Form" : "Sets", kKeys[i], value, sys::NativePath(TheFolder().sjis + "zorvik.ini"), 4096);
-    if (i < 2)
+    if (i == 10)
+      // A check box that is off and was never stored stays out of the file.
+      FUZZ_CHECK(value == (shown.embed ? "1" : "0") || (!shown.embed && value.empty()));
+    else if (i < 2)
       FUZZ_CHECK(value == numbers[i]);
     else if (i == 2)
       FUZZ_CHECK(value == AsRead(shown.name));
@@ -160,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Shown second = ShowAndClose({}, false);
   FUZZ_CHECK(second.left == first.left && second.top == first.top);
   for (int i = 0; i < 6; ++i) FUZZ_CHECK(second.choices[i] == first.choices[i]);
+  FUZZ_CHECK(second.embed == first.embed);
   const std::string name = AsRead(first.name), folder = AsRead(first.folder);
   FUZZ_CHECK(second.name == (name.empty() ? "INDEX" : name));
   FUZZ_CHECK(second.folder == (folder.empty() ? TheFolder().sjis : folder));
