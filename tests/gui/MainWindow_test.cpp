@@ -28,6 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Does what brings up one message or question box, answers it with the
+// button (IDOK, IDYES, IDNO) and returns its message.
+std::wstring AnswerTheBox(int button, const std::function<void()>& action) {
+  std::wstring message;
+  DialogAnswer answer([&](HWND box) {
+    message = MessageBoxText(box);
+    Press(box, button);
+  });
+  action();
+  EXPECT_TRUE(answer.Seen());
+  return message;
+}
+
 // One run of the program whose file lies in programDir: the window is
 // created and shown; the shell is not really asked to open anything.
 struct Program {
@@ -54,6 +67,10 @@ struct Program {
   HWND operator[](const char* name) const { return platform.Handle(name); }
 
   void Click(const char* button) { ClickButton((*this)[button]); }
+  // Clicks a button that brings up one box and answers it.
+  std::wstring ClickAndAnswer(const char* button, int answer) {
+    return AnswerTheBox(answer, [&] { Click(button); });
+  }
   void Choose(const char* combo, int index) { SendMessageW((*this)[combo], CB_SETCURSEL, index, 0); }
   int Chosen(const char* combo) { return static_cast<int>(SendMessageW((*this)[combo], CB_GETCURSEL, 0, 0)); }
   void Type(const char* edit, const std::wstring& text) { SetWindowTextW((*this)[edit], text.c_str()); }
@@ -607,15 +624,7 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   // No keeps everything as it was and puts the focus on the name.
   std::ofstream(index, std::ios::app) << "mark";
   const std::string marked = ReadFileBytes(index);
-  std::wstring asked;
-  {
-    DialogAnswer answer([&](HWND box) {
-      asked = MessageBoxText(box);
-      Press(box, IDNO);
-    });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring asked = program.ClickAndAnswer("generateButton", IDNO);
   EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？");
   EXPECT_EQ(ReadFileBytes(index), marked);
   EXPECT_FALSE(fs::exists(backup));
@@ -623,11 +632,7 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 
   // Yes keeps the old drawing as the backup and writes the same drawing again.
-  {
-    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  program.ClickAndAnswer("generateButton", IDYES);
   EXPECT_EQ(ReadFileBytes(backup), marked);
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened.size(), 2u);
@@ -671,15 +676,7 @@ TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
   program.Click("embedCheck");
   EXPECT_EQ(SendMessageW(program["embedCheck"], BM_GETCHECK, 0, 0), BST_CHECKED);
 
-  std::wstring told;
-  {
-    DialogAnswer answer([&](HWND box) {
-      told = MessageBoxText(box);
-      Press(box, IDOK);
-    });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring told = program.ClickAndAnswer("generateButton", IDOK);
   EXPECT_NE(told.find(L"次の図面は埋め込めなかった"), std::wstring::npos) << told;
   EXPECT_NE(told.find(L"loop.jww：ブロック図形「loop」が自分自身を挿入しています"), std::wstring::npos) << told;
   EXPECT_EQ(told.find(L"a.jww："), std::wstring::npos) << told;
@@ -951,15 +948,9 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
   Program program(programDir);
   EXPECT_TRUE(GetWindowLongPtrW(program.Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
-  std::wstring shown;
-  {
-    DialogAnswer answer([&](HWND box) {
-      shown = MessageBoxText(box);
-      Press(box, IDOK);
-    });
+  const std::wstring shown = AnswerTheBox(IDOK, [&] {
     DropFiles(program.Main(), {first / L"c.jww", first / L"x.txt", first / L"A.JWW", first / L"\xD55C.jww"});
-    EXPECT_TRUE(answer.Seen());
-  }
+  });
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"A.JWW"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
   EXPECT_EQ(shown.rfind(L"次のファイルは名前に Shift-JIS で表せない文字があるため", 0), 0u);
@@ -985,26 +976,14 @@ TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   program.Type("folderEdit", first.WideFolder());
   program.Add(L"\"a.jww\" \"b.jww\"");
 
-  std::wstring asked;
-  {
-    DialogAnswer answer([&](HWND box) {
-      asked = MessageBoxText(box);
-      Press(box, IDNO);
-    });
-    DropFiles(program.Main(), {second / L"c.jww"});
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring asked = AnswerTheBox(IDNO, [&] { DropFiles(program.Main(), {second / L"c.jww"}); });
   EXPECT_NE(asked.find(L"別のフォルダ"), std::wstring::npos) << Utf8(asked);
   EXPECT_NE(asked.find(L"一覧：" + first.WideFolder() + L"\n追加：" + second.WideFolder()), std::wstring::npos)
       << Utf8(asked);
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
 
-  {
-    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
-    DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"});
-    EXPECT_TRUE(answer.Seen());
-  }
+  AnswerTheBox(IDYES, [&] { DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"}); });
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"d.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
 }
@@ -1018,15 +997,7 @@ TEST(MainWindow, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
-  std::wstring asked;
-  {
-    DialogAnswer answer([&](HWND box) {
-      asked = MessageBoxText(box);
-      Press(box, IDNO);
-    });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring asked = program.ClickAndAnswer("generateButton", IDNO);
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
                         L"次の図面はインデックスファイルに入りません。\n  03.jww\n",
                         0),
@@ -1036,11 +1007,7 @@ TEST(MainWindow, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"01.jww", L"02.jww", L"03.jww"}));
   EXPECT_TRUE(program.platform.ShellOpened.empty());
 
-  {
-    DialogAnswer answer([](HWND box) { Press(box, IDYES); });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  program.ClickAndAnswer("generateButton", IDYES);
   EXPECT_EQ(ReadJww(ReadFileBytes(drawings / L"INDEX.JWW")).entities.size(), 4u);
   EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
 }
@@ -1054,15 +1021,7 @@ TEST(MainWindow, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"a.jww\" \"Index.jww\"");
   program.Choose("columnsList", 1);
-  std::wstring shown;
-  {
-    DialogAnswer answer([&](HWND box) {
-      shown = MessageBoxText(box);
-      Press(box, IDOK);
-    });
-    program.Click("generateButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring shown = program.ClickAndAnswer("generateButton", IDOK);
   EXPECT_EQ(shown, L"インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\n"
                    L"ファイル：Index.jww\n別の名前を入力して下さい。");
   EXPECT_EQ(program.Focus(), program["nameEdit"]);
@@ -1333,15 +1292,7 @@ TEST(MainWindow, SettingsGoToTheUsersFolderWhereTheProgramsCannotTakeThem) {
 
   std::ofstream(dir.path() / L"a file") << "not a folder";
   Program nowhere(programFolder, dir.path() / L"a file" / L"Zorvik");
-  std::wstring shown;
-  {
-    DialogAnswer answer([&](HWND box) {
-      shown = MessageBoxText(box);
-      Press(box, IDOK);
-    });
-    nowhere.Click("closeButton");
-    EXPECT_TRUE(answer.Seen());
-  }
+  const std::wstring shown = nowhere.ClickAndAnswer("closeButton", IDOK);
   EXPECT_EQ(shown.rfind(L"設定を保存できませんでした。", 0), 0u) << Utf8(shown);
   EXPECT_NE(shown.find((programFolder / L"zorvik.ini").wstring()), std::wstring::npos) << Utf8(shown);
   EXPECT_FALSE(IsWindow(nowhere.Main()));
