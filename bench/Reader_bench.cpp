@@ -56,12 +56,15 @@ Document& Drawing() {
   return doc;
 }
 
+// A drawing's file as the writer makes it.
+std::string BytesOf(Document& doc) {
+  MemorySink sink;
+  WriteJwwStream(doc, sink, kVersion);
+  return sink.bytes;
+}
+
 const std::string& DrawingBytes() {
-  static const std::string bytes = [] {
-    MemorySink sink;
-    WriteJwwStream(Drawing(), sink, kVersion);
-    return sink.bytes;
-  }();
+  static const std::string bytes = BytesOf(Drawing());
   return bytes;
 }
 
@@ -153,11 +156,7 @@ Document& JapaneseDrawing() {
 }
 
 const std::string& JapaneseBytes() {
-  static const std::string bytes = [] {
-    MemorySink sink;
-    WriteJwwStream(JapaneseDrawing(), sink, kVersion);
-    return sink.bytes;
-  }();
+  static const std::string bytes = BytesOf(JapaneseDrawing());
   return bytes;
 }
 
