@@ -270,29 +270,23 @@ std::string Utf16ToSjisBySearch(std::u16string_view utf16) {
   return out;
 }
 
-void ReadingJapanese(benchmark::State& state) {
-  const std::span<const std::uint8_t> bytes = SpanOf(JapaneseBytes());
+// Reads bytes into the same document again and again (its arrays keep their
+// capacity), counting countedBytes for each read.
+void ReadAgain(benchmark::State& state, std::span<const std::uint8_t> bytes, std::size_t countedBytes) {
   Document doc;
   ReadJww(bytes, doc);
   for (auto _ : state) {
     ReadJww(bytes, doc);
     benchmark::DoNotOptimize(doc.EntityList.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * countedBytes));
 }
+
+void ReadingJapanese(benchmark::State& state) { ReadAgain(state, SpanOf(JapaneseBytes()), JapaneseBytes().size()); }
 
 // Throughput in bytes of the Shift-JIS drawing, so that it compares with
 // reading that drawing.
-void ReadingUnicode(benchmark::State& state) {
-  const std::span<const std::uint8_t> bytes = SpanOf(UnicodeBytes());
-  Document doc;
-  ReadJww(bytes, doc);
-  for (auto _ : state) {
-    ReadJww(bytes, doc);
-    benchmark::DoNotOptimize(doc.EntityList.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * JapaneseBytes().size()));
-}
+void ReadingUnicode(benchmark::State& state) { ReadAgain(state, SpanOf(UnicodeBytes()), JapaneseBytes().size()); }
 
 template <typename Convert>
 void ConvertTexts(benchmark::State& state, Convert convert) {
@@ -324,16 +318,7 @@ void Reading(benchmark::State& state) {
 }
 
 // Reading into the same document again: its arrays keep their capacity.
-void ReadingReused(benchmark::State& state) {
-  const std::span<const std::uint8_t> bytes = DrawingSpan();
-  Document doc;
-  ReadJww(bytes, doc);
-  for (auto _ : state) {
-    ReadJww(bytes, doc);
-    benchmark::DoNotOptimize(doc.EntityList.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
+void ReadingReused(benchmark::State& state) { ReadAgain(state, DrawingSpan(), DrawingBytes().size()); }
 
 BENCHMARK(Writing)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritingToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
