@@ -174,10 +174,13 @@ std::vector<std::string> InFolder(std::vector<std::string> args, const std::stri
 
 // A whole run, when every drawing the arguments name lies in the folder.
 void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
+  bool writesDrawing = true;
   try {
-    for (const std::string& drawing : cli::ParseOptions(args).Drawings)
+    const cli::Options options = cli::ParseOptions(args);
+    for (const std::string& drawing : options.Drawings)
       if (cli::IsJwwName(drawing) && (!drawing.starts_with(drawings.folder) || drawing.find("..") != std::string::npos))
         return;
+    writesDrawing = !options.PreviewOnly && !options.Render;
   } catch (const cli::UsageError&) {
   }
   QuietHost host;
@@ -187,10 +190,11 @@ void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   // the index drawing is written all the same, with status 1.
   const bool fellBack = status == cli::kFailed && host.err.find("warning: cannot embed ") != std::string::npos;
   if (status != cli::kWritten && !fellBack) FUZZ_CHECK(!host.err.empty() && host.out.empty());
-  if ((status == cli::kWritten || fellBack) && host.out.starts_with(drawings.folder)) {
-    // The written drawing's path, one line.
+  if ((status == cli::kWritten || fellBack) && writesDrawing && host.out.starts_with(drawings.folder)) {
+    // The written drawing's path is the first line; the picture's, with
+    // --preview, the second.
     FUZZ_CHECK(host.out.ends_with('\n'));
-    const std::string path = host.out.substr(0, host.out.size() - 1);
+    const std::string path = host.out.substr(0, host.out.find('\n'));
     const std::string bytes = test::ReadFileBytes(
         std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
     try {
