@@ -7,6 +7,22 @@
 
 namespace zorvik::cli {
 
+namespace {
+
+std::runtime_error CannotWrite(const std::string& path, const sys::FileError& e) {
+  return std::runtime_error("cannot write " + path + ": " + e.reason);
+}
+
+}  // namespace
+
+void CheckPicturePath(const std::string& path) {
+  try {
+    sys::CheckReplaceable(sys::PathFromUtf8(path));
+  } catch (const sys::FileError& e) {
+    throw CannotWrite(path, e);
+  }
+}
+
 void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host) {
   render::SvgReport report;
   // Like a drawing: the picture goes to a temporary file beside the target
@@ -17,7 +33,7 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
           doc, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); }, options, &report);
     });
   } catch (const sys::FileError& e) {
-    throw std::runtime_error("cannot write " + path + ": " + e.reason);
+    throw CannotWrite(path, e);
   } catch (const render::PictureTooLarge& e) {
     throw std::runtime_error("cannot draw " + path + ": " + e.what());
   } catch (const std::bad_alloc&) {

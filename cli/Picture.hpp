@@ -18,4 +18,8 @@ namespace zorvik::cli {
 // naming it; what was at path stays, and no temporary file is left.
 void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host);
 
+// Raises the error WritePicture would when path holds something other than a
+// file, so that a run can refuse before it writes anything else.
+void CheckPicturePath(const std::string& path);
+
 }  // namespace zorvik::cli

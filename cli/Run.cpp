@@ -130,6 +130,9 @@ bool ConfirmReplace(const Options& options, const std::string& target, const std
 // Writes the index drawing (or, with --preview-only, only its picture).
 int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
   CheckName(options, settings.Name, settings.Folder);
+  // A picture that cannot be put in place refuses the run before the index
+  // drawing is written, not after.
+  if (!options.Preview.empty()) CheckPicturePath(options.Preview);
   if (options.PreviewOnly) {
     jww::Document doc;
     std::size_t fellBack = 0;

@@ -84,14 +84,18 @@ FileSystem& TheFileSystem() {
   return files;
 }
 
-void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
-                     const std::function<void(OutputFile&)>& write) {
+void CheckReplaceable(const fs::path& target) {
   // Renaming over a folder fails, but over a device node or a pipe it would
   // take the node's name away: neither is a file the user meant to replace.
   const EntryKind kind = KindOf(target);
   if (kind == EntryKind::Folder) throw FileError(FileError::Step::Create, target, "a folder of that name is there");
   if (kind == EntryKind::Other)
     throw FileError(FileError::Step::Create, target, "something that is not a file (a device or a pipe) is there");
+}
+
+void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
+                     const std::function<void(OutputFile&)>& write) {
+  CheckReplaceable(target);
 
   std::unique_ptr<OutputFile> file;
   {

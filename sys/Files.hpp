@@ -170,12 +170,15 @@ class FileSystem {
 // The system's own.
 FileSystem& TheFileSystem();
 
+// Raises FileError (Step::Create) when target is there but is not a file (a
+// folder, a device, a pipe): nothing a whole file may replace.
+void CheckReplaceable(const fs::path& target);
+
 // Writes a whole file through a temporary file: write fills it, the file is
 // flushed, then put in target's place (see FileSystem::Replace). A target
-// that is there but is not a file (a folder, a device, a pipe) is refused
-// with FileError (Step::Create) before anything is written. On any failure
-// the temporary file is removed and the error raised again; target and
-// backup stay as they were unless the failure is the last move.
+// that CheckReplaceable refuses is refused before anything is written. On
+// any failure the temporary file is removed and the error raised again;
+// target and backup stay as they were unless the failure is the last move.
 void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
                      const std::function<void(OutputFile&)>& write);
 

@@ -517,6 +517,8 @@ TEST(RunCli, APictureIsRefusedWhereNoFileIsAndNothingThereIsLost) {
       {"a folder as the picture", {"--render", bomb, "folder.svg"}, "folder.svg", "a folder of that name is there"},
       {"a folder as the preview", {"--preview-only", "--preview", "folder.svg", a}, "folder.svg",
        "a folder of that name is there"},
+      {"a folder as the preview of an index drawing", {"--preview", "folder.svg", a}, "folder.svg",
+       "a folder of that name is there"},
       {"10^10 lines", {"--render", bomb, "old.svg"}, "old.svg",
        "old.svg: its block insertions stand for more than 10000000 entities"},
   };
