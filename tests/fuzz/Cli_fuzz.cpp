@@ -186,11 +186,13 @@ void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   QuietHost host;
   const int status = cli::RunCli(args, host);
   FUZZ_CHECK(status == cli::kWritten || status == cli::kFailed || status == cli::kUsage);
-  // With --embed a drawing that cannot be read keeps its image reference:
-  // the index drawing is written all the same, with status 1.
-  const bool fellBack = status == cli::kFailed && host.err.find("warning: cannot embed ") != std::string::npos;
-  if (status != cli::kWritten && !fellBack) FUZZ_CHECK(!host.err.empty() && host.out.empty());
-  if ((status == cli::kWritten || fellBack) && writesDrawing && host.out.starts_with(drawings.folder)) {
+  // Status 1 may still come with the index drawing written: with --embed a
+  // drawing that cannot be read keeps its image reference, and a --preview
+  // picture may fail once the drawing is written. The output then names the
+  // drawing all the same.
+  if (status != cli::kWritten) FUZZ_CHECK(!host.err.empty());
+  if (status == cli::kUsage) FUZZ_CHECK(host.out.empty());
+  if (status != cli::kUsage && writesDrawing && host.out.starts_with(drawings.folder)) {
     // The written drawing's path is the first line; the picture's, with
     // --preview, the second.
     FUZZ_CHECK(host.out.ends_with('\n'));
