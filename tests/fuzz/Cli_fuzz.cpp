@@ -6,9 +6,11 @@
 // run of the tool on them ends with one of its three exit statuses, having
 // written, if anything, a drawing the test reader reads to its last byte.
 //
-// Every name that does not start with "-" is taken inside that folder, and a
-// whole run happens only when every drawing lies inside it (no ".."), so
-// nothing is ever written elsewhere.
+// Every name that does not start with "-", and every picture's name, is
+// taken inside that folder, and a whole run happens only when every drawing
+// and every picture lies inside it (no ".."), so nothing is ever written
+// elsewhere: an absolute --preview path would otherwise put a picture
+// anywhere on the disk.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -165,6 +167,8 @@ std::vector<std::string> InFolder(std::vector<std::string> args, const std::stri
       if (!arg.starts_with('/')) arg.insert(0, folder);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--preview" && i + 1 < args.size()) {
+      if (!args[++i].starts_with('/')) args[i].insert(0, folder);  // the picture's name, even "-x"
     } else if (std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued)) {
       ++i;  // its value
     }
@@ -172,14 +176,20 @@ std::vector<std::string> InFolder(std::vector<std::string> args, const std::stri
   return args;
 }
 
-// A whole run, when every drawing the arguments name lies in the folder.
+// Whether a path given to the run lies inside the folder of drawings.
+bool Inside(const std::string& path, const Drawings& drawings) {
+  return path.starts_with(drawings.folder) && path.find("..") == std::string::npos;
+}
+
+// A whole run, when every drawing the arguments name, and every picture it
+// would write, lies in the folder.
 void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   bool writesDrawing = true;
   try {
     const cli::Options options = cli::ParseOptions(args);
     for (const std::string& drawing : options.Drawings)
-      if (cli::IsJwwName(drawing) && (!drawing.starts_with(drawings.folder) || drawing.find("..") != std::string::npos))
-        return;
+      if ((cli::IsJwwName(drawing) || options.Render) && !Inside(drawing, drawings)) return;
+    if (!options.Preview.empty() && !Inside(options.Preview, drawings)) return;
     writesDrawing = !options.PreviewOnly && !options.Render;
   } catch (const cli::UsageError&) {
   }
