@@ -95,8 +95,8 @@ struct WriteHooks {
 // before replacing an existing index drawing, builds it and writes it
 // safely: the new file goes in place only once written whole, the old one
 // becomes the backup in the same step, and a failure leaves both as they
-// were. Errors of the document's own content
-// (a grid without cells) raise as they do in BuildIndexDrawing.
+// were. Errors of the document's own content (a grid without cells) raise
+// as they do in BuildIndexDrawing.
 WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks);
 
 }  // namespace zorvik::index

@@ -36,9 +36,8 @@ void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
 
 }  // namespace
 
-std::int32_t ReadSignatureAndVersion(ReadArchive& in, std::string& signature) {
-  signature = in.Bytes(kJwwSignature.size(), "Signature");
-  if (signature != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
+std::int32_t ReadSignatureAndVersion(ReadArchive& in) {
+  if (in.Bytes(kJwwSignature.size(), "Signature") != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
   const std::uint64_t versionAt = in.Position();
   const std::int32_t version = in.I32("Version");
   if (version < kVersions.front() || version > kVersions.back())
@@ -48,7 +47,8 @@ std::int32_t ReadSignatureAndVersion(ReadArchive& in, std::string& signature) {
 
 void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version) {
   Header& h = doc.Header;
-  version = ReadSignatureAndVersion(in, h.Signature);
+  version = ReadSignatureAndVersion(in);
+  h.Signature = kJwwSignature;
   h.DataVersion = version;
   h.Memo = in.CString("Memo");
   I32s(in, "PaperSize", h.PaperSize);

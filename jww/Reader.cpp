@@ -36,8 +36,7 @@ constexpr std::size_t kStartBytes = 12;
 
 void CheckStart(std::span<const std::uint8_t> start) {
   ReadArchive in(start);
-  std::string signature;
-  ReadSignatureAndVersion(in, signature);
+  ReadSignatureAndVersion(in);
 }
 
 }  // namespace

@@ -155,6 +155,11 @@ void CheckResolve(const std::vector<std::string>& args) {
   for (const std::string& name : set.Names) FUZZ_CHECK(sys::FileExists(set.Folder / sys::NativePath(name)));
 }
 
+// A relative name taken inside folder.
+void IntoFolder(std::string& name, const std::string& folder) {
+  if (!name.starts_with('/')) name.insert(0, folder);
+}
+
 // The arguments with every relative drawing name taken inside folder; the
 // options and their values stay as they are.
 std::vector<std::string> InFolder(std::vector<std::string> args, const std::string& folder) {
@@ -164,11 +169,11 @@ std::vector<std::string> InFolder(std::vector<std::string> args, const std::stri
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (!arg.starts_with('/')) arg.insert(0, folder);
+      IntoFolder(arg, folder);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--preview" && i + 1 < args.size()) {
-      if (!args[++i].starts_with('/')) args[i].insert(0, folder);  // the picture's name, even "-x"
+      IntoFolder(args[++i], folder);  // the picture's name, even "-x"
     } else if (std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued)) {
       ++i;  // its value
     }
@@ -233,8 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& arg : args) CheckValue(arg);
   CheckParse(args);
   const std::vector<std::string> raw = args;
-  for (std::string& arg : args)
-    if (!arg.starts_with('/')) arg.insert(0, drawings.folder);
+  for (std::string& arg : args) IntoFolder(arg, drawings.folder);
   CheckResolve(args);
 
   CheckRun(InFolder(raw, drawings.folder), drawings);

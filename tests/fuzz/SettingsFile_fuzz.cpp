@@ -135,10 +135,10 @@ void CheckStoredFile(std::string_view input, const Shown& shown) {
 
   // Every key reads back as the window held it.
   const std::string numbers[] = {std::to_string(shown.left), std::to_string(shown.top)};
-  for (int i = 0; i < 11; ++i) {
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
     std::string value;
     app::ReadSetting(i < 2 ? "Form" : "Sets", kKeys[i], value, sys::NativePath(TheFolder().sjis + "zorvik.ini"), 4096);
-    if (i == 10)
+    if (i == std::size(kKeys) - 1)
       // A check box that is off and was never stored stays out of the file.
       FUZZ_CHECK(value == (shown.embed ? "1" : "0") || (!shown.embed && value.empty()));
     else if (i < 2)
