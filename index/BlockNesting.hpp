@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "jww/BlockWalk.hpp"
 #include "jww/Document.hpp"
 
 namespace zorvik::index {
 
-// Definitions inside definitions, counting the one the drawing inserts: an
-// insert of a definition that holds no insert is 1 deep.
-inline constexpr std::size_t kMaxBlockNesting = 32;
-
-// Entities the drawing shows once every insert is expanded, its own entities
-// included; also the limit for what any one definition expands to.
-inline constexpr std::uint64_t kMaxExpandedEntities = 10'000'000;
+using jww::kMaxBlockNesting;
+using jww::kMaxExpandedEntities;
 
 // Why a drawing's block definitions cannot be embedded safely. Each front
 // end words it in its own language from the kind and the definitions named.
@@ -44,8 +40,11 @@ struct NestingProblem {
 };
 
 // What keeps the drawing's block definitions from being embedded safely, or
-// nothing when they can. Inserts of numbers that no definition has are left
-// aside: they show nothing.
+// nothing when they can: the first cycle, else the deepest chain past the
+// limit, else the first definition, or else the drawing, that stands for
+// more entities than the budget. An insert of a number that no definition
+// has shows nothing, and counts as one entity.
+std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc, const jww::BlockWalk& walk);
 std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc);
 
 }  // namespace zorvik::index

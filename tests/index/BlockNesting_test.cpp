@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/Documents.hpp"
 
 namespace zorvik::index {
@@ -80,35 +82,58 @@ TEST(BlockNesting, CyclesAreNamed) {
   EXPECT_EQ(Described(unused), "block definition 'loop' inserts itself");
 }
 
-TEST(BlockNesting, DepthUpToTheLimit) {
-  EXPECT_FALSE(BlockNestingProblem(Chain(kMaxBlockNesting)));
-  EXPECT_EQ(Described(Chain(kMaxBlockNesting + 1)),
-            "block definitions nested more than 32 deep ('d1' and on)");
-  // Ten thousand deep: refused without running deep itself.
-  EXPECT_TRUE(BlockNestingProblem(Chain(10'000)));
+TEST(BlockNesting, DepthUpToTheLimitWhateverTheOrder) {
+  // The definitions listed as inserted (d1 first) and leaf first.
+  for (const bool leafFirst : {false, true}) {
+    SCOPED_TRACE(leafFirst ? "leaf first" : "root first");
+    const auto chain = [&](std::int32_t depth) {
+      jww::Document doc = Chain(depth);
+      if (leafFirst) std::reverse(doc.BlockDefs.begin(), doc.BlockDefs.end());
+      return doc;
+    };
+    EXPECT_FALSE(BlockNestingProblem(chain(kMaxBlockNesting)));
+    EXPECT_EQ(Described(chain(kMaxBlockNesting + 1)), "block definitions nested more than 32 deep ('d1' and on)");
+    // Forty thousand deep: refused without running deep itself.
+    EXPECT_EQ(BlockNestingProblem(chain(40'000))->What, NestingProblem::Kind::TooDeep);
+  }
 }
 
 TEST(BlockNesting, ExpansionWithinTheBudget) {
-  // Each level inserts the one below ten times over a block of ten lines:
-  // 10^(levels + 1) lines shown by one insert of the top.
-  const auto tower = [](std::int32_t levels, std::int32_t topInserts) {
+  // A definition of `lines` lines inserted `inserts` times by the drawing,
+  // or by a definition `by` that the drawing inserts once.
+  const auto fan = [](std::int32_t lines, std::int32_t inserts, bool byDefinition) {
     jww::Document doc = test::SizedDocument();
-    jww::BlockDefinition& lines = Define(doc, 1, "lines");
-    for (int k = 0; k < 10; ++k) test::AddMember(lines, jww::Line{});
-    for (std::int32_t n = 2; n <= levels + 1; ++n) {
-      jww::BlockDefinition& def = Define(doc, n, "level" + std::to_string(n));
-      for (int k = 0; k < 10; ++k) test::AddMember(def, InsertOf(n - 1));
+    jww::BlockDefinition& leaf = Define(doc, 1, "leaf");
+    for (std::int32_t k = 0; k < lines; ++k) test::AddMember(leaf, jww::Line{});
+    if (byDefinition) {
+      jww::BlockDefinition& by = Define(doc, 2, "by");
+      for (std::int32_t k = 0; k < inserts; ++k) test::AddMember(by, InsertOf(1));
+      test::AddEntity(doc, InsertOf(2));
+    } else {
+      for (std::int32_t k = 0; k < inserts; ++k) test::AddEntity(doc, InsertOf(1));
     }
-    for (std::int32_t k = 0; k < topInserts; ++k) test::AddEntity(doc, InsertOf(levels + 1));
     return doc;
   };
-  EXPECT_FALSE(BlockNestingProblem(tower(6, 1))) << "10,000,000 entities";
-  EXPECT_EQ(Described(tower(6, 2)),
-            "the drawing's inserts expand to more than 10000000 entities");
-  EXPECT_EQ(Described(tower(7, 0)),
-            "block definition 'level8' expands to more than 10000000 entities");
-  // Far past any count a 64-bit number holds: still refused.
-  EXPECT_TRUE(BlockNestingProblem(tower(30, 1)));
+  // Each insert counts itself: 1,000 inserts of 9,999 lines are 10,000,000.
+  EXPECT_EQ(Described(fan(9'999, 1'000, false)), "(none)");
+  EXPECT_EQ(Described(fan(9'999, 1'001, false)), "the drawing's inserts expand to more than 10000000 entities");
+  EXPECT_EQ(Described(fan(9'999, 1'001, true)), "block definition 'by' expands to more than 10000000 entities");
+  // Inserts of an empty definition, or of one nobody has, count as well.
+  EXPECT_EQ(Described(fan(0, 100'000, true)), "(none)");
+  jww::Document missing = fan(0, 10'000, true);
+  missing.BlockDefs[1].Blocks.assign(10'000, InsertOf(7));
+  for (int k = 0; k < 1'000; ++k) test::AddEntity(missing, InsertOf(2));
+  EXPECT_EQ(Described(missing), "the drawing's inserts expand to more than 10000000 entities");
+
+  // Each level inserts the one below ten times: far past any count a 64-bit
+  // number holds, still refused, at the first level past the budget.
+  jww::Document tower = test::SizedDocument();
+  test::AddMember(Define(tower, 1, "level1"), jww::Line{});
+  for (std::int32_t n = 2; n <= 30; ++n) {
+    jww::BlockDefinition& def = Define(tower, n, "level" + std::to_string(n));
+    for (int k = 0; k < 10; ++k) test::AddMember(def, InsertOf(n - 1));
+  }
+  EXPECT_EQ(Described(tower), "block definition 'level8' expands to more than 10000000 entities");
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "jww/BlockWalk.hpp"
+
+#include <algorithm>
+
+#include "jww/Entities.hpp"
+
+namespace zorvik::jww {
+namespace {
+
+std::uint64_t Key(std::size_t def, std::size_t k) { return static_cast<std::uint64_t>(def) << 32 | k; }
+
+// The insert that member k of def is, or nothing.
+const BlockInsert* InsertOf(const EntityArrays& arrays, std::size_t k) {
+  const EntityRef& ref = arrays.EntityList[k];
+  if (ref.Kind != entBlock || ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= arrays.Blocks.size())
+    return nullptr;
+  return &arrays.Blocks[static_cast<std::size_t>(ref.Index)];
+}
+
+}  // namespace
+
+std::uint64_t AddExpanded(std::uint64_t a, std::uint64_t b) {
+  return a > kMaxExpandedEntities || b > kMaxExpandedEntities || a + b > kMaxExpandedEntities
+             ? kMaxExpandedEntities + 1
+             : a + b;
+}
+
+BlockWalk::BlockWalk(const Document& doc) : doc_(doc) {
+  const std::size_t defs = DefinitionsOf(doc);
+  byNumber_.reserve(defs);
+  for (std::size_t i = 0; i < defs; ++i) byNumber_.try_emplace(doc.BlockDefs[i].Number, i);
+  height_.assign(defs, 0);
+  expanded_.assign(defs, 0);
+  order_.reserve(defs);
+
+  // Depth first from each definition in turn, with a stack of our own: a
+  // definition is on the path from when it is met until its last member is
+  // looked at, and done after that.
+  enum : std::uint8_t { kNew, kOnPath, kDone };
+  std::vector<std::uint8_t> state(defs, kNew);
+  struct Frame {
+    std::size_t def, member;
+  };
+  std::vector<Frame> path;
+  for (std::size_t root = 0; root < defs; ++root) {
+    if (state[root] != kNew) continue;
+    state[root] = kOnPath;
+    path.push_back({root, 0});
+    while (!path.empty()) {
+      Frame& top = path.back();
+      const std::size_t def = top.def;
+      const BlockDefinition& definition = doc.BlockDefs[def];
+      if (top.member == MembersOf(definition)) {
+        ++height_[def];  // the tallest child's levels, and its own
+        state[def] = kDone;
+        order_.push_back(def);
+        path.pop_back();
+        continue;
+      }
+      const std::size_t k = top.member;
+      const EntityRef& ref = definition.EntityList[k];
+      const BlockInsert* insert = InsertOf(definition, k);
+      const auto child = insert ? Find(insert->BlockNumber) : std::nullopt;
+      if (child && state[*child] == kNew) {
+        // Walked first; this member is looked at again once it is done.
+        state[*child] = kOnPath;
+        path.push_back({*child, 0});
+        continue;
+      }
+      ++top.member;
+      if (!VisitEntity(definition, ref, [](const auto&) {})) continue;
+      std::uint64_t stands = 1;
+      if (child && state[*child] == kOnPath) {
+        closing_.insert(Key(def, k));
+        if (cycle_.empty()) {
+          const auto from = std::find_if(path.begin(), path.end(), [&](const Frame& f) { return f.def == *child; });
+          for (auto at = from; at != path.end(); ++at) cycle_.push_back(at->def);
+          cycle_.push_back(*child);
+        }
+      } else if (child) {
+        stands = AddExpanded(stands, expanded_[*child]);
+        height_[def] = std::max(height_[def], height_[*child]);
+      }
+      expanded_[def] = AddExpanded(expanded_[def], stands);
+    }
+  }
+}
+
+std::optional<std::size_t> BlockWalk::Find(std::int32_t number) const {
+  const auto found = byNumber_.find(number);
+  if (found == byNumber_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool BlockWalk::ClosesCycle(std::size_t def, std::size_t k) const { return closing_.count(Key(def, k)) != 0; }
+
+std::optional<std::size_t> BlockWalk::Child(std::size_t def, std::size_t k) const {
+  const BlockDefinition& definition = doc_.BlockDefs.at(def);
+  if (k >= MembersOf(definition)) return std::nullopt;
+  const BlockInsert* insert = InsertOf(definition, k);
+  if (!insert || ClosesCycle(def, k)) return std::nullopt;
+  return Find(insert->BlockNumber);
+}
+
+std::uint64_t BlockWalk::ExpandedEntity(const EntityArrays& arrays, const EntityRef& ref) const {
+  std::uint64_t stands = 0;
+  VisitEntity(arrays, ref, [&](const auto& record) {
+    stands = 1;
+    if constexpr (std::is_same_v<std::decay_t<decltype(record)>, BlockInsert>) {
+      if (const auto def = Find(record.BlockNumber)) stands = AddExpanded(1, expanded_[*def]);
+    }
+  });
+  return stands;
+}
+
+std::uint64_t BlockWalk::ExpandedList(const EntityArrays& arrays, std::size_t count) const {
+  std::uint64_t total = 0;
+  for (std::size_t k = 0; k < count && k < arrays.EntityList.size(); ++k)
+    total = AddExpanded(total, ExpandedEntity(arrays, arrays.EntityList[k]));
+  return total;
+}
+
+std::optional<std::size_t> BlockWalk::Deepest() const {
+  if (height_.empty()) return std::nullopt;
+  return static_cast<std::size_t>(std::max_element(height_.begin(), height_.end()) - height_.begin());
+}
+
+}  // namespace zorvik::jww
