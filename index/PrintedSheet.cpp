@@ -4,28 +4,19 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "jww/BlockWalk.hpp"
+#include "jww/Entities.hpp"
 
 namespace zorvik::index {
 namespace {
 
 constexpr std::uint8_t kAuxiliaryLineType = 9;
 constexpr std::uint16_t kAuxiliaryColor = 9;
-
-// Calls f(array, kind) for each entity array of arrays.
-template <class F>
-void ForEachArray(jww::EntityArrays& a, F&& f) {
-  f(a.Lines, jww::entLine);
-  f(a.Arcs, jww::entArc);
-  f(a.Points, jww::entPoint);
-  f(a.Texts, jww::entText);
-  f(a.Dimensions, jww::entDimension);
-  f(a.Solids, jww::entSolid);
-  f(a.Blocks, jww::entBlock);
-}
 
 // Keeps, of the first count entities of arrays, those for which keep(kind,
 // record) holds (keep may change the record), in their order; the arrays end
@@ -36,7 +27,7 @@ void ForEachArray(jww::EntityArrays& a, F&& f) {
 // that does not (or names a record twice) is taken into new arrays instead.
 template <class Keep>
 std::int32_t KeepEntities(jww::EntityArrays& arrays, std::int32_t count, Keep&& keep) {
-  const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), arrays.EntityList.size());
+  const std::size_t n = jww::Clamped(count, arrays.EntityList.size());
   std::array<std::int64_t, 8> last;
   last.fill(-1);
   bool inOrder = true;
@@ -53,28 +44,17 @@ std::int32_t KeepEntities(jww::EntityArrays& arrays, std::int32_t count, Keep&& 
   std::size_t listed = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const jww::EntityRef ref = arrays.EntityList[k];
-    const auto take = [&](auto& from, auto& to) {
-      if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= from.size()) return;
-      auto& record = from[static_cast<std::size_t>(ref.Index)];
+    jww::VisitEntity(arrays, ref, [&](auto& record) {
+      using Record = std::decay_t<decltype(record)>;
       if (!keep(ref.Kind, record)) return;
       std::size_t& at = written[static_cast<std::size_t>(ref.Kind)];
       if (inOrder) {
-        if (at != static_cast<std::size_t>(ref.Index)) from[at] = std::move(record);
+        if (at != static_cast<std::size_t>(ref.Index)) jww::ArrayFor<Record>(arrays)[at] = std::move(record);
       } else {
-        to.push_back(record);
+        jww::ArrayFor<Record>(copies).push_back(record);
       }
       arrays.EntityList[listed++] = {ref.Kind, static_cast<std::int32_t>(at++)};
-    };
-    switch (ref.Kind) {
-      case jww::entLine: take(arrays.Lines, copies.Lines); break;
-      case jww::entArc: take(arrays.Arcs, copies.Arcs); break;
-      case jww::entPoint: take(arrays.Points, copies.Points); break;
-      case jww::entText: take(arrays.Texts, copies.Texts); break;
-      case jww::entDimension: take(arrays.Dimensions, copies.Dimensions); break;
-      case jww::entSolid: take(arrays.Solids, copies.Solids); break;
-      case jww::entBlock: take(arrays.Blocks, copies.Blocks); break;
-      default: break;
-    }
+    });
   }
   if (!inOrder) {
     copies.EntityList = std::move(arrays.EntityList);
@@ -87,7 +67,7 @@ std::int32_t KeepEntities(jww::EntityArrays& arrays, std::int32_t count, Keep&& 
     if (array.size() < array.capacity() / 2) array.shrink_to_fit();
   };
   trim(arrays.EntityList, listed);
-  ForEachArray(arrays, [&](auto& array, std::int32_t kind) { trim(array, written[static_cast<std::size_t>(kind)]); });
+  jww::ForEachArray(arrays, [&](auto& array, std::int32_t kind) { trim(array, written[static_cast<std::size_t>(kind)]); });
   return static_cast<std::int32_t>(listed);
 }
 
@@ -100,7 +80,7 @@ class Printed {
   template <class Record>
   bool operator()(std::int32_t kind, const Record& record) const {
     const jww::Attributes& attr = record.Attr;
-    if (HiddenLayer(attr)) return false;
+    if (!jww::OnShownLayer(doc_, attr)) return false;
     if (kind == jww::entBlock) return true;
     if (attr.PenColor == kAuxiliaryColor) return false;
     if constexpr (std::is_same_v<Record, jww::Point>) {
@@ -112,12 +92,6 @@ class Printed {
   }
 
  private:
-  bool HiddenLayer(const jww::Attributes& attr) const {
-    const std::size_t group = attr.LayerGroup, layer = group * 16 + attr.Layer;
-    if (group < doc_.LayerGroups.size() && doc_.LayerGroups[group].State == 0) return true;
-    return attr.Layer < 16 && layer < doc_.Layers.size() && doc_.Layers[layer].State == 0;
-  }
-
   const jww::Document& doc_;
 };
 
@@ -163,7 +137,7 @@ Box LineBox(const jww::Line& line) {
 
 // The whole ellipse of an arc: enough to tell an arc wholly off the sheet.
 Box ArcBox(const jww::Arc& arc) {
-  const double flatness = arc.Flatness == 0 ? 1.0 : arc.Flatness;
+  const double flatness = jww::FlatnessOf(arc);
   const double a = std::abs(arc.Radius), b = std::abs(arc.Radius * flatness);
   const double c = std::cos(arc.TiltAngle), s = std::sin(arc.TiltAngle);
   const double dx = std::hypot(a * c, b * s), dy = std::hypot(a * s, b * c);
@@ -245,46 +219,31 @@ void CutDimensionLine(jww::Line& line, const Area& sheet) {
   if (const auto cut = CutLine(line, sheet)) line = *cut;
 }
 
-// x' = A x + C y + E, y' = B x + D y + F.
-struct Affine {
-  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
-  Affine Then(const Affine& inner) const {  // inner first, then this
-    return {A * inner.A + C * inner.B, B * inner.A + D * inner.B, A * inner.C + C * inner.D,
-            B * inner.C + D * inner.D, A * inner.E + C * inner.F + E, B * inner.E + D * inner.F + F};
-  }
-};
-
-// The placement of an insert: scaled, turned by Angle (radians), moved.
-Affine Placement(const jww::BlockInsert& insert) {
-  const double c = std::cos(insert.Angle), s = std::sin(insert.Angle);
-  return {c * insert.ScaleX, s * insert.ScaleX, -s * insert.ScaleY, c * insert.ScaleY, insert.X, insert.Y};
-}
-
 // The box around a box placed by m.
-Box Transform(const Box& box, const Affine& m) {
+Box Placed(const Box& box, const jww::Transform& m) {
   Box placed;
   placed.invalid = box.invalid;
   if (box.Empty()) return placed;
   for (const double x : {box.Left, box.Right})
-    for (const double y : {box.Bottom, box.Top}) placed.Add(m.A * x + m.C * y + m.E, m.B * x + m.D * y + m.F);
+    for (const double y : {box.Bottom, box.Top}) {
+        const jww::Vec p = m({x, y});
+        placed.Add(p.x, p.y);
+      }
   return placed;
 }
 
 Box RecordBox(const jww::EntityArrays& arrays, const jww::EntityRef& ref) {
-  const auto i = static_cast<std::size_t>(ref.Index);
   Box box;
-  if (ref.Index < 0) return box;
-  switch (ref.Kind) {
-    case jww::entLine: return i < arrays.Lines.size() ? LineBox(arrays.Lines[i]) : box;
-    case jww::entArc: return i < arrays.Arcs.size() ? ArcBox(arrays.Arcs[i]) : box;
-    case jww::entPoint:
-      if (i < arrays.Points.size()) box.Add(arrays.Points[i].X, arrays.Points[i].Y);
-      return box;
-    case jww::entText: return i < arrays.Texts.size() ? TextBox(arrays.Texts[i]) : box;
-    case jww::entDimension: return i < arrays.Dimensions.size() ? DimensionBox(arrays.Dimensions[i]) : box;
-    case jww::entSolid: return i < arrays.Solids.size() ? SolidBox(arrays.Solids[i]) : box;
-    default: return box;
-  }
+  jww::VisitEntity(arrays, ref, [&](const auto& record) {
+    using Record = std::decay_t<decltype(record)>;
+    if constexpr (std::is_same_v<Record, jww::Line>) box = LineBox(record);
+    else if constexpr (std::is_same_v<Record, jww::Arc>) box = ArcBox(record);
+    else if constexpr (std::is_same_v<Record, jww::Point>) box.Add(record.X, record.Y);
+    else if constexpr (std::is_same_v<Record, jww::Text>) box = TextBox(record);
+    else if constexpr (std::is_same_v<Record, jww::Dimension>) box = DimensionBox(record);
+    else if constexpr (std::is_same_v<Record, jww::Solid>) box = SolidBox(record);
+  });
+  return box;
 }
 
 // Whether an insert shows anything on the sheet: each definition's box
@@ -292,85 +251,76 @@ Box RecordBox(const jww::EntityArrays& arrays, const jww::EntityRef& ref) {
 // member, down the nested inserts, until one member reaches the sheet.
 class Inserts {
  public:
-  Inserts(const jww::Document& doc, const Area& sheet) : doc_(doc), sheet_(sheet) {
-    const std::size_t defs =
-        std::min(static_cast<std::size_t>(std::max(doc.Header.BlockDefCount, 0)), doc.BlockDefs.size());
-    for (std::size_t i = 0; i < defs; ++i) byNumber_.try_emplace(doc.BlockDefs[i].Number, i);
+  Inserts(const jww::Document& doc, const Area& sheet) : doc_(doc), sheet_(sheet), walk_(doc) {
+    // Each definition's box, in its own coordinates, after those of the
+    // definitions it inserts.
+    boxes_.resize(walk_.Count());
+    for (const std::size_t def : walk_.ChildrenFirst()) {
+      const jww::BlockDefinition& definition = doc.BlockDefs[def];
+      Box& box = boxes_[def];
+      for (std::size_t k = 0; k < jww::MembersOf(definition); ++k) {
+        const jww::EntityRef& ref = definition.EntityList[k];
+        if (ref.Kind != jww::entBlock)
+          box.Add(RecordBox(definition, ref));
+        else if (const auto child = walk_.Child(def, k))
+          box.Add(Placed(boxes_[*child], jww::PlacementOf(definition.Blocks[static_cast<std::size_t>(ref.Index)])));
+      }
+    }
   }
 
   // An insert of a definition that is missing or shows nothing stays when
   // its insertion point is on the sheet.
-  bool OnSheet(const jww::BlockInsert& insert) {
-    const auto def = Definition(insert.BlockNumber);
-    if (!def || DefinitionBox(*def).Empty()) {
+  bool OnSheet(const jww::BlockInsert& insert) const {
+    const auto def = walk_.Find(insert.BlockNumber);
+    if (!def || boxes_[*def].Empty()) {
       Box point;
       point.Add(insert.X, insert.Y);
       return Meets(point, sheet_);
     }
-    return Shows(*def, Placement(insert));
+    return Shows(*def, jww::PlacementOf(insert));
   }
 
  private:
-  std::optional<std::size_t> Definition(std::int32_t number) const {
-    const auto found = byNumber_.find(number);
-    if (found == byNumber_.end()) return std::nullopt;
-    return found->second;
-  }
-
-  static std::size_t Members(const jww::BlockDefinition& def) {
-    return std::min(static_cast<std::size_t>(std::max(def.EntityCount, 0)), def.EntityList.size());
-  }
-
-  bool Shows(std::size_t i, const Affine& m) {
-    if (!Meets(Transform(DefinitionBox(i), m), sheet_)) return false;
-    const jww::BlockDefinition& def = doc_.BlockDefs[i];
-    for (std::size_t k = 0; k < Members(def); ++k) {
-      const jww::EntityRef& ref = def.EntityList[k];
-      if (ref.Kind != jww::entBlock) {
-        if (Meets(Transform(RecordBox(def, ref), m), sheet_)) return true;
+  // Whether definition root placed by m reaches the sheet: the boxes rule
+  // out most of it at once; the rest is looked into member by member, down
+  // the nested inserts, until one member reaches the sheet.
+  bool Shows(std::size_t root, const jww::Transform& m) const {
+    struct Frame {
+      std::size_t def, member;
+      jww::Transform placed;
+    };
+    if (!Meets(Placed(boxes_[root], m), sheet_)) return false;
+    std::vector<Frame> path{{root, 0, m}};
+    while (!path.empty()) {
+      Frame& top = path.back();
+      const jww::BlockDefinition& def = doc_.BlockDefs[top.def];
+      if (top.member == jww::MembersOf(def)) {
+        path.pop_back();
         continue;
       }
-      if (ref.Index < 0 || static_cast<std::size_t>(ref.Index) >= def.Blocks.size()) continue;
-      const jww::BlockInsert& insert = def.Blocks[static_cast<std::size_t>(ref.Index)];
-      if (const auto child = Definition(insert.BlockNumber); child && Shows(*child, m.Then(Placement(insert))))
-        return true;
+      const std::size_t k = top.member++;
+      const jww::EntityRef& ref = def.EntityList[k];
+      if (ref.Kind != jww::entBlock) {
+        if (Meets(Placed(RecordBox(def, ref), top.placed), sheet_)) return true;
+      } else if (const auto child = walk_.Child(top.def, k)) {
+        const jww::Transform placed = top.placed * jww::PlacementOf(def.Blocks[static_cast<std::size_t>(ref.Index)]);
+        if (Meets(Placed(boxes_[*child], placed), sheet_)) path.push_back({*child, 0, placed});
+      }
     }
     return false;
   }
 
-  // Each definition's box, in its own coordinates, once.
-  Box DefinitionBox(std::size_t i) {
-    if (const auto known = boxes_.find(i); known != boxes_.end()) return known->second;
-    boxes_[i] = Box{};  // a cycle, had the caller not ruled them out, ends here
-    const jww::BlockDefinition& def = doc_.BlockDefs[i];
-    Box box;
-    for (std::size_t k = 0; k < Members(def); ++k) {
-      const jww::EntityRef& ref = def.EntityList[k];
-      if (ref.Kind != jww::entBlock) {
-        box.Add(RecordBox(def, ref));
-      } else if (ref.Index >= 0 && static_cast<std::size_t>(ref.Index) < def.Blocks.size()) {
-        const jww::BlockInsert& insert = def.Blocks[static_cast<std::size_t>(ref.Index)];
-        if (const auto child = Definition(insert.BlockNumber))
-          box.Add(Transform(DefinitionBox(*child), Placement(insert)));
-      }
-    }
-    boxes_[i] = box;
-    return box;
-  }
-
   const jww::Document& doc_;
   const Area sheet_;
-  std::map<std::int32_t, std::size_t> byNumber_;
-  std::map<std::size_t, Box> boxes_;
+  const jww::BlockWalk walk_;
+  std::vector<Box> boxes_;
 };
 
 }  // namespace
 
 void LeaveOutUnprinted(jww::Document& doc) {
   const Printed printed(doc);
-  const std::size_t defs =
-      std::min(static_cast<std::size_t>(std::max(doc.Header.BlockDefCount, 0)), doc.BlockDefs.size());
-  for (std::size_t i = 0; i < defs; ++i) {
+  for (std::size_t i = 0; i < jww::DefinitionsOf(doc); ++i) {
     jww::BlockDefinition& def = doc.BlockDefs[i];
     def.EntityCount = KeepEntities(def, def.EntityCount, printed);
   }

@@ -67,6 +67,19 @@ inline constexpr std::int32_t kKindOf = [] {
   else return entBlock;
 }();
 
+// The array of a record type: ArrayFor<Line>(arrays) is arrays.Lines.
+template <class Record, class Arrays>
+auto& ArrayFor(Arrays& arrays) {
+  using R = std::remove_cv_t<Record>;
+  if constexpr (std::is_same_v<R, Line>) return (arrays.Lines);
+  else if constexpr (std::is_same_v<R, Arc>) return (arrays.Arcs);
+  else if constexpr (std::is_same_v<R, Point>) return (arrays.Points);
+  else if constexpr (std::is_same_v<R, Text>) return (arrays.Texts);
+  else if constexpr (std::is_same_v<R, Dimension>) return (arrays.Dimensions);
+  else if constexpr (std::is_same_v<R, Solid>) return (arrays.Solids);
+  else return (arrays.Blocks);
+}
+
 // A count as far as its array goes: the entries of a list that count, the
 // definitions that count. A negative count is none.
 inline std::size_t Clamped(std::int32_t count, std::size_t length) {
