@@ -36,12 +36,9 @@
 #include <string_view>
 
 #include "jww/Document.hpp"
-#include "jww/PaperCodes.hpp"
+#include "render/Scene.hpp"
 
 namespace zorvik::render {
-
-// A sheet's width and height in millimetres, centred on the origin.
-using Sheet = jww::SheetSize;
 
 struct SvgOptions {
   // The sheet to draw instead of the one of the header's paper code (the
@@ -57,13 +54,7 @@ struct SvgOptions {
   std::size_t MaxBytes = std::size_t{256} << 20;
   // Entities met in block definitions over all insertions, drawn or not
   // (a member whose picture is empty still costs time).
-  std::size_t MaxBlockEntities = 10'000'000;
-};
-
-// A picture past one of SvgOptions' limits; what() says which.
-class PictureTooLarge : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  std::size_t MaxBlockEntities = jww::kMaxExpandedEntities;
 };
 
 // What the picture had to leave out.
