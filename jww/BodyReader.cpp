@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "jww/Entities.hpp"
 #include "jww/ReaderArchive.hpp"
 #include "jww/Writer.hpp"
 
@@ -204,10 +205,10 @@ class BodyReader {
   void ReadAttr(ReadArchive& in, Attributes& a) const {
     in.Record(sizes_.attributes, [&](auto& f) { AttrFields(f, a); });
   }
-  void ReadLine(ReadArchive& in, Line& e) const { in.Record(sizes_.line, [&](auto& f) { LineFields(f, e); }); }
-  void ReadArc(ReadArchive& in, Arc& e) const { in.Record(sizes_.arc, [&](auto& f) { ArcFields(f, e); }); }
+  void ReadRecord(ReadArchive& in, Line& e) const { in.Record(sizes_.line, [&](auto& f) { LineFields(f, e); }); }
+  void ReadRecord(ReadArchive& in, Arc& e) const { in.Record(sizes_.arc, [&](auto& f) { ArcFields(f, e); }); }
 
-  void ReadPoint(ReadArchive& in, Point& e) const {
+  void ReadRecord(ReadArchive& in, Point& e) const {
     in.Record(sizes_.point, [&](auto& f) { PointFields(f, e); });
     if (e.Attr.PenStyle == 100) {
       e.Code = in.I32("Code");
@@ -216,7 +217,7 @@ class BodyReader {
     }
   }
 
-  void ReadText(ReadArchive& in, Text& e, Strings strings) const {
+  void ReadRecord(ReadArchive& in, Text& e, Strings strings = Strings::Read) const {
     if (strings == Strings::Skip) return PassOverText(in);
     in.Record(sizes_.text, [&](auto& f) { TextFields(f, e); });
     in.CString("FontName", e.FontName);
@@ -228,34 +229,34 @@ class BodyReader {
     in.SkipCString("Text");
   }
 
-  void ReadDimension(ReadArchive& in, Dimension& e, Strings strings) const {
+  void ReadRecord(ReadArchive& in, Dimension& e, Strings strings = Strings::Read) const {
     ReadAttr(in, e.Attr);
-    ReadLine(in, e.Line);
-    ReadText(in, e.Text, strings);
+    ReadRecord(in, e.Line);
+    ReadRecord(in, e.Text, strings);
     if (HasExtendedDimension(version_)) {
       e.SxfMode = in.U16("SxfMode");
-      ReadLine(in, e.AuxLine1);
-      ReadLine(in, e.AuxLine2);
-      ReadPoint(in, e.AuxPoint1);
-      ReadPoint(in, e.AuxPoint2);
-      ReadPoint(in, e.AuxPoint3);
-      ReadPoint(in, e.AuxPoint4);
+      ReadRecord(in, e.AuxLine1);
+      ReadRecord(in, e.AuxLine2);
+      ReadRecord(in, e.AuxPoint1);
+      ReadRecord(in, e.AuxPoint2);
+      ReadRecord(in, e.AuxPoint3);
+      ReadRecord(in, e.AuxPoint4);
     }
   }
 
-  void ReadSolid(ReadArchive& in, Solid& e) const {
+  void ReadRecord(ReadArchive& in, Solid& e) const {
     in.Record(sizes_.solid, [&](auto& f) { SolidFields(f, e); });
     if (e.Attr.PenColor == 10) e.Color = in.I32("Color");
   }
 
-  void ReadBlock(ReadArchive& in, BlockInsert& e) const {
+  void ReadRecord(ReadArchive& in, BlockInsert& e) const {
     in.Record(sizes_.block, [&](auto& f) { BlockFields(f, e); });
   }
 
   // A new element at the end of array, listed in the entity list.
   template <typename Record>
-  static Record& Add(EntityArrays& a, std::vector<Record>& array, std::int32_t kind) {
-    a.EntityList.push_back({kind, static_cast<std::int32_t>(array.size())});
+  static Record& Add(EntityArrays& a, std::vector<Record>& array) {
+    a.EntityList.push_back({kKindOf<Record>, static_cast<std::int32_t>(array.size())});
     return array.emplace_back();
   }
 
@@ -301,18 +302,18 @@ class BodyReader {
       case JwwClass::Enko: in.Skip(sizes_.arc, "arc"); break;
       case JwwClass::Ten: {
         Point point;
-        ReadPoint(in, point);
+        ReadRecord(in, point);
         break;
       }
       case JwwClass::Moji: PassOverText(in); break;
       case JwwClass::Sunpou: {
         Dimension dim;
-        ReadDimension(in, dim, Strings::Skip);
+        ReadRecord(in, dim, Strings::Skip);
         break;
       }
       case JwwClass::Solid: {
         Solid solid;
-        ReadSolid(in, solid);
+        ReadRecord(in, solid);
         break;
       }
       case JwwClass::Block: in.Skip(sizes_.block, "block"); break;
@@ -337,16 +338,9 @@ class BodyReader {
     for (std::uint32_t i = 0; i < count; ++i) {
       Place(place, member, placeIndex, i);
       const std::uint64_t at = in_.Position();
-      switch (Tag("class tag")) {
-        case JwwClass::Sen: ReadLine(in_, Add(a, a.Lines, entLine)); break;
-        case JwwClass::Enko: ReadArc(in_, Add(a, a.Arcs, entArc)); break;
-        case JwwClass::Ten: ReadPoint(in_, Add(a, a.Points, entPoint)); break;
-        case JwwClass::Moji: ReadText(in_, Add(a, a.Texts, entText), Strings::Read); break;
-        case JwwClass::Sunpou: ReadDimension(in_, Add(a, a.Dimensions, entDimension), Strings::Read); break;
-        case JwwClass::Solid: ReadSolid(in_, Add(a, a.Solids, entSolid)); break;
-        case JwwClass::Block: ReadBlock(in_, Add(a, a.Blocks, entBlock)); break;
-        case JwwClass::List: in_.Fail(at, "class tag", "a block definition where an entity belongs");
-      }
+      const JwwClass cls = Tag("class tag");
+      if (cls == JwwClass::List) in_.Fail(at, "class tag", "a block definition where an entity belongs");
+      WithArrayOf(a, KindOfClass(cls), [&](auto& array) { ReadRecord(in_, Add(a, array)); });
       Advance(at, "class tag");
     }
   }

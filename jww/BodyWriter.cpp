@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "jww/Entities.hpp"
 #include "jww/Writer.hpp"
 
 namespace zorvik::jww {
@@ -17,16 +18,9 @@ JwwClass ClassOfKind(std::int32_t kind) {
 }
 
 std::size_t EntityArrayLength(const EntityArrays& arrays, std::int32_t kind) {
-  switch (kind) {
-    case entLine: return arrays.Lines.size();
-    case entArc: return arrays.Arcs.size();
-    case entPoint: return arrays.Points.size();
-    case entText: return arrays.Texts.size();
-    case entDimension: return arrays.Dimensions.size();
-    case entSolid: return arrays.Solids.size();
-    case entBlock: return arrays.Blocks.size();
-  }
-  return 0;
+  std::size_t length = 0;
+  WithArrayOf(arrays, kind, [&](const auto& array) { length = array.size(); });
+  return length;
 }
 
 void ClassTagState::Advance() {
@@ -80,18 +74,23 @@ std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::
   return static_cast<std::uint32_t>(n);
 }
 
+namespace {
+
+void WriteRecord(BodyContext& cx, const Line& line) { WriteLineRecord(cx.ar, cx.version, line); }
+void WriteRecord(BodyContext& cx, const Arc& arc) { WriteArcRecord(cx.ar, cx.version, arc); }
+void WriteRecord(BodyContext& cx, const Point& point) { WritePointRecord(cx.ar, cx.version, point); }
+void WriteRecord(BodyContext& cx, const Text& text) { WriteTextRecord(cx.ar, cx.version, text); }
+void WriteRecord(BodyContext& cx, const Dimension& dim) { WriteDimensionRecord(cx, dim); }
+void WriteRecord(BodyContext& cx, const Solid& solid) { WriteSolidRecord(cx.ar, cx.version, solid); }
+void WriteRecord(BodyContext& cx, const BlockInsert& block) { WriteBlockRecord(cx.ar, cx.version, block); }
+
+}  // namespace
+
 void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& ref) {
-  const auto i = static_cast<std::size_t>(ref.Index);
   WriteClassTag(cx, ClassOfKind(ref.Kind));
-  switch (ref.Kind) {
-    case entLine: WriteLineRecord(cx.ar, cx.version, arrays.Lines.at(i)); break;
-    case entArc: WriteArcRecord(cx.ar, cx.version, arrays.Arcs.at(i)); break;
-    case entPoint: WritePointRecord(cx.ar, cx.version, arrays.Points.at(i)); break;
-    case entText: WriteTextRecord(cx.ar, cx.version, arrays.Texts.at(i)); break;
-    case entDimension: WriteDimensionRecord(cx, arrays.Dimensions.at(i)); break;
-    case entSolid: WriteSolidRecord(cx.ar, cx.version, arrays.Solids.at(i)); break;
-    case entBlock: WriteBlockRecord(cx.ar, cx.version, arrays.Blocks.at(i)); break;
-  }
+  if (!VisitEntity(arrays, ref, [&](const auto& record) { WriteRecord(cx, record); }))
+    throw JwwError("entity kind " + std::to_string(ref.Kind) + " index " + std::to_string(ref.Index) +
+                   " is outside its array");
 }
 
 void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {

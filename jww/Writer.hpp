@@ -41,6 +41,7 @@ enum class JwwClass { Sen, Enko, Ten, Moji, Sunpou, Solid, Block, List };
 inline constexpr std::array<std::string_view, 8> kClassNames = {
     "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock", "CDataList"};
 JwwClass ClassOfKind(std::int32_t kind);  // kind 1-7
+inline std::int32_t KindOfClass(JwwClass cls) { return static_cast<std::int32_t>(cls) + 1; }
 // Length of the array that entries of the kind point into; 0 for no kind.
 std::size_t EntityArrayLength(const EntityArrays& arrays, std::int32_t kind);
 
