@@ -7,6 +7,8 @@
 // stays inside its cell.
 #pragma once
 
+#include <cstddef>
+
 #include "index/Generation.hpp"
 #include "jww/Document.hpp"
 
@@ -15,17 +17,25 @@ namespace zorvik::index {
 // Leaves out of the drawing, and of each of its block definitions, the
 // entities its printout does not show: on a hidden layer or layer group, in
 // the auxiliary line type (lines, arcs, points, dimensions) or the auxiliary
-// colour (any kind but inserts), and temporary points. The layer rules apply
-// to definition members as they do to the drawing's own entities.
-void LeaveOutUnprinted(jww::Document& doc);
+// colour (any kind but inserts), temporary points, and each entity with a
+// value that is not finite (that entity alone: its neighbours, and the
+// inserts of its definition, stay). The layer rules apply to definition
+// members as they do to the drawing's own entities. Returns how many
+// entities were left out for a value that is not finite.
+std::size_t LeaveOutUnprinted(jww::Document& doc);
 
 // Leaves out the drawing's entities that lie wholly outside sheet and cuts
-// its lines, and the lines of its dimensions, where they cross the sheet's
-// edge; arcs, texts, solids and inserts that cross it stay whole. Members of
-// block definitions stay whole (a definition may be inserted at many
-// places); an insert is left out when its definition, placed, lies wholly
-// outside. The definitions must nest without a cycle and within
-// kMaxBlockNesting (see BlockNestingProblem).
-void CutToSheet(jww::Document& doc, const Area& sheet);
+// what crosses the sheet's edge: lines and the lines of dimensions at the
+// edge, arcs and circles into the arcs on the sheet, solids into the solids
+// that fill their part on it. Texts, and dimensions by their text, stay
+// whole. An insert that lies on the sheet whole stays; one that reaches
+// beyond it is expanded in its place, its members moved into the drawing's
+// coordinates and cut likewise (nested inserts on the sheet whole stay
+// inserts); one of which nothing reaches the sheet is left out. Members of
+// block definitions themselves stay whole (a definition may be inserted at
+// many places). A cycle of definitions is not followed. Returns how many
+// members were left out because placing them gave a value that is not
+// finite.
+std::size_t CutToSheet(jww::Document& doc, const Area& sheet);
 
 }  // namespace zorvik::index

@@ -93,12 +93,17 @@ TEST(Embed, ExamplesBecomeBlocksAtTheirCellsScale) {
     EXPECT_EQ(def->Name, name);
 
     // The drawing's entities, in its order, attributes and all; the examples
-    // lie on their sheets and use no hidden layer, so only what is drawn in
-    // the auxiliary colour (the elevation's ground) stays out.
+    // use no hidden layer, so only what is drawn in the auxiliary colour (the
+    // elevation's ground) stays out. They lie on their A4 sheets, but for the
+    // arch of the section, which rises above the top edge: it is cut there
+    // into two arcs.
     std::vector<const test::ReadObject*> printed;
-    for (const test::ReadObject& entity : source.entities)
-      if (std::visit([](const auto& record) { return record.Attr.PenColor != 9; }, entity.record))
-        printed.push_back(&entity);
+    for (const test::ReadObject& entity : source.entities) {
+      if (!std::visit([](const auto& record) { return record.Attr.PenColor != 9; }, entity.record)) continue;
+      printed.push_back(&entity);
+      const auto* arc = std::get_if<jww::Arc>(&entity.record);
+      if (arc && arc->CenterY + arc->Radius > 105) printed.push_back(&entity);
+    }
     ASSERT_EQ(def->members.size(), printed.size());
     for (std::size_t i = 0; i < printed.size(); ++i) {
       EXPECT_EQ(def->members[i].className, printed[i]->className) << "entity " << i;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
+#include "jww/Entities.hpp"
 #include "support/Documents.hpp"
 
 namespace zorvik::index {
@@ -130,6 +134,12 @@ TEST(PrintedSheet, LinesAreCutAtTheSheetsEdge) {
       {"wholly outside", Line(-705, 500, 377, 526), false, {}},
       {"outside across a corner", Line(140, 120, 160, 100), false, {}},
       {"not a number", Line(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1), false, {}},
+      // Far-away ends: the cut points come out on the edges all the same.
+      {"from 1e18 away", Line(-1e18, 3, 300, 3), true, Line(-148.5, 3, 148.5, 3)},
+      {"from 1e100 away, rising by 1", Line(-1e100, 0, 1e5, 1), true, Line(-148.5, 1, 148.5, 1)},
+      {"both ends far away", Line(-1e20, 0, 1e17, 0), true, Line(-148.5, 0, 148.5, 0)},
+      {"a diagonal from 1e18 away", Line(-1e18, -1e18, 100, 100), true, Line(-105, -105, 100, 100)},
+      {"from one end of the doubles to the other", Line(-1.7e308, 1, 1.7e308, -1), true, Line(-148.5, 0, 148.5, 0)},
   };
   for (const Case& c : cases) {
     jww::Document doc = Drawing();
@@ -145,23 +155,100 @@ TEST(PrintedSheet, LinesAreCutAtTheSheetsEdge) {
   }
 }
 
-TEST(PrintedSheet, WhatCrossesTheEdgeOtherwiseStaysWhole) {
-  jww::Document doc = Drawing();
+jww::Arc Circle(double x, double y, double radius) {
   jww::Arc arc;
   arc.Attr = Pen();
-  arc.Radius = 10;
-  arc.Flatness = 1;
-  arc.CenterX = 150;  // reaches in by 8.5
-  test::AddEntity(doc, arc);
-  arc.CenterX = 170;  // wholly off the sheet
-  test::AddEntity(doc, arc);
-  jww::Arc ellipse = arc;  // its long axis along x reaches in; turned upright, it is off the sheet
-  ellipse.CenterX = 160;
-  ellipse.Radius = 20;
-  ellipse.Flatness = 0.1;
-  test::AddEntity(doc, ellipse);
-  ellipse.TiltAngle = std::numbers::pi / 2;
-  test::AddEntity(doc, ellipse);
+  arc.CenterX = x, arc.CenterY = y, arc.Radius = radius, arc.Flatness = 1;
+  arc.ArcAngle = 2 * std::numbers::pi;
+  arc.FullCircle = 1;
+  return arc;
+}
+
+// A point of an arc at its parameter t.
+std::pair<double, double> At(const jww::Arc& arc, double t) {
+  const double ct = std::cos(arc.TiltAngle), st = std::sin(arc.TiltAngle);
+  const double u = arc.Radius * std::cos(t), v = arc.Radius * arc.Flatness * std::sin(t);
+  return {arc.CenterX + ct * u - st * v, arc.CenterY + st * u + ct * v};
+}
+
+bool OnSheet(std::pair<double, double> p) {
+  return p.first >= -148.5 - 1e-9 && p.first <= 148.5 + 1e-9 && p.second >= -105 - 1e-9 && p.second <= 105 + 1e-9;
+}
+bool OnEdge(std::pair<double, double> p) {
+  return OnSheet(p) && (std::abs(std::abs(p.first) - 148.5) < 1e-9 || std::abs(std::abs(p.second) - 105) < 1e-9);
+}
+
+TEST(PrintedSheet, ArcsAreCutIntoTheArcsOnTheSheet) {
+  jww::Arc ellipse = Circle(150, 0, 20);
+  ellipse.Flatness = 0.1;  // its long axis along x reaches in; turned upright, it is off the sheet
+  jww::Arc upright = ellipse;
+  upright.TiltAngle = std::numbers::pi / 2;
+  upright.CenterX = 160;
+  jww::Arc arch = Circle(0, 20, 100);  // a half circle rising above the top edge: two feet
+  arch.ArcAngle = std::numbers::pi, arch.FullCircle = 0;
+  jww::Arc clockwise = arch;
+  clockwise.StartAngle = std::numbers::pi, clockwise.ArcAngle = -std::numbers::pi;
+  jww::Arc inside = Circle(0, 0, 50);
+  const struct {
+    const char* name;
+    jww::Arc arc;
+    std::size_t pieces;
+  } cases[] = {
+      {"a circle crossing the right edge", Circle(150, 0, 10), 1},
+      {"a circle round a corner", Circle(148.5, 105, 10), 1},
+      {"a circle crossing every edge", Circle(0, 0, 150), 4},
+      {"a circle of radius 1e6 round the sheet", Circle(0, 0, 1e6), 0},
+      {"a circle of radius 1e6 through the sheet", Circle(1e6, 0, 1e6), 1},
+      {"a flat ellipse reaching in", ellipse, 1},
+      {"the flat ellipse turned upright, off the sheet", upright, 0},
+      {"an arch", arch, 2},
+      {"the arch drawn clockwise", clockwise, 2},
+      {"a circle inside", inside, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jww::Document doc = Drawing();
+    test::AddEntity(doc, c.arc);
+    CutToSheet(doc, kA4);
+    ASSERT_EQ(doc.Arcs.size(), c.pieces);
+    ASSERT_EQ(doc.Header.EntityCount, static_cast<std::int32_t>(c.pieces));
+    for (const jww::Arc& piece : doc.Arcs) {
+      if (piece.FullCircle != 0) {
+        EXPECT_EQ(piece.Radius, 50) << "a circle on the sheet stays whole";
+        continue;
+      }
+      EXPECT_GT(piece.ArcAngle, 0);
+      for (int k = 0; k <= 16; ++k) EXPECT_TRUE(OnSheet(At(piece, piece.StartAngle + piece.ArcAngle * k / 16)));
+      // A piece ends on the edge, or where the arc itself ends.
+      const auto end = [&](double t) {
+        const auto p = At(piece, t);
+        const bool own = c.arc.FullCircle == 0 && (std::hypot(p.first - At(c.arc, c.arc.StartAngle).first,
+                                                              p.second - At(c.arc, c.arc.StartAngle).second) < 1e-9 ||
+                                                   std::hypot(p.first - At(c.arc, c.arc.StartAngle + c.arc.ArcAngle).first,
+                                                              p.second - At(c.arc, c.arc.StartAngle + c.arc.ArcAngle).second) < 1e-9);
+        return OnEdge(p) || own;
+      };
+      EXPECT_TRUE(end(piece.StartAngle));
+      EXPECT_TRUE(end(piece.StartAngle + piece.ArcAngle));
+    }
+  }
+}
+
+TEST(PrintedSheet, SolidsAreCutAndTextsStayWhole) {
+  jww::Document doc = Drawing();
+  jww::Solid square;  // 140..160 x 0..10 across the right edge
+  square.Attr = Pen();
+  square.StartX = square.Point3X = 140;
+  square.EndX = square.Point2X = 160;
+  square.Point2Y = square.Point3Y = 10;
+  test::AddEntity(doc, square);
+  jww::Solid diamond = square;  // its right corner beyond the edge: a pentagon stays
+  diamond.StartX = 130, diamond.StartY = 0, diamond.EndX = 140, diamond.EndY = -10;
+  diamond.Point2X = 150, diamond.Point2Y = 0, diamond.Point3X = 140, diamond.Point3Y = 10;
+  test::AddEntity(doc, diamond);
+  jww::Solid off = square;
+  off.StartX = off.Point3X = 150;
+  test::AddEntity(doc, off);
 
   jww::Text text;
   text.Attr = Pen();
@@ -174,13 +261,6 @@ TEST(PrintedSheet, WhatCrossesTheEdgeOtherwiseStaysWhole) {
   text.StartY = text.EndY = -116;
   test::AddEntity(doc, text);
 
-  jww::Solid solid;
-  solid.Attr = Pen();
-  solid.StartX = solid.Point3X = 140;
-  solid.EndX = solid.Point2X = 160;
-  solid.Point2Y = solid.Point3Y = 10;
-  test::AddEntity(doc, solid);
-
   jww::Dimension dim;
   dim.Attr = Pen();
   dim.Line = Line(100, 0, 200, 0);
@@ -190,29 +270,60 @@ TEST(PrintedSheet, WhatCrossesTheEdgeOtherwiseStaysWhole) {
   test::AddEntity(doc, dim);
 
   CutToSheet(doc, kA4);
-  ASSERT_EQ(doc.Arcs.size(), 2u);
-  EXPECT_EQ(doc.Arcs[0].CenterX, 150);
-  EXPECT_EQ(doc.Arcs[0].ArcAngle, 0);
-  EXPECT_EQ(doc.Arcs[1].TiltAngle, 0) << "the flat ellipse turned upright goes";
+  // The square's part, and the pentagon as a quadrilateral and a triangle.
+  ASSERT_EQ(doc.Solids.size(), 3u);
+  const auto area = [](const jww::Solid& s) {
+    const double xs[] = {s.StartX, s.EndX, s.Point2X, s.Point3X}, ys[] = {s.StartY, s.EndY, s.Point2Y, s.Point3Y};
+    double twice = 0;
+    for (int i = 0; i < 4; ++i) twice += xs[i] * ys[(i + 1) % 4] - xs[(i + 1) % 4] * ys[i];
+    return std::abs(twice) / 2;
+  };
+  EXPECT_NEAR(area(doc.Solids[0]), 8.5 * 10, 1e-9);
+  EXPECT_NEAR(area(doc.Solids[1]) + area(doc.Solids[2]), 200 - 1.5 * 1.5, 1e-9);
+  for (const jww::Solid& s : doc.Solids)
+    for (const auto& corner : {std::pair{s.StartX, s.StartY}, {s.EndX, s.EndY}, {s.Point2X, s.Point2Y},
+                               {s.Point3X, s.Point3Y}})
+      EXPECT_TRUE(OnSheet(corner));
   ASSERT_EQ(doc.Texts.size(), 2u);
-  EXPECT_EQ(doc.Texts[0].StartX, -160);
+  EXPECT_EQ(doc.Texts[0].StartX, -160) << "a text that crosses the edge stays whole";
   EXPECT_EQ(doc.Texts[1].StartY, -108);
-  ASSERT_EQ(doc.Solids.size(), 1u);
-  EXPECT_EQ(doc.Solids[0].EndX, 160);
   ASSERT_EQ(doc.Dimensions.size(), 1u) << "the dimension wholly outside goes";
   EXPECT_EQ(doc.Dimensions[0].Line.StartX, 100);
   EXPECT_EQ(doc.Dimensions[0].Line.EndX, 148.5) << "a dimension's line is cut";
   EXPECT_EQ(doc.Header.EntityCount, 6);
 }
 
-TEST(PrintedSheet, AnInsertGoesOnlyWhenAllItPlacesIsOffTheSheet) {
+TEST(PrintedSheet, AListInAnyOrderTakesThePiecesInItsPlace) {
+  // The arch in two pieces between two lines, the list running forwards
+  // and backwards.
+  for (const bool backwards : {false, true}) {
+    jww::Document doc = Drawing();
+    jww::Arc arch = Circle(0, 20, 100);
+    arch.ArcAngle = std::numbers::pi, arch.FullCircle = 0;
+    test::AddRecord(doc, Line(1, 0, 2, 0));
+    test::AddRecord(doc, Line(3, 0, 4, 0));
+    test::AddRecord(doc, arch);
+    doc.EntityList = {{jww::entLine, backwards ? 1 : 0}, {jww::entArc, 0}, {jww::entLine, backwards ? 0 : 1}};
+    doc.Header.EntityCount = 3;
+    CutToSheet(doc, kA4);
+    ASSERT_EQ(doc.Header.EntityCount, 4);
+    std::vector<std::int32_t> kinds;
+    for (const jww::EntityRef& ref : doc.EntityList) kinds.push_back(ref.Kind);
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{jww::entLine, jww::entArc, jww::entArc, jww::entLine}));
+    EXPECT_EQ(doc.Lines.at(static_cast<std::size_t>(doc.EntityList[0].Index)).StartX, backwards ? 3 : 1);
+    EXPECT_NE(doc.EntityList[1].Index, doc.EntityList[2].Index);
+    EXPECT_EQ(doc.Arcs.size(), 2u);
+  }
+}
+
+TEST(PrintedSheet, AnInsertThatReachesBeyondTheSheetIsExpandedAndCut) {
   jww::Document doc = Drawing();
   jww::BlockDefinition& inner = test::AddBlockDef(doc, "inner");
   inner.Number = 2;
   test::AddMember(inner, Line(0, 0, 10, 0));
   jww::BlockDefinition& outer = test::AddBlockDef(doc, "outer");
   outer.Number = 1;
-  test::AddMember(outer, Line(-500, 0, -490, 0));  // members stay whole, wherever they lie
+  test::AddMember(outer, Line(-500, 0, -490, 0));  // the definition's members themselves stay whole
   jww::BlockInsert nested;
   nested.Attr = Pen();
   nested.BlockNumber = 2;
@@ -224,26 +335,90 @@ TEST(PrintedSheet, AnInsertGoesOnlyWhenAllItPlacesIsOffTheSheet) {
   // sheet even when neither part reaches it.
   jww::BlockInsert insert = nested;
   insert.BlockNumber = 1;
+  const double pi = std::numbers::pi;
   const struct {
     const char* name;
-    double x, y, scale, angle;
-    bool kept;
+    double x, y, scaleX, scaleY, angle, nestedAngle;
+    std::int32_t kept;  // the insert that stays: 1 outer, 2 the nested, 0 none
+    std::size_t lines;  // the lines the expanded part leaves
   } cases[] = {
-      {"the nested part reaches the sheet", 120, 0, 1, 0, true},
-      {"both parts off the sheet", 130, 0, 1, 0, false},
-      {"scaled down onto the sheet", 130, 0, 0.5, 0, true},
-      {"turned a half turn onto the sheet", -120, 0, 1, std::numbers::pi, true},
-      {"turned a quarter turn onto the sheet", 0, 80, 1, std::numbers::pi / 2, true},
-      {"turned a quarter turn off the sheet", 0, 90, 1, std::numbers::pi / 2, false},
+      {"the nested insert on the sheet whole stays an insert", 100, 0, 1, 1, 0, 0, 2, 0},
+      {"the nested part reaches beyond: cut", 120, 0, 1, 1, 0, 0, 0, 1},
+      {"both parts off the sheet", 130, 0, 1, 1, 0, 0, 0, 0},
+      {"scaled down onto the sheet whole", 130, 0, 0.5, 0.5, 0, 0, 1, 0},
+      {"turned a half turn across the left edge", -120, 0, 1, 1, pi, 0, 0, 1},
+      {"turned a quarter turn across the top edge", 0, 80, 1, 1, pi / 2, 0, 0, 1},
+      {"turned a quarter turn off the sheet", 0, 90, 1, 1, pi / 2, 0, 0, 0},
+      {"stretched, the nested insert on the sheet", 50, 0, 2, 1, pi / 4, 0, 2, 0},
+      {"stretched and the nested turned: no insert places it so", 50, 0, 2, 1, 0, pi / 4, 0, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     jww::Document copy = doc;
-    insert.X = c.x, insert.Y = c.y, insert.ScaleX = insert.ScaleY = c.scale, insert.Angle = c.angle;
+    copy.BlockDefs[1].Blocks[0].Angle = c.nestedAngle;
+    insert.X = c.x, insert.Y = c.y, insert.ScaleX = c.scaleX, insert.ScaleY = c.scaleY, insert.Angle = c.angle;
     test::AddEntity(copy, insert);
     CutToSheet(copy, kA4);
-    EXPECT_EQ(copy.Blocks.size(), c.kept ? 1u : 0u) << c.name;
-    EXPECT_EQ(copy.BlockDefs[1].Lines[0].StartX, -500) << c.name;
+    ASSERT_EQ(copy.Blocks.size(), c.kept ? 1u : 0u);
+    ASSERT_EQ(copy.Lines.size(), c.lines);
+    EXPECT_EQ(copy.BlockDefs[1].Lines[0].StartX, -500);
+    if (c.kept == 2) {
+      // The nested insert, placed as the two placements together place it.
+      const jww::Transform m = jww::PlacementOf(copy.Blocks[0]);
+      const jww::Transform both = jww::PlacementOf(insert) * jww::PlacementOf(copy.BlockDefs[1].Blocks[0]);
+      for (const double x : {0.0, 10.0}) {
+        EXPECT_NEAR(m({x, 0}).x, both({x, 0}).x, 1e-9);
+        EXPECT_NEAR(m({x, 0}).y, both({x, 0}).y, 1e-9);
+        EXPECT_TRUE(OnSheet({m({x, 0}).x, m({x, 0}).y}));
+      }
+    } else if (c.kept == 1) {
+      EXPECT_EQ(copy.Blocks[0].BlockNumber, 1);
+    }
+    for (const jww::Line& line : copy.Lines) {
+      EXPECT_TRUE(OnSheet({line.StartX, line.StartY}));
+      EXPECT_TRUE(OnSheet({line.EndX, line.EndY}));
+    }
   }
+  // 120: the nested line runs 140..150 and is cut at the edge.
+  jww::Document cut = doc;
+  insert.X = 120, insert.Y = 0, insert.ScaleX = insert.ScaleY = 1, insert.Angle = 0;
+  test::AddEntity(cut, insert);
+  CutToSheet(cut, kA4);
+  ASSERT_EQ(cut.Lines.size(), 1u);
+  EXPECT_EQ(cut.Lines[0].StartX, 140);
+  EXPECT_EQ(cut.Lines[0].EndX, 148.5);
+}
+
+TEST(PrintedSheet, AValueThatIsNotFiniteCostsItsEntityAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  jww::Document doc = Drawing();
+  jww::BlockDefinition& part = test::AddBlockDef(doc, "part");
+  part.Number = 1;
+  for (int k = 0; k < 100; ++k) test::AddMember(part, Line(k, 0, k, 10));
+  test::AddMember(part, Line(nan, 0, 1, 1));
+  jww::Arc arc = Circle(0, 0, 5);
+  arc.StartAngle = inf;
+  test::AddMember(part, arc);
+  jww::BlockDefinition& holder = test::AddBlockDef(doc, "holder");
+  holder.Number = 2;
+  jww::BlockInsert nested;
+  nested.BlockNumber = 1;
+  nested.ScaleX = nan, nested.ScaleY = 1;
+  test::AddMember(holder, nested);  // a nested insert with a scale that is not a number
+  test::AddMember(holder, Line(0, 0, 1, 1));
+  jww::BlockInsert insert;
+  insert.Attr = Pen();
+  insert.BlockNumber = 1;
+  insert.ScaleX = insert.ScaleY = 1;
+  test::AddEntity(doc, insert);
+  insert.BlockNumber = 2;
+  test::AddEntity(doc, insert);
+
+  EXPECT_EQ(LeaveOutUnprinted(doc), 3u);
+  EXPECT_EQ(doc.BlockDefs[0].EntityCount, 100);
+  EXPECT_EQ(doc.BlockDefs[1].EntityCount, 1) << "the holder keeps its line";
+  CutToSheet(doc, kA4);
+  EXPECT_EQ(doc.Blocks.size(), 2u) << "both inserts still show their good members";
 }
 
 }  // namespace
