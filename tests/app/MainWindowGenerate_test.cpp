@@ -368,6 +368,22 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   EXPECT_EQ(platform->ShellOpens().size(), 1u);
 }
 
+// The question names the columns across and the rows down, as the window's
+// lists do.
+TEST_F(GenerateTest, TheLeaveOutQuestionNamesColumnsThenRows) {
+  std::vector<fs::path> chosen;
+  for (int i = 1; i <= 7; ++i) chosen.push_back(dir.path() / (std::to_string(i) + ".jww"));
+  platform->ChooseFiles(chosen);
+  Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(2);
+  Control<ui::ComboBox>("rowsList").SetItemIndex(1);
+  platform->AnswerNextQuestion(Answer::No);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Questions().size(), 1u);
+  const std::string question = text::SjisToUtf8(platform->Questions()[0]);
+  EXPECT_EQ(question.substr(0, question.find('\n')), "一覧の図面は 7 個ですが、横 3 × 縦 2 のマスは 6 個です。");
+}
+
 // A name Shift-JIS cannot hold is refused naming its character, before the
 // blank-name check that would take it for empty.
 TEST_F(GenerateTest, ANameShiftJisCannotHoldNamesTheCharacter) {

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "index/IndexDrawing.hpp"
+#include "jww/Driver.hpp"
+#include "support/Documents.hpp"
+#include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 
 namespace zorvik::index {
@@ -35,6 +39,61 @@ TEST(Embed, SheetFitsTheAreaCentredWithItsAspect) {
   EXPECT_EQ(a3.Bottom, -148.5);
   EXPECT_EQ(a3.Width, 420);
   EXPECT_EQ(a3.Height, 297);
+}
+
+TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
+  // Two drawings on A4, every layer shown: a.jww with one definition, b.jww
+  // with "outer" (number 1) inserting "inner" (number 2). In the index a's
+  // definitions come first, so b's take other numbers, and its old 2 is a's.
+  test::TempDir dir;
+  const auto write = [&](const char* name, const std::vector<const char*>& defs) {
+    jww::Document doc = test::SizedDocument();
+    for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
+    for (jww::Layer& layer : doc.Layers) layer.State = 2;
+    doc.Header.PaperSize = 4;
+    jww::BlockInsert insert;
+    insert.Attr.PenStyle = insert.Attr.PenColor = 1;
+    insert.ScaleX = insert.ScaleY = 1;
+    for (std::size_t n = 1; n <= defs.size(); ++n) {
+      jww::BlockDefinition& def = test::AddBlockDef(doc, defs[n - 1]);
+      def.Number = static_cast<std::int32_t>(n);
+      if (n < defs.size()) {
+        insert.BlockNumber = def.Number + 1;
+        test::AddMember(def, insert);
+      } else {
+        jww::Line line;
+        line.Attr.PenStyle = line.Attr.PenColor = 1;
+        line.EndX = 10;
+        test::AddMember(def, line);
+      }
+    }
+    insert.BlockNumber = 1;
+    test::AddEntity(doc, insert);
+    std::string error;
+    ASSERT_TRUE(jww::WriteJwwFile(doc, dir.path() / name, jww::kVersion700, &error)) << error;
+  };
+  write("a.jww", {"part"});
+  write("b.jww", {"outer", "inner"});
+
+  IndexSettings settings;
+  settings.Folder = dir.path();
+  settings.Drawings = {"a.jww", "b.jww"};
+  settings.Columns = 2;
+  settings.Embed = true;
+  const WriteResult result = WriteIndex(settings, {});
+  ASSERT_EQ(result.Result, Outcome::Written) << result.Reason;
+  ASSERT_TRUE(result.NotEmbedded.empty()) << result.NotEmbedded[0].Cause;
+
+  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(result.Path));
+  std::map<std::int32_t, std::string> names;
+  for (const test::ReadBlockDef& def : index.blockDefs) names[def.Number] = def.Name;
+  const auto inserted = [&](const char* name) {
+    for (const test::ReadBlockDef& def : index.blockDefs)
+      if (def.Name == name) return names[std::get<jww::BlockInsert>(def.members.at(0).record).BlockNumber];
+    return std::string("no definition ") + name;
+  };
+  EXPECT_EQ(inserted("b.jww"), "outer");
+  EXPECT_EQ(inserted("outer"), "inner");
 }
 
 }  // namespace

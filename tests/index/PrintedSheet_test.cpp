@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -99,6 +100,38 @@ TEST(PrintedSheet, WhatThePrintoutLeavesOut) {
   EXPECT_EQ(doc.Blocks.size(), 0u);
   EXPECT_EQ(StartsOf(doc.BlockDefs[0], doc.BlockDefs[0].EntityCount), (std::vector<double>{10}));
   EXPECT_EQ(doc.BlockDefs[0].Lines.size(), 1u);
+}
+
+TEST(PrintedSheet, TheAuxiliaryLineTypeOfEachKindThatHasOne) {
+  // A point's pen style 100 marks a symbol, which has no line type.
+  jww::Point point;
+  point.Attr = Pen(9);
+  jww::Point mark;
+  mark.Attr = Pen(100);
+  mark.Code = 3;
+  jww::Arc arc;
+  arc.Attr = Pen(9);
+  arc.Radius = 5;
+  jww::Dimension dim;
+  dim.Attr = Pen(9);
+  dim.Line = Line(0, 0, 10, 0, Pen(9));
+  const struct {
+    const char* name;
+    std::function<void(jww::Document&)> add;
+    bool kept;
+  } cases[] = {
+      {"a line", [](jww::Document& d) { test::AddEntity(d, Line(0, 0, 1, 1, Pen(9))); }, false},
+      {"an arc", [&](jww::Document& d) { test::AddEntity(d, arc); }, false},
+      {"a dimension", [&](jww::Document& d) { test::AddEntity(d, dim); }, false},
+      {"a point", [&](jww::Document& d) { test::AddEntity(d, point); }, false},
+      {"a point mark", [&](jww::Document& d) { test::AddEntity(d, mark); }, true},
+  };
+  for (const auto& c : cases) {
+    jww::Document doc = Drawing();
+    c.add(doc);
+    LeaveOutUnprinted(doc);
+    EXPECT_EQ(doc.Header.EntityCount, c.kept ? 1 : 0) << c.name;
+  }
 }
 
 TEST(PrintedSheet, AListInAnyOrderKeepsItsOrder) {

@@ -407,6 +407,26 @@ TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
   }
 }
 
+TEST(RenderSvg, DefinitionsThatInsertEachOtherAreEachDrawnOnce) {
+  // A (1) holds a line and inserts B (2), which holds a line and inserts A:
+  // the drawing's A shows A's line and B's, and B's insertion of A is cut.
+  jww::Document doc = Drawing();
+  for (const std::int32_t number : {1, 2}) {
+    jww::BlockDefinition def;
+    def.Number = number;
+    AddLine(def, Pen(1), 0, number, 10, number);
+    Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 3 - number});
+    def.EntityCount = 2;
+    doc.BlockDefs.push_back(def);
+  }
+  Add(doc, doc.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 1});
+  SvgReport report;
+  const XmlElement svg = ParseXml(Render(doc, {}, &report));
+  EXPECT_EQ(report.Drawn, 2u);
+  EXPECT_EQ(report.Skipped, 1u);
+  EXPECT_EQ(Shapes(DrawingGroup(svg)), 2u);
+}
+
 // A leaf definition of one line and levels 1 .. levels of ten insertions of
 // the level below, the top one inserted once in the drawing: 10^levels
 // lines. With a loop, definition 99 also inserts itself, which the
