@@ -10,11 +10,6 @@
 namespace zorvik::index {
 namespace {
 
-#ifdef _WIN32
-// The longest path the file functions of Windows take without the "\\?\"
-// prefix, without its terminating zero; the backup's path is as long.
-constexpr std::size_t kMaxPath = 259;
-#endif
 constexpr std::size_t kMaxComponent = 255;
 
 bool HasBadCharacter(std::string_view name) {
@@ -66,11 +61,8 @@ NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& f
   // In the system's own units: UTF-16 on Windows, bytes of UTF-8 elsewhere.
   const std::filesystem::path file = sys::NativePath(std::string(name) + ".JWW");
   if (file.native().size() > kMaxComponent) return NameProblem::TooLong;
-#ifdef _WIN32
-  if (!folder.empty() && (folder / file).native().size() > kMaxPath) return NameProblem::TooLong;
-#else
-  (void)folder;  // the folder of a Windows path is known only on Windows
-#endif
+  // The backup's path is as long.
+  if (!folder.empty() && !sys::WithinPathLimit(folder / file)) return NameProblem::TooLong;
   return NameProblem::None;
 }
 
