@@ -5,6 +5,7 @@
 #include "app/Messages.hpp"
 
 #include <initializer_list>
+#include <variant>
 
 #include "sys/Files.hpp"
 #include "text/ShiftJisText.hpp"
@@ -89,8 +90,12 @@ std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + st
 
 std::string_view OverwriteQuestion() { return text::Sjis<"指定したファイルが既に存在します。上書きしてもよろしいですか？">(); }
 
-std::string NameRefusedMessage(index::NameProblem problem) {
-  switch (problem) {
+std::string NameRefusedMessage(const index::NameRefusal& refusal) {
+  if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
+    return Fill(kNameNotShiftJis, {lacking->Character}) + "\n" + Text(kNameFix);
+  if (const auto* replaced = std::get_if<index::ReplacesDrawing>(&refusal))
+    return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(replaced->Drawing) + "\n" + Text(kNameFix);
+  switch (std::get<index::NameProblem>(refusal)) {
     case index::NameProblem::BadCharacter:
       return Text(kNameBadCharacters) + "\n" + Text(kNameFix);
     case index::NameProblem::Reserved:
@@ -154,10 +159,6 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
   return Text(kRefused) + "\n" + FileLine(file) + ReasonLine(reason) + Text(kRefusedFix);
 }
 
-std::string NameNotShiftJisMessage(std::string_view character) {
-  return Fill(kNameNotShiftJis, {std::string(character)}) + "\n" + Text(kNameFix);
-}
-
 std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut) {
   std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
                                                   std::to_string(rows), std::to_string(columns * rows)});
@@ -176,10 +177,6 @@ std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files)
   std::string message = Text(kSettingsLost) + "\n";
   for (const std::filesystem::path& file : files) message += FileLine(file);
   return message + Text(kSettingsFix);
-}
-
-std::string ReplacesDrawingMessage(std::string_view drawing) {
-  return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(drawing) + "\n" + Text(kNameFix);
 }
 
 namespace {

@@ -80,9 +80,9 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
       }
     }
 
-    // The Shift-JIS name comes back as the same text (ToShiftJis refuses any
+    // The Shift-JIS name comes back as the same text (ExactShiftJis refuses any
     // other), so the folder and the name reach the file just found.
-    const auto sjisName = ToShiftJis(name);
+    const auto sjisName = index::ExactShiftJis(name);
     if (!sjisName) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
     set.Names.push_back(*sjisName);
   }
