@@ -332,19 +332,25 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
     drawingList->Clear();
   }
   folderEdit->SetPathText(folder);
-  // The index drawing names each drawing in Shift-JIS: a name it cannot hold
-  // is left out, and said so.
+  // The index drawing names each drawing in Shift-JIS, as a plain name: a
+  // name it cannot hold, or one that would read as something else in its
+  // cell, is left out, and said so.
   std::vector<std::filesystem::path> skipped;
+  std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>> refused;
   for (const std::filesystem::path& path : paths) {
     if (!IsJwwFile(path)) continue;
-    if (const auto name = sys::ShiftJisPath(path.filename()))
-      drawingList->Add(*name);
-    else
+    const auto name = sys::ShiftJisPath(path.filename());
+    if (!name) {
       skipped.push_back(path);
+    } else if (const index::DrawingNameProblem problem = index::CheckDrawingName(*name);
+               problem != index::DrawingNameProblem::None) {
+      refused.emplace_back(path, problem);
+    } else {
+      drawingList->Add(*name);
+    }
   }
-  if (!skipped.empty()) {
-    platform_.ShowError(SkippedDrawingsMessage(skipped));
-  }
+  if (!skipped.empty()) platform_.ShowError(SkippedDrawingsMessage(skipped));
+  if (!refused.empty()) platform_.ShowError(RefusedDrawingsMessage(refused));
 }
 
 void MainWindow::DeleteSelected() {

@@ -23,6 +23,11 @@ constexpr std::string_view kNameFix = "別の名前を入力して下さい。";
 constexpr std::string_view kNameShorten = "短い名前を入力するか、浅いフォルダの図面を選んで下さい。";
 constexpr std::string_view kSkipped = "次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。";
 constexpr std::string_view kSkippedFix = "図面に名前を書き込めるよう、ファイル名を変更してから追加して下さい。";
+constexpr std::string_view kRefusedNames = "次のファイルは、名前がインデックスファイルの中で別の意味に読まれるため、一覧に追加しませんでした。";
+constexpr std::string_view kRefusedNamesFix = "ファイル名を変更してから追加して下さい。";
+constexpr std::string_view kNameControlText = "名前が「^@」で始まるため、見出しが Jw_cad への命令として読まれます";
+constexpr std::string_view kNameBoundImage = "名前が「%temp%」で始まるため、画像の参照が図面に埋め込まれた画像として読まれます";
+constexpr std::string_view kNameComma = "名前の「,」が画像の参照の区切りとして読まれます";
 constexpr std::string_view kCannotCreate = "インデックスファイルを作成できませんでした。";
 constexpr std::string_view kCannotWrite = "インデックスファイルを書き込めませんでした。";
 constexpr std::string_view kCannotBackup = "以前のインデックスファイルをバックアップにできませんでした。";
@@ -113,6 +118,17 @@ std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& fil
   std::string message = Text(kSkipped) + "\n";
   for (const std::filesystem::path& file : files) message += "  " + sys::Utf8Path(file.filename()) + "\n";
   return message + Text(kSkippedFix);
+}
+
+std::string RefusedDrawingsMessage(const std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>>& files) {
+  std::string message = Text(kRefusedNames) + "\n";
+  for (const auto& [file, problem] : files) {
+    std::string_view why = kNameComma;
+    if (problem == index::DrawingNameProblem::ControlText) why = kNameControlText;
+    if (problem == index::DrawingNameProblem::BoundImage) why = kNameBoundImage;
+    message += "  " + sys::Utf8Path(file.filename()) + "：" + Text(why) + "\n";
+  }
+  return message + Text(kRefusedNamesFix);
 }
 
 std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier) {

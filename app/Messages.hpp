@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "index/Embed.hpp"
@@ -24,6 +25,9 @@ std::string_view OverwriteQuestion();
 std::string NameRefusedMessage(const index::NameRefusal& refusal);
 // Chosen drawings left out of the list because Shift-JIS cannot hold their names.
 std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& files);
+// Chosen drawings left out of the list because their names would read as
+// something else in the index drawing (a command, a bound image, a field).
+std::string RefusedDrawingsMessage(const std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>>& files);
 // A file that could not be created, written, backed up or put in place. It
 // says that the earlier files remain only for those that were there.
 struct EarlierFiles {

@@ -14,6 +14,20 @@ namespace {
 
 std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
 
+std::string WhyRefused(index::DrawingNameProblem problem) {
+  switch (problem) {
+    case index::DrawingNameProblem::ControlText:
+      return "a label that begins with ^@ is a command to Jw_cad";
+    case index::DrawingNameProblem::BoundImage:
+      return "an image reference that begins with %temp% names an image bound into the index";
+    case index::DrawingNameProblem::Comma:
+      return "a comma parts the fields of the image reference";
+    case index::DrawingNameProblem::None:
+      break;
+  }
+  return {};
+}
+
 // From this many drawings on, their folder is read in one listing, at most
 // kEntriesPerDrawing of its entries for each drawing: a listing costs about
 // what a few look-ups cost, and a large folder with a few drawings picked is
@@ -84,6 +98,10 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
     // other), so the folder and the name reach the file just found.
     const auto sjisName = index::ExactShiftJis(name);
     if (!sjisName) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
+    if (const index::DrawingNameProblem problem = index::CheckDrawingName(*sjisName);
+        problem != index::DrawingNameProblem::None)
+      throw UsageError("the name of " + Quoted(arg) + " would change what its cell says (" + WhyRefused(problem) +
+                       "); rename the file");
     set.Names.push_back(*sjisName);
   }
   if (set.Names.empty()) throw UsageError("no drawing given");
