@@ -7,13 +7,11 @@
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
-#include "index/Generation.hpp"
 #include "index/IndexDrawing.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
-#include "text/ShiftJis.hpp"
 
 namespace zorvik::cli {
 namespace {

@@ -44,7 +44,7 @@ class TextTypeNumber {
 enum class Background { White, Black, DarkGreen };
 
 struct IndexSettings {
-  std::string Name = "INDEX";         // Shift-JIS, without ".JWW"
+  std::string Name = "INDEX";         // as typed (UTF-8), without ".JWW"; see RefuseIndexName
   std::filesystem::path Folder;       // of the drawings and of the index drawing
   std::vector<std::string> Drawings;  // Shift-JIS file names in cell order
   index::Paper Paper = Papers().front();
