@@ -27,10 +27,7 @@ constexpr int kItemHeight = 13;
 // "A0横", "A0縦" ... "A5縦", then "B0横" ... "B6縦".
 std::vector<std::string> PaperItems() {
   std::vector<std::string> items;
-  for (const auto& [series, last] : {std::pair{'A', '5'}, std::pair{'B', '6'}})
-    for (char size = '0'; size <= last; ++size)
-      for (const std::string& orientation : {Sjis<"横">(), Sjis<"縦">()})
-        items.push_back(std::string{series, size} + orientation);
+  for (const index::Paper& paper : index::Papers()) items.push_back(text::Utf8ToSjis(paper.Item).value());
   return items;
 }
 
@@ -335,19 +332,25 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
     drawingList->Clear();
   }
   folderEdit->SetPathText(folder);
-  // The index drawing names each drawing in Shift-JIS: a name it cannot hold
-  // is left out, and said so.
+  // The index drawing names each drawing in Shift-JIS, as a plain name: a
+  // name it cannot hold, or one that would read as something else in its
+  // cell, is left out, and said so.
   std::vector<std::filesystem::path> skipped;
+  std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>> refused;
   for (const std::filesystem::path& path : paths) {
     if (!IsJwwFile(path)) continue;
-    if (const auto name = sys::ShiftJisPath(path.filename()))
-      drawingList->Add(*name);
-    else
+    const auto name = sys::ShiftJisPath(path.filename());
+    if (!name) {
       skipped.push_back(path);
+    } else if (const index::DrawingNameProblem problem = index::CheckDrawingName(*name);
+               problem != index::DrawingNameProblem::None) {
+      refused.emplace_back(path, problem);
+    } else {
+      drawingList->Add(*name);
+    }
   }
-  if (!skipped.empty()) {
-    platform_.ShowError(SkippedDrawingsMessage(skipped));
-  }
+  if (!skipped.empty()) platform_.ShowError(SkippedDrawingsMessage(skipped));
+  if (!refused.empty()) platform_.ShowError(RefusedDrawingsMessage(refused));
 }
 
 void MainWindow::DeleteSelected() {
@@ -392,15 +395,15 @@ void MainWindow::SortList() {
 
 index::IndexSettings MainWindow::Settings() const {
   index::IndexSettings settings;
-  settings.Name = nameEdit->Text();
+  settings.Name = sys::Utf8Path(nameEdit->PathText());
   settings.Folder = folderEdit->PathText();
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
   for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
-  settings.Paper = paperList->ItemIndex();
+  settings.Paper = index::PaperAt(paperList->ItemIndex());
   settings.Columns = columnsList->ItemIndex() + 1;
   settings.Rows = rowsList->ItemIndex() + 1;
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
-  settings.TextType = textTypeList->ItemIndex() + 1;
+  settings.TextType = index::TextTypeNumber(textTypeList->ItemIndex() + 1);
   settings.Version = jww::VersionForIndex(formatList->ItemIndex());
   // The radio items are in the order of index::Background; none chosen is white.
   const int scheme = backgroundGroup->ItemIndex();
@@ -410,34 +413,22 @@ index::IndexSettings MainWindow::Settings() const {
 }
 
 void MainWindow::SetSettings(const index::IndexSettings& settings) {
-  nameEdit->SetText(settings.Name);
+  nameEdit->SetPathText(sys::PathFromUtf8(settings.Name));
   folderEdit->SetPathText(settings.Folder);
   drawingList->Clear();
   for (const std::string& drawing : settings.Drawings) drawingList->Add(drawing);
-  paperList->SetItemIndex(settings.Paper);
+  paperList->SetItemIndex(index::PositionOf(settings.Paper));
   columnsList->SetItemIndex(settings.Columns - 1);
   rowsList->SetItemIndex(settings.Rows - 1);
   labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
-  textTypeList->SetItemIndex(settings.TextType - 1);
+  textTypeList->SetItemIndex(settings.TextType.Number() - 1);
   formatList->SetItemIndex(jww::IndexOfVersion(settings.Version));
   backgroundGroup->SetItemIndex(static_cast<int>(settings.Scheme));
   embedCheck->SetChecked(settings.Embed);
 }
 
 void MainWindow::Generate() {
-  // The name as typed: the drawing holds it in Shift-JIS.
-  if (const std::string character = index::CharacterShiftJisLacks(sys::Utf8Path(nameEdit->PathText()));
-      !character.empty()) {
-    platform_.ShowError(NameNotShiftJisMessage(character));
-    nameEdit->SetFocus();
-    return;
-  }
   const index::IndexSettings settings = Settings();
-  if (text::StripBlanks(settings.Name).empty()) {
-    platform_.Beep();
-    nameEdit->SetFocus();
-    return;
-  }
   if (const auto sjis = sys::ShiftJisPath(settings.Folder); sjis && text::StripBlanks(*sjis).empty()) {
     platform_.Beep();
     folderEdit->SetFocus();
@@ -450,48 +441,51 @@ void MainWindow::Generate() {
   };
   hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion()); };
   hooks.Files = &platform_.Files();
-  const index::WriteResult result = index::WriteIndex(settings, hooks);
-  switch (result.Cause) {
-    case index::Failure::None:
-      break;
-    case index::Failure::NameRefused:
-      platform_.ShowError(NameRefusedMessage(result.Name));
-      nameEdit->SetFocus();
-      return;
-    case index::Failure::ReplacesDrawing:
-      platform_.ShowError(ReplacesDrawingMessage(result.Drawing));
-      nameEdit->SetFocus();
-      return;
-    case index::Failure::CannotAsk:
-      // A failure of the test or of the question refuses like No, but with a beep.
-      platform_.Beep();
-      nameEdit->SetFocus();
-      return;
-    case index::Failure::DocumentRefused:
-      platform_.ShowError(DocumentRefusedMessage(result.Path, result.Reason));
-      return;
-    case index::Failure::File:
-      platform_.ShowError(FileErrorMessage(*result.File, {result.HadIndex, result.HadBackup}));
-      return;
-  }
-  if (result.Result == index::Outcome::Declined) {
-    // No to the drawings left out: the grid is what to change.
-    if (result.Declined == index::Question::LeaveOut)
-      columnsList->SetFocus();
-    else
-      nameEdit->SetFocus();
-    return;
-  }
-  // The settings of a written index are kept at once, not only when the
-  // window closes; a failure here is said when it closes.
-  StoreSettings();
-  // Written: the drawings that kept their image reference are named before
-  // the index drawing opens over the window.
-  if (!result.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(result.NotEmbedded));
-  try {
-    platform_.ShellOpen(result.Path);
-  } catch (const std::exception&) {
-  }
+  std::visit(Overloaded{
+                 [&](const index::Written& written) {
+                   // The settings of a written index are kept at once, not
+                   // only when the window closes; a failure here is said
+                   // when it closes.
+                   StoreSettings();
+                   // The drawings that kept their image reference are named
+                   // before the index drawing opens over the window.
+                   if (!written.Build.NotEmbedded.empty())
+                     platform_.ShowError(NotEmbeddedMessage(written.Build.NotEmbedded));
+                   try {
+                     platform_.ShellOpen(written.Path);
+                   } catch (const std::exception&) {
+                   }
+                 },
+                 [&](const index::Declined& declined) {
+                   // No to the drawings left out: the grid is what to change.
+                   if (declined.Answered == index::Question::LeaveOut)
+                     columnsList->SetFocus();
+                   else
+                     nameEdit->SetFocus();
+                 },
+                 [&](const index::NameRefused& refused) {
+                   // A blank name is refused with a beep alone.
+                   if (const auto* problem = std::get_if<index::NameProblem>(&refused.Why);
+                       problem && *problem == index::NameProblem::Blank)
+                     platform_.Beep();
+                   else
+                     platform_.ShowError(NameRefusedMessage(refused.Why));
+                   nameEdit->SetFocus();
+                 },
+                 [&](const index::CannotAsk&) {
+                   // A failure of the test or of the question refuses like
+                   // No, but with a beep.
+                   platform_.Beep();
+                   nameEdit->SetFocus();
+                 },
+                 [&](const index::DocumentRefused& refused) {
+                   platform_.ShowError(DocumentRefusedMessage(refused.Path, refused.Reason));
+                 },
+                 [&](const index::FileFailed& failed) {
+                   platform_.ShowError(FileErrorMessage(failed.Error, {failed.HadIndex, failed.HadBackup}));
+                 },
+             },
+             index::WriteIndex(settings, hooks));
 }
 
 }  // namespace zorvik::app

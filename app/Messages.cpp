@@ -5,6 +5,7 @@
 #include "app/Messages.hpp"
 
 #include <initializer_list>
+#include <variant>
 
 #include "sys/Files.hpp"
 #include "text/ShiftJisText.hpp"
@@ -22,6 +23,11 @@ constexpr std::string_view kNameFix = "別の名前を入力して下さい。";
 constexpr std::string_view kNameShorten = "短い名前を入力するか、浅いフォルダの図面を選んで下さい。";
 constexpr std::string_view kSkipped = "次のファイルは名前に Shift-JIS で表せない文字があるため、一覧に追加しませんでした。";
 constexpr std::string_view kSkippedFix = "図面に名前を書き込めるよう、ファイル名を変更してから追加して下さい。";
+constexpr std::string_view kRefusedNames = "次のファイルは、名前がインデックスファイルの中で別の意味に読まれるため、一覧に追加しませんでした。";
+constexpr std::string_view kRefusedNamesFix = "ファイル名を変更してから追加して下さい。";
+constexpr std::string_view kNameControlText = "名前が「^@」で始まるため、見出しが Jw_cad への命令として読まれます";
+constexpr std::string_view kNameBoundImage = "名前が「%temp%」で始まるため、画像の参照が図面に埋め込まれた画像として読まれます";
+constexpr std::string_view kNameComma = "名前の「,」が画像の参照の区切りとして読まれます";
 constexpr std::string_view kCannotCreate = "インデックスファイルを作成できませんでした。";
 constexpr std::string_view kCannotWrite = "インデックスファイルを書き込めませんでした。";
 constexpr std::string_view kCannotBackup = "以前のインデックスファイルをバックアップにできませんでした。";
@@ -89,8 +95,12 @@ std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + st
 
 std::string_view OverwriteQuestion() { return text::Sjis<"指定したファイルが既に存在します。上書きしてもよろしいですか？">(); }
 
-std::string NameRefusedMessage(index::NameProblem problem) {
-  switch (problem) {
+std::string NameRefusedMessage(const index::NameRefusal& refusal) {
+  if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
+    return Fill(kNameNotShiftJis, {lacking->Character}) + "\n" + Text(kNameFix);
+  if (const auto* replaced = std::get_if<index::ReplacesDrawing>(&refusal))
+    return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(replaced->Drawing) + "\n" + Text(kNameFix);
+  switch (std::get<index::NameProblem>(refusal)) {
     case index::NameProblem::BadCharacter:
       return Text(kNameBadCharacters) + "\n" + Text(kNameFix);
     case index::NameProblem::Reserved:
@@ -108,6 +118,17 @@ std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& fil
   std::string message = Text(kSkipped) + "\n";
   for (const std::filesystem::path& file : files) message += "  " + sys::Utf8Path(file.filename()) + "\n";
   return message + Text(kSkippedFix);
+}
+
+std::string RefusedDrawingsMessage(const std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>>& files) {
+  std::string message = Text(kRefusedNames) + "\n";
+  for (const auto& [file, problem] : files) {
+    std::string_view why = kNameComma;
+    if (problem == index::DrawingNameProblem::ControlText) why = kNameControlText;
+    if (problem == index::DrawingNameProblem::BoundImage) why = kNameBoundImage;
+    message += "  " + sys::Utf8Path(file.filename()) + "：" + Text(why) + "\n";
+  }
+  return message + Text(kRefusedNamesFix);
 }
 
 std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier) {
@@ -154,10 +175,6 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
   return Text(kRefused) + "\n" + FileLine(file) + ReasonLine(reason) + Text(kRefusedFix);
 }
 
-std::string NameNotShiftJisMessage(std::string_view character) {
-  return Fill(kNameNotShiftJis, {std::string(character)}) + "\n" + Text(kNameFix);
-}
-
 std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut) {
   std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
                                                   std::to_string(rows), std::to_string(columns * rows)});
@@ -176,10 +193,6 @@ std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files)
   std::string message = Text(kSettingsLost) + "\n";
   for (const std::filesystem::path& file : files) message += FileLine(file);
   return message + Text(kSettingsFix);
-}
-
-std::string ReplacesDrawingMessage(std::string_view drawing) {
-  return Text(kReplacesDrawing) + "\n" + Text(kFileLabel) + text::SjisToUtf8(drawing) + "\n" + Text(kNameFix);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "index/Embed.hpp"
@@ -19,10 +20,14 @@ namespace zorvik::app {
 
 // The question before an existing index drawing is replaced, Shift-JIS.
 std::string_view OverwriteQuestion();
-// Why the index drawing's name is refused; empty for Blank and None.
-std::string NameRefusedMessage(index::NameProblem problem);
+// Why the index drawing's name is refused; empty for a blank name, which is
+// refused with a beep alone.
+std::string NameRefusedMessage(const index::NameRefusal& refusal);
 // Chosen drawings left out of the list because Shift-JIS cannot hold their names.
 std::string SkippedDrawingsMessage(const std::vector<std::filesystem::path>& files);
+// Chosen drawings left out of the list because their names would read as
+// something else in the index drawing (a command, a bound image, a field).
+std::string RefusedDrawingsMessage(const std::vector<std::pair<std::filesystem::path, index::DrawingNameProblem>>& files);
 // A file that could not be created, written, backed up or put in place. It
 // says that the earlier files remain only for those that were there.
 struct EarlierFiles {
@@ -31,16 +36,12 @@ struct EarlierFiles {
 std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier);
 // A document the writer refused; reason is the writer's (UTF-8).
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
-// The index drawing's name holds a character Shift-JIS has not (UTF-8).
-std::string NameNotShiftJisMessage(std::string_view character);
 // Questions, Shift-JIS: more drawings than cells (the first left-out ones
 // named); drawings added from a folder other than the listed ones'.
 std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut);
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);
 // Settings that could be stored in none of the files tried.
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files);
-// The index drawing would take the place of a listed drawing (Shift-JIS name).
-std::string ReplacesDrawingMessage(std::string_view drawing);
 // The drawings that could not be embedded, each with its cause; the index
 // drawing was written with their image references.
 std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings);

@@ -3,41 +3,29 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "cli/Options.hpp"
 #include "index/IndexDrawing.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::cli {
-namespace fs = std::filesystem;
+using Path = std::filesystem::path;
 namespace {
 
 std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
 
-// The text of an argument up to its name: its folder as written, with the
-// last separator, or nothing for a bare name.
-std::string_view FolderText(std::string_view arg) {
-#ifdef _WIN32
-  const std::size_t cut = arg.find_last_of("\\/:");
-#else
-  const std::size_t cut = arg.find_last_of('/');
-#endif
-  return cut == std::string_view::npos ? std::string_view() : arg.substr(0, cut + 1);
-}
-
-// The folder as the system itself resolves it. On POSIX systems ".." follows
-// symbolic links, so only the resolved path names the same folder; on Windows
-// ".." is resolved on the text.
-std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
-  std::error_code ec;
-#ifdef _WIN32
-  fs::path resolved = fs::absolute(folder, ec).lexically_normal();
-#else
-  fs::path resolved = fs::canonical(folder, ec);
-#endif
-  if (ec) return std::nullopt;
-  return resolved;
+std::string WhyRefused(index::DrawingNameProblem problem) {
+  switch (problem) {
+    case index::DrawingNameProblem::ControlText:
+      return "a label that begins with ^@ is a command to Jw_cad";
+    case index::DrawingNameProblem::BoundImage:
+      return "an image reference that begins with %temp% names an image bound into the index";
+    case index::DrawingNameProblem::Comma:
+      return "a comma parts the fields of the image reference";
+    case index::DrawingNameProblem::None:
+      break;
+  }
+  return {};
 }
 
 // From this many drawings on, their folder is read in one listing, at most
@@ -53,7 +41,7 @@ std::vector<std::string> ListedFiles(const std::vector<std::string>& args, std::
   const auto first = std::find_if(args.begin(), args.end(), IsJwwName);
   const auto drawings = static_cast<std::size_t>(std::count_if(first, args.end(), IsJwwName));
   if (drawings < kListingFrom) return {};
-  folderText = FolderText(*first);
+  folderText = sys::FolderPart(*first);
   std::vector<std::string> names =
       sys::ListRegularFiles(sys::PathFromUtf8(folderText), drawings * kEntriesPerDrawing);
   std::sort(names.begin(), names.end());
@@ -70,7 +58,7 @@ std::vector<std::string> ListedFiles(const std::vector<std::string>& args, std::
 // look-up decides.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   DrawingSet set;
-  std::optional<fs::path> firstFolder;
+  std::optional<Path> firstFolder;
   std::string firstArg, firstFolderText;
   std::string_view listedFolderText;
   const std::vector<std::string> listed = ListedFiles(args, listedFolderText);
@@ -79,23 +67,22 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
       set.Warnings.push_back("skipped " + Quoted(arg) + ": not a .jww drawing");
       continue;
     }
-    const std::string_view folderText = FolderText(arg);
-    const fs::path path = sys::PathFromUtf8(arg);
+    const std::string_view folderText = sys::FolderPart(arg);
+    const Path path = sys::PathFromUtf8(arg);
     const std::string_view name = std::string_view(arg).substr(folderText.size());
     const bool inListing = folderText == listedFolderText && std::binary_search(listed.begin(), listed.end(), name);
     if (!inListing) {
-      std::error_code ec;
-      const fs::file_status status = fs::status(path, ec);
-      if (!fs::exists(status)) throw UsageError("cannot find drawing " + Quoted(arg));
-      if (!fs::is_regular_file(status)) throw UsageError(Quoted(arg) + " is not a drawing file");
+      const sys::EntryKind kind = sys::KindOf(path);
+      if (kind == sys::EntryKind::None) throw UsageError("cannot find drawing " + Quoted(arg));
+      if (kind != sys::EntryKind::File) throw UsageError(Quoted(arg) + " is not a drawing file");
     }
 
     if (!firstFolder || folderText != firstFolderText) {
       // A bare name lies in the working folder.
-      fs::path folder = path.parent_path();
+      Path folder = path.parent_path();
       if (folder.empty()) folder = ".";
       if (!firstFolder) {
-        const auto resolved = ResolvedFolder(folder);
+        const auto resolved = sys::ResolvedFolder(folder);
         if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));
         set.Folder = *resolved / "";
         firstFolder = std::move(folder);
@@ -107,10 +94,14 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
       }
     }
 
-    // The Shift-JIS name comes back as the same text (ToShiftJis refuses any
+    // The Shift-JIS name comes back as the same text (ExactShiftJis refuses any
     // other), so the folder and the name reach the file just found.
-    const auto sjisName = ToShiftJis(name);
+    const auto sjisName = index::ExactShiftJis(name);
     if (!sjisName) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
+    if (const index::DrawingNameProblem problem = index::CheckDrawingName(*sjisName);
+        problem != index::DrawingNameProblem::None)
+      throw UsageError("the name of " + Quoted(arg) + " would change what its cell says (" + WhyRefused(problem) +
+                       "); rename the file");
     set.Names.push_back(*sjisName);
   }
   if (set.Names.empty()) throw UsageError("no drawing given");

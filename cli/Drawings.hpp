@@ -17,7 +17,8 @@ struct DrawingSet {
 
 // Every argument ending in .jww must be an existing file, and all of them
 // must lie in one folder (the index drawing names them without folder); the
-// names must have an exact Shift-JIS form; the folder may hold any character. Other arguments are
+// names must have an exact Shift-JIS form and read as plain names in a cell
+// (see index::CheckDrawingName); the folder may hold any character. Other arguments are
 // skipped with a warning. Raises UsageError naming the first argument at
 // fault, or when no drawing is left.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args);

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "jww/Versions.hpp"
-#include "text/Encoding.hpp"
 #include "version.hpp"
 
 namespace zorvik::cli {
@@ -14,8 +13,6 @@ namespace {
 // command line; this build must keep them so.
 static_assert(std::string_view("横") == "\xE6\xA8\xAA", "the source must be compiled with a UTF-8 execution charset");
 
-constexpr std::array<std::string_view, 13> kSheets = {"A0", "A1", "A2", "A3", "A4", "A5", "B0",
-                                                      "B1", "B2", "B3", "B4", "B5", "B6"};
 constexpr std::array<std::string_view, 10> kFullWidthDigits = {"０", "１", "２", "３", "４",
                                                                "５", "６", "７", "８", "９"};
 
@@ -26,7 +23,6 @@ std::string AsciiUpper(std::string_view text) {
   return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A whole number from ASCII digits only, within [low, high].
 std::optional<int> ParseNumber(std::string_view text, int low, int high) {
@@ -89,7 +85,7 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
   if (option == "--name") {
     options.Name = value;
   } else if (option == "--paper") {
-    const auto paper = ParsePaper(value);
+    const auto paper = index::PaperNamed(value);
     if (!paper) BadValue(option, value, "a paper such as A4L, A4P, A4横 or A4縦 (A0 to A5, B0 to B6)");
     options.Paper = *paper;
   } else if (option == "--grid") {
@@ -136,18 +132,6 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
 
 }  // namespace
 
-std::optional<int> ParsePaper(std::string_view value) {
-  const std::string upper = AsciiUpper(value);
-  for (std::size_t sheet = 0; sheet < kSheets.size(); ++sheet) {
-    if (!StartsWith(upper, kSheets[sheet])) continue;
-    const std::string_view rest = std::string_view(upper).substr(kSheets[sheet].size());
-    const int landscape = static_cast<int>(sheet * 2);
-    if (rest == "L" || rest == "横") return landscape;
-    if (rest == "P" || rest == "縦") return landscape + 1;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::pair<int, int>> ParseGrid(std::string_view value) {
   const std::size_t x = value.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;
@@ -164,14 +148,15 @@ std::optional<index::LabelPosition> ParseLabel(std::string_view value) {
   return std::nullopt;
 }
 
-std::optional<int> ParseTextType(std::string_view value) {
+std::optional<index::TextTypeNumber> ParseTextType(std::string_view value) {
   constexpr std::string_view kPrefix = "文字種";
-  if (StartsWith(value, kPrefix)) {
+  if (value.starts_with(kPrefix)) {
     value.remove_prefix(kPrefix.size());
     // The window writes 1 to 9 as full-width digits.
-    if (const auto digit = IndexOf(kFullWidthDigits, value); digit && *digit >= 1) return *digit;
+    if (const auto digit = IndexOf(kFullWidthDigits, value); digit && *digit >= 1) return index::TextTypeNumber(*digit);
   }
-  return ParseNumber(value, 1, 10);
+  if (const auto number = ParseNumber(value, 1, index::TextTypeNumber::kLast)) return index::TextTypeNumber(*number);
+  return std::nullopt;
 }
 
 std::optional<std::int32_t> ParseFormat(std::string_view value) { return jww::VersionOfText(value); }
@@ -223,12 +208,6 @@ Options ParseOptions(const std::vector<std::string>& args) {
     throw UsageError("--preview-only needs --preview FILE.svg");
   }
   return options;
-}
-
-std::optional<std::string> ToShiftJis(std::string_view utf8) {
-  auto sjis = text::Utf8ToSjis(utf8);
-  if (!sjis || text::SjisToUtf8(*sjis) != utf8) return std::nullopt;
-  return sjis;
 }
 
 bool IsJwwName(std::string_view path) {

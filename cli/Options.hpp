@@ -2,8 +2,8 @@
 //
 // Arguments arrive as UTF-8 on every system (on Windows the program converts
 // its UTF-16 command line first). Each option is turned into the value the
-// index drawing's settings hold: the paper's place in the paper list (0 =
-// "A0横" ... 25 = "B6縦"), the label's position, the text type 1 to 10, the
+// index drawing's settings hold: the paper of the paper list, the label's
+// position, the text type 1 to 10, the
 // format version (700 for "7.00") and the colour scheme. Option values are
 // accepted in English and as the window's Japanese items.
 #pragma once
@@ -27,11 +27,11 @@ class UsageError : public std::runtime_error {
 
 struct Options {
   std::string Name = "INDEX";  // UTF-8, as given
-  int Paper = 0;
+  index::Paper Paper = index::Papers().front();
   int Columns = 1;
   int Rows = 1;
   index::LabelPosition Label = index::LabelPosition::Above;
-  int TextType = 1;
+  index::TextTypeNumber TextType;
   std::int32_t Format = jww::kVersion700;
   index::Background Background = index::Background::White;
   bool Yes = false;
@@ -55,19 +55,12 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The value parsers behind the options; nothing for a value they refuse.
-std::optional<int> ParsePaper(std::string_view value);       // "A4L", "a4p", "A4横", "A4縦"
+// Papers are read by index::PaperNamed ("A4L", "a4p", "A4横", "A4縦").
 std::optional<std::pair<int, int>> ParseGrid(std::string_view value);  // "3x2": {3, 2}
 std::optional<index::LabelPosition> ParseLabel(std::string_view value);  // above, below, 上, 下
-std::optional<int> ParseTextType(std::string_view value);  // "1" ... "10", "文字種１" ... "文字種10"
+std::optional<index::TextTypeNumber> ParseTextType(std::string_view value);  // "1" ... "10", "文字種１" ... "文字種10"
 std::optional<std::int32_t> ParseFormat(std::string_view value);  // "2.20" ... "7.00"
 std::optional<index::Background> ParseBackground(std::string_view value);  // white, black, green, 白色, 黒色, 深緑
-
-// UTF-8 to Shift-JIS, only when the Shift-JIS text names exactly the same
-// characters: converting it back must give the input again. A name that
-// would come back different (a wave dash that returns as a full-width tilde)
-// would point at another file, so it is refused like one with no Shift-JIS
-// form at all.
-std::optional<std::string> ToShiftJis(std::string_view utf8);
 
 // True for an argument that names a JWW drawing: it ends in ".jww", in any
 // letter case.

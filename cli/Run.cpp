@@ -2,66 +2,64 @@
 
 #include <exception>
 #include <new>
+#include <variant>
 
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
-#include "index/Generation.hpp"
 #include "index/IndexDrawing.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
-#include "text/ShiftJis.hpp"
 
 namespace zorvik::cli {
 namespace {
 
 constexpr std::string_view kProgram = "zorvik-cli: ";
 
-void CheckName(const Options& options, const std::string& name, const std::filesystem::path& folder) {
+// Why the name cannot name the index drawing: a usage error, but for a name
+// that is a listed drawing's.
+int RefuseName(const index::NameRefusal& refusal, const Options& options, const index::IndexSettings& settings,
+               Host& host) {
   const std::string quoted = "--name: '" + options.Name + "' ";
-  switch (index::CheckIndexName(name, folder)) {
+  if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
+    throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS (" + lacking->Character +
+                     " has no Shift-JIS form)");
+  if (const auto* replaced = std::get_if<index::ReplacesDrawing>(&refusal)) {
+    host.Err(std::string(kProgram) + "error: " + sys::Utf8Path(index::IndexPath(settings)) +
+             " would replace the drawing " + text::SjisToUtf8(replaced->Drawing) + "; choose another --name\n");
+    return kFailed;
+  }
+  switch (std::get<index::NameProblem>(refusal)) {
+    case index::NameProblem::Blank:
+      // The window refuses the same names: nothing left once blanks,
+      // full-width blanks and control characters are left out.
+      throw UsageError("the index drawing's name is blank");
     case index::NameProblem::BadCharacter:
       throw UsageError(quoted + "must be a name without folder, drive, \\ / : * ? \" < > | or control characters");
     case index::NameProblem::Reserved:
       throw UsageError(quoted + "is a device name of Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9)");
     case index::NameProblem::TooLong:
       throw UsageError(quoted + "makes the index drawing's path too long for Windows");
-    case index::NameProblem::Blank:
     case index::NameProblem::None:
       break;
   }
+  return kFailed;
 }
 
-// The index drawing's name in Shift-JIS.
-std::string NameOf(const Options& options) {
-  const auto name = ToShiftJis(options.Name);
-  if (!name)
-    throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS (" +
-                     index::CharacterShiftJisLacks(options.Name) + " has no Shift-JIS form)");
-  // The window refuses the same names: nothing left once blanks, full-width
-  // blanks and control characters are left out.
-  if (text::StripBlanks(*name).empty()) throw UsageError("the index drawing's name is blank");
-  // The index drawing goes into the drawings' folder, and nowhere else; the
-  // window refuses the same names.
-  CheckName(options, *name, {});
-  return *name;
-}
-
-void WarnOfLeftOut(const index::IndexSettings& settings, Host& host) {
-  const std::size_t leftOut = index::LeftOutDrawings(settings).size();
-  if (leftOut == 0) return;
+void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::string>& leftOut, Host& host) {
+  if (leftOut.empty()) return;
   const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
   host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
            std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
-           std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut) +
-           (leftOut == 1 ? " is" : " are") + " left out\n");
+           std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut.size()) +
+           (leftOut.size() == 1 ? " is" : " are") + " left out\n");
 }
 
-index::IndexSettings SettingsOf(const Options& options, const std::string& name, const DrawingSet& drawings) {
+index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawings) {
   index::IndexSettings settings;
-  settings.Name = name;
+  settings.Name = options.Name;
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
@@ -109,11 +107,10 @@ class EmbedReport {
 
 // The picture of an index drawing shows its own paper, of which the header's
 // paper code names only the next larger standard sheet.
-void WritePreview(const Options& options, const std::string& name, const jww::Document& doc, Host& host) {
-  const index::Paper paper = index::PaperForIndex(options.Paper);
+void WritePreview(const Options& options, const index::IndexBuild& build, const jww::Document& doc, Host& host) {
   render::SvgOptions svg;
-  svg.Sheet = render::Sheet{paper.Width, paper.Height};
-  svg.Title = text::SjisToUtf8(name) + ".JWW";
+  svg.Sheet = render::Sheet{build.Sheet.Width, build.Sheet.Height};
+  svg.Title = options.Name + ".JWW";
   WritePicture(doc, svg, options.Preview, host);
 }
 
@@ -127,73 +124,91 @@ bool ConfirmReplace(const Options& options, const std::string& target, const std
   return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "Yes" || *answer == "YES");
 }
 
+// Words the outcome of a write and gives the exit status.
+class WriteReport {
+ public:
+  WriteReport(const Options& options, const index::IndexSettings& settings, Host& host)
+      : options_(options), settings_(settings), host_(host), target_(sys::Utf8Path(index::IndexPath(settings))) {}
+
+  int operator()(const index::Written& written) const {
+    if (options_.Open) {
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path))
+        host_.Err(std::string(kProgram) + "warning: cannot open " + target_ + ": " + *failure + "\n");
+    }
+    host_.Out(target_ + "\n");
+    if (!options_.Preview.empty()) {
+      WritePreview(options_, written.Build, written.Document, host_);
+      host_.Out(options_.Preview + "\n");
+    }
+    return written.Build.NotEmbedded.empty() ? kWritten : kFailed;
+  }
+  int operator()(const index::Declined&) const {
+    if (host_.Interactive())
+      host_.Err(std::string(kProgram) + "nothing written\n");
+    else
+      Error(target_ + " already exists; use --yes to replace it (the old one is kept as " + Backup() + ")");
+    return kFailed;
+  }
+  int operator()(const index::NameRefused& refused) const {
+    return RefuseName(refused.Why, options_, settings_, host_);
+  }
+  int operator()(const index::CannotAsk&) const { return Error(target_ + " was not written"); }
+  int operator()(const index::DocumentRefused& refused) const {
+    return Error("cannot write " + target_ + ": " + refused.Reason);
+  }
+  int operator()(const index::FileFailed& failed) const { return Error(failed.Error.what()); }
+
+  std::string Backup() const { return settings_.Name + ".BAK"; }
+
+ private:
+  int Error(const std::string& message) const {
+    host_.Err(std::string(kProgram) + "error: " + message + "\n");
+    return kFailed;
+  }
+
+  const Options& options_;
+  const index::IndexSettings& settings_;
+  Host& host_;
+  std::string target_;
+};
+
 // Writes the index drawing (or, with --preview-only, only its picture).
 int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
-  CheckName(options, settings.Name, settings.Folder);
   // A picture that cannot be put in place refuses the run before the index
   // drawing is written, not after.
   if (!options.Preview.empty()) CheckPicturePath(options.Preview);
   if (options.PreviewOnly) {
+    // The picture is named after the index drawing it shows.
+    if (const auto refusal = index::RefuseIndexName(settings)) return RefuseName(*refusal, options, settings, host);
+    WarnOfLeftOut(settings, index::LeftOutDrawings(settings), host);
     jww::Document doc;
-    std::size_t fellBack = 0;
+    index::IndexBuild build;
     {
       EmbedReport report(host);
-      fellBack = index::BuildIndexDrawing(settings, doc, report.Hooks()).NotEmbedded.size();
+      build = index::BuildIndexDrawing(settings, doc, report.Hooks());
     }
-    WritePreview(options, settings.Name, doc, host);
+    WritePreview(options, build, doc, host);
     host.Out(options.Preview + "\n");
-    return fellBack == 0 ? kWritten : kFailed;
+    return build.NotEmbedded.empty() ? kWritten : kFailed;
   }
 
-  const std::string target = sys::Utf8Path(index::IndexPath(settings));
-  const std::string backup = text::SjisToUtf8(settings.Name + ".BAK");
+  const WriteReport words(options, settings, host);
   index::WriteHooks hooks;
-  hooks.ConfirmReplace = [&] { return ConfirmReplace(options, target, backup, host); };
-  index::WriteResult result;
+  // Drawings beyond the cells are left out with a warning, not a question.
+  hooks.ConfirmLeaveOut = [&](const std::vector<std::string>& leftOut) {
+    WarnOfLeftOut(settings, leftOut, host);
+    return true;
+  };
+  hooks.ConfirmReplace = [&] {
+    return ConfirmReplace(options, sys::Utf8Path(index::IndexPath(settings)), words.Backup(), host);
+  };
+  index::WriteOutcome outcome;
   {
     EmbedReport report(host);
     hooks.Embed = report.Hooks();
-    result = index::WriteIndex(settings, hooks);
+    outcome = index::WriteIndex(settings, hooks);
   }
-
-  const std::string error = std::string(kProgram) + "error: ";
-  switch (result.Cause) {
-    case index::Failure::None:
-      break;
-    case index::Failure::NameRefused:
-      host.Err(error + "the name " + text::SjisToUtf8(settings.Name) + " cannot name the index drawing\n");
-      return kFailed;
-    case index::Failure::ReplacesDrawing:
-      host.Err(error + target + " would replace the drawing " + text::SjisToUtf8(result.Drawing) +
-               "; choose another --name\n");
-      return kFailed;
-    case index::Failure::CannotAsk:
-      host.Err(error + target + " was not written\n");
-      return kFailed;
-    case index::Failure::DocumentRefused:
-      host.Err(error + "cannot write " + target + ": " + result.Reason + "\n");
-      return kFailed;
-    case index::Failure::File:
-      host.Err(error + result.File->what() + "\n");
-      return kFailed;
-  }
-  if (result.Result == index::Outcome::Declined) {
-    if (host.Interactive())
-      host.Err(std::string(kProgram) + "nothing written\n");
-    else
-      host.Err(error + target + " already exists; use --yes to replace it (the old one is kept as " + backup + ")\n");
-    return kFailed;
-  }
-  if (options.Open) {
-    if (const auto failure = host.OpenWithAssociatedProgram(result.Path))
-      host.Err(std::string(kProgram) + "warning: cannot open " + target + ": " + *failure + "\n");
-  }
-  host.Out(target + "\n");
-  if (!options.Preview.empty()) {
-    WritePreview(options, settings.Name, result.Document, host);
-    host.Out(options.Preview + "\n");
-  }
-  return result.NotEmbedded.empty() ? kWritten : kFailed;
+  return std::visit(words, outcome);
 }
 
 // Reads the drawing and writes its picture, on the sheet of its paper code.
@@ -239,12 +254,9 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
       return kWritten;
     }
     if (options.Render) return Render(options, host);
-    const std::string name = NameOf(options);
     const DrawingSet drawings = ResolveDrawings(options.Drawings);
     for (const std::string& warning : drawings.Warnings) host.Err(std::string(kProgram) + "warning: " + warning + "\n");
-    const index::IndexSettings settings = SettingsOf(options, name, drawings);
-    WarnOfLeftOut(settings, host);
-    return Generate(options, settings, host);
+    return Generate(options, SettingsOf(options, drawings), host);
   } catch (const UsageError& e) {
     host.Err(std::string(kProgram) + e.what() + "\nTry 'zorvik-cli --help' for more information.\n");
     return kUsage;

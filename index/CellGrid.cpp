@@ -129,85 +129,82 @@ Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, d
   return area;
 }
 
-[[gnu::noinline]] std::vector<Area> LayOutCellsExtended(jww::Document& doc, double width, double height, std::int32_t columns,
-                                          std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
-                                          const std::vector<std::string>& names) {
+// The label or image-insertion text of a cell, without its position.
+jww::Text CellText(std::uint16_t color) {
+  jww::Text text;
+  text.Attr = jww::Attributes{};
+  text.Attr.PenStyle = kTextPenStyle;
+  text.Attr.PenColor = color;
+  text.Angle = 0.0;
+  text.FontName = text::Sjis<"ＭＳ ゴシック">();
+  return text;
+}
+
+[[gnu::noinline]] std::vector<Cell> LayOutCellsExtended(const jww::Document& doc, double width, double height,
+                                                        std::int32_t columns, std::int32_t rows, LabelPosition position,
+                                                        TextTypeNumber labelType, const std::vector<std::string>& names) {
   if (columns < 1 || rows < 1)
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                                 " cells has no cell");
-  const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
-  const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cells);
+  const std::uint64_t cellCount = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cellCount);
   if (drawings > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 2))
     throw std::out_of_range("too many drawings for one index drawing");
-  const std::int32_t textCount = static_cast<std::int32_t>(2 * drawings);
 
-  doc.Header.EntityCount = textCount;
-  doc.EntityList.resize(textCount);
-  doc.Texts.resize(textCount);
-
-  jww::TextType& first = doc.TextTypes.at(0);
-  first.Width = 2.0;
-  first.Height = 2.0;
-  first.Spacing = 0.0;
-  first.Color = 1;
-  const jww::TextType& label = doc.TextTypes.at(textType);
+  const jww::TextType& label = doc.TextTypes.at(labelType.Entry());
   const std::uint16_t labelColor = ColorNumber(label.Color);
-  const bool labelAbove = labelPosition == 0;
+  const bool labelAbove = position == LabelPosition::Above;
 
   const double cellWidth = static_cast<double>(X(width) / static_cast<Extended>(columns));
   const double cellHeight = static_cast<double>(X(height) / static_cast<Extended>(rows));
   const double leftEdge = static_cast<double>(-X(width) / 2.0L);
   const double topEdge = static_cast<double>(X(height) / 2.0L);
   const std::string widthText = ImageWidthTextExtended(cellWidth);
-  std::vector<Area> imageAreas;
-  imageAreas.reserve(static_cast<std::size_t>(drawings));
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<std::size_t>(drawings));
 
   double x = leftEdge;
   double y = topEdge;
   std::int32_t column = 0;
-  for (std::int32_t i = 0; i < textCount; ++i) {
-    const std::string& name = names.at(static_cast<std::size_t>(i / 2));
-    doc.EntityList.at(i) = {jww::entText, i};
-    jww::Text& text = doc.Texts.at(i);
-    text.Attr = jww::Attributes{};
-    text.Attr.PenStyle = kTextPenStyle;
-    text.Attr.PenColor = labelColor;
-    text.Angle = 0.0;
-    text.FontName = text::Sjis<"ＭＳ ゴシック">();
-    if (i % 2 == 0) {
-      text.TextType = textType + 1;
-      text.SizeX = label.Width;
-      text.SizeY = label.Height;
-      text.Spacing = label.Spacing;
-      text.Text = name;
-      text.StartY = labelAbove ? static_cast<double>((X(y) - kVerticalInset) - X(text.SizeY))
-                               : static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset);
-    } else {
-      text.Attr.PenColor = kImageColor;
-      text.TextType = 0;
-      text.SizeX = 2.0;
-      text.SizeY = 2.0;
-      text.Spacing = 0.0;
-      text.Text = jww::MakeImageText(name, widthText);
-      text.StartY = labelAbove
-                        ? static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset)
-                        : static_cast<double>((((X(y) - X(cellHeight)) + kVerticalInset) + X(label.Height)) + kGap);
-    }
+  for (std::size_t k = 0; k < drawings; ++k) {
+    Cell& cell = cells.emplace_back();
+    cell.Drawing = names[k];
+    const double startX = static_cast<double>(X(x) + kHorizontalInset);
+
+    jww::Text& text = cell.Label = CellText(labelColor);
+    text.TextType = labelType.Number();
+    text.SizeX = label.Width;
+    text.SizeY = label.Height;
+    text.Spacing = label.Spacing;
+    text.Text = cell.Drawing;
+    text.StartY = labelAbove ? static_cast<double>((X(y) - kVerticalInset) - X(text.SizeY))
+                             : static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset);
     text.EndY = text.StartY;
-    text.StartX = static_cast<double>(X(x) + kHorizontalInset);
+    text.StartX = startX;
     text.EndX = EndXOf(text);
 
-    if (i % 2 == 1) {
-      imageAreas.push_back(ImageAreaOf(text, y, cellWidth, cellHeight, label.Height, labelAbove));
-      x = static_cast<double>(X(x) + X(cellWidth));
-      if (++column >= columns) {
-        x = leftEdge;
-        y = static_cast<double>(X(y) - X(cellHeight));
-        column = 0;
-      }
+    jww::Text& image = cell.Image = CellText(kImageColor);
+    image.TextType = 0;
+    image.SizeX = 2.0;
+    image.SizeY = 2.0;
+    image.Spacing = 0.0;
+    image.Text = jww::MakeImageText(cell.Drawing, widthText);
+    image.StartY = labelAbove
+                       ? static_cast<double>((X(y) - X(cellHeight)) + kVerticalInset)
+                       : static_cast<double>((((X(y) - X(cellHeight)) + kVerticalInset) + X(label.Height)) + kGap);
+    image.EndY = image.StartY;
+    image.StartX = startX;
+    image.EndX = EndXOf(image);
+
+    cell.ImageArea = ImageAreaOf(image, y, cellWidth, cellHeight, label.Height, labelAbove);
+    x = static_cast<double>(X(x) + X(cellWidth));
+    if (++column >= columns) {
+      x = leftEdge;
+      y = static_cast<double>(X(y) - X(cellHeight));
+      column = 0;
     }
   }
-  return imageAreas;
+  return cells;
 }
 
 }  // namespace
@@ -217,11 +214,23 @@ std::string ImageWidthText(double cellWidth) {
   return ImageWidthTextExtended(cellWidth);
 }
 
-std::vector<Area> LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
+                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
                               const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
-  return LayOutCellsExtended(doc, width, height, columns, rows, labelPosition, textType, names);
+  return LayOutCellsExtended(doc, width, height, columns, rows, label, labelType, names);
+}
+
+void PutCells(jww::Document& doc, const std::vector<Cell>& cells) {
+  doc.EntityList.clear();
+  doc.Texts.clear();
+  for (const Cell& cell : cells) {
+    for (const jww::Text* text : {&cell.Label, &cell.Image}) {
+      doc.EntityList.push_back({jww::entText, static_cast<std::int32_t>(doc.Texts.size())});
+      doc.Texts.push_back(*text);
+    }
+  }
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
 }
 
 }  // namespace zorvik::index

@@ -90,6 +90,7 @@ constexpr std::array<jww::TextType, 10> kTextTypes = {{
 // Group 0 and layer 0 of every group are the write targets; everything else
 // is editable, unprotected and unnamed.
 void SetDefaultLayers(jww::Document& doc) {
+  doc.Header.WriteLayerGroup = 0;
   for (std::int32_t g = 0; g < kGroupCount; ++g) {
     jww::LayerGroup& group = doc.LayerGroups.at(g);
     group.State = g == 0 ? kWriteTarget : kEditable;
@@ -135,6 +136,8 @@ void SetDefaultHeaderValues(jww::Document& doc) {
   doc.Header.DimensionSetting4 = 10000000;
   doc.Header.DimensionSetting5 = 4100;
   doc.Header.MaxDrawWidth = 100;
+  doc.Header.BitmapFirstDraw = 1;  // images and solids drawn first, under the lines and texts
+  doc.Header.ExtraInt2 = 13;
 }
 
 }  // namespace zorvik::index

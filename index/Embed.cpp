@@ -58,20 +58,19 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
   return insert;
 }
 
-std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Area>& imageAreas,
-                                       const std::filesystem::path& folder, const std::vector<std::string>& names,
-                                       const EmbedHooks& hooks) {
-  // The grid laid out a label and an image reference per drawing, in turn.
-  const std::size_t drawings = imageAreas.size();
+std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells,
+                                       const std::filesystem::path& folder, const EmbedHooks& hooks) {
+  const std::size_t drawings = cells.size();
   std::vector<NotEmbedded> fellBack;
   std::int32_t nextNumber = 1;
   std::vector<jww::EntityRef> entities;
   std::vector<jww::Text> texts;
   for (std::size_t k = 0; k < drawings; ++k) {
     if (hooks.Progress) hooks.Progress(k + 1, drawings);
-    const std::string& name = names.at(k);
+    const Cell& cell = cells[k];
+    const std::string& name = cell.Drawing;
     entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
-    texts.push_back(std::move(index.Texts.at(2 * k)));
+    texts.push_back(cell.Label);
 
     // The cell keeps its image reference when the drawing cannot be read or
     // its block definitions would be a hazard to the index's readers.
@@ -79,7 +78,7 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
       fellBack.push_back({name, std::move(cause), std::move(nesting)});
       if (hooks.Failed) hooks.Failed(fellBack.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
-      texts.push_back(std::move(index.Texts.at(2 * k + 1)));
+      texts.push_back(cell.Image);
     };
     jww::Document src;
     try {
@@ -100,7 +99,7 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<A
     // sheet is the paper itself.
     const Area sheet = SheetArea(src.Header.PaperSize);
     CutToSheet(src, sheet);
-    jww::BlockInsert insert = FitSheet(sheet, imageAreas[k]);
+    jww::BlockInsert insert = FitSheet(sheet, cell.ImageArea);
 
     // Dimensions of newer drawings are expanded when the index is written in
     // an older version, as for the drawing itself.

@@ -48,11 +48,11 @@ struct EmbedHooks {
   std::function<void(const NotEmbedded&)> Failed;                   // as soon as a drawing cannot be read
 };
 
-// Puts the drawings (Shift-JIS names in folder, in cell order) into the laid
-// out index drawing, each fitted into the image area the cell grid gave its
-// cell; returns the drawings that kept their image reference.
-std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Area>& imageAreas,
-                                       const std::filesystem::path& folder, const std::vector<std::string>& names,
-                                       const EmbedHooks& hooks);
+// Fills the cells of the index drawing with their drawings (read from
+// folder), each fitted into its cell's image area, below its label; returns
+// the drawings that kept their image reference. The index's entities become
+// the cells', in cell order.
+std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells,
+                                       const std::filesystem::path& folder, const EmbedHooks& hooks);
 
 }  // namespace zorvik::index

@@ -1,25 +1,16 @@
-// What goes into an index drawing: the paper, the default settings, and the
-// cells with their labels and image references.
+// What goes into an index drawing: the default settings, and the cells with
+// their labels and image references.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "index/IndexSettings.hpp"
+#include "index/Paper.hpp"
 #include "jww/Driver.hpp"
 
 namespace zorvik::index {
-
-// Paper width and height in millimetres and the JWW paper code.
-struct Paper {
-  double Width = 0;
-  double Height = 0;
-  std::int32_t Code = 0;
-};
-
-// The 26 papers of the paper list, "A0横" to "B6縦"; any other index (none
-// chosen, or past the end) gives 841 x 594 with code 1.
-Paper PaperForIndex(std::int32_t index);
 
 // The five default steps, in the order the generation command runs them.
 // The colour scheme is the item of the background choice: 1 black, 2 dark
@@ -35,17 +26,27 @@ struct Area {
   double Left = 0, Bottom = 0, Width = 0, Height = 0;
 };
 
+// A cell of the grid as laid out for one drawing: its label (the file
+// name), its image-insertion text, and the area the drawing's image takes:
+// from the image reference's start point across the cell less its insets, up
+// to the label above it or the cell's top inset.
+struct Cell {
+  std::string Drawing;  // Shift-JIS file name
+  jww::Text Label;
+  jww::Text Image;
+  Area ImageArea;
+};
+
 // Lays the drawings out in columns x rows cells on a paper of width x height,
-// two texts per drawing (label and image reference); sets Header.EntityCount,
-// EntityList, Texts and TextTypes[0]. labelPosition 0 puts the
-// label at the top of its cell, anything else at the bottom; textType is the
-// TextTypes entry of the labels. Drawings beyond the cells are left out.
-// Returns the area each laid-out drawing's image takes, in cell order: from
-// the image reference's start point across the cell less its insets, up to
-// the label above it or the cell's top inset.
-std::vector<Area> LayOutCells(jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, std::int32_t labelPosition, std::int32_t textType,
+// row by row from the top left, the labels in the document's text type
+// labelType; drawings beyond the cells are left out.
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
+                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
                               const std::vector<std::string>& names);
+
+// The cells as the document's entities: label and image-insertion text of
+// each cell in turn, in place of any entities it held.
+void PutCells(jww::Document& doc, const std::vector<Cell>& cells);
 
 // The image width text of a cell of the given width: the width less the two
 // insets, cut to four decimals, without trailing zeros ("144.5", "55.3999").

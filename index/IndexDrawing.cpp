@@ -6,7 +6,6 @@
 #include "index/Generation.hpp"
 #include "jww/Driver.hpp"
 #include "jww/Writer.hpp"
-#include "text/ShiftJis.hpp"
 
 namespace zorvik::index {
 namespace {
@@ -26,11 +25,11 @@ std::int32_t ColourScheme(Background scheme) {
 }  // namespace
 
 std::filesystem::path IndexPath(const IndexSettings& settings) {
-  return settings.Folder / sys::NativePath(settings.Name + ".JWW");
+  return settings.Folder / sys::PathFromUtf8(settings.Name + ".JWW");
 }
 
 std::filesystem::path BackupPath(const IndexSettings& settings) {
-  return settings.Folder / sys::NativePath(settings.Name + ".BAK");
+  return settings.Folder / sys::PathFromUtf8(settings.Name + ".BAK");
 }
 
 std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
@@ -42,13 +41,6 @@ std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
 
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) { return sys::SameFolder(a, b); }
 
-std::optional<std::string> ReplacedDrawing(const IndexSettings& settings) {
-  const std::string index = text::UpperCase(settings.Name + ".JWW");
-  for (const std::string& drawing : settings.Drawings)
-    if (text::UpperCase(drawing) == index) return drawing;
-  return std::nullopt;
-}
-
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
   jww::ClearDocument(doc);
   jww::SizeDocumentTables(doc);
@@ -57,86 +49,54 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   SetDefaultLineTypes(doc);
   SetDefaultTextTypes(doc);
   SetDefaultHeaderValues(doc);
-  const Paper paper = PaperForIndex(settings.Paper);
+  const Paper& paper = settings.Paper;
   doc.Header.PaperSize = paper.Code;
 
-  // Layer group 0 is the only write target; every group at scale 1.
-  doc.Header.WriteLayerGroup = 0;
-  for (jww::LayerGroup& group : doc.LayerGroups)
-    if (group.State == 3) group.State = 2;
-  doc.LayerGroups.at(0).State = 3;
-  doc.Header.BitmapFirstDraw = 1;
-  doc.Header.ExtraInt2 = 13;
-  for (jww::LayerGroup& group : doc.LayerGroups) group.Scale = 1.0;
-
   IndexBuild build;
-  build.LeftOut = LeftOutDrawings(settings);
-  const std::vector<Area> imageAreas =
-      LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
-                  settings.Label == LabelPosition::Above ? 0 : 1, settings.TextType - 1, settings.Drawings);
-  if (settings.Embed) build.NotEmbedded = EmbedDrawings(doc, imageAreas, settings.Folder, settings.Drawings, hooks);
+  build.Sheet = {-paper.Width / 2, -paper.Height / 2, paper.Width, paper.Height};
+  const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
+                                              settings.Label, settings.TextType, settings.Drawings);
+  if (settings.Embed)
+    build.NotEmbedded = EmbedDrawings(doc, cells, settings.Folder, hooks);
+  else
+    PutCells(doc, cells);
   return build;
 }
 
-WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) {
-  WriteResult result;
-  result.Path = IndexPath(settings);
-  result.Backup = BackupPath(settings);
-  const auto fail = [&](Failure cause) {
-    result.Result = Outcome::Failed;
-    result.Cause = cause;
-    return std::move(result);
-  };
-
-  // A name that would change the path, name a device or not fit Windows'
-  // paths is refused before any file is touched; so is one that would put
-  // the index in place of a drawing it shows.
-  if (const NameProblem problem = CheckIndexName(settings.Name, settings.Folder); problem != NameProblem::None) {
-    result.Name = problem;
-    return fail(Failure::NameRefused);
-  }
-  if (auto drawing = ReplacedDrawing(settings)) {
-    result.Drawing = std::move(*drawing);
-    return fail(Failure::ReplacesDrawing);
-  }
+WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) {
+  // A name that would change the path, name a device, not fit the system's
+  // paths or put the index in place of a drawing it shows is refused before
+  // any file is touched.
+  if (auto refusal = RefuseIndexName(settings)) return NameRefused{std::move(*refusal)};
 
   // Drawings beyond the cells are left out only on Yes, an existing file is
   // replaced only on Yes.
-  const auto decline = [&](Question question) {
-    result.Result = Outcome::Declined;
-    result.Declined = question;
-    return std::move(result);
-  };
+  Written written;
+  written.Path = IndexPath(settings);
+  written.LeftOut = LeftOutDrawings(settings);
+  const std::filesystem::path backup = BackupPath(settings);
+  bool hadIndex = false, hadBackup = false;
   try {
-    if (const std::vector<std::string> leftOut = LeftOutDrawings(settings);
-        !leftOut.empty() && hooks.ConfirmLeaveOut && !hooks.ConfirmLeaveOut(leftOut))
-      return decline(Question::LeaveOut);
-    result.HadIndex = sys::FileExists(result.Path);
-    if (result.HadIndex && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) return decline(Question::Replace);
+    if (!written.LeftOut.empty() && hooks.ConfirmLeaveOut && !hooks.ConfirmLeaveOut(written.LeftOut))
+      return Declined{Question::LeaveOut};
+    hadIndex = sys::FileExists(written.Path);
+    if (hadIndex && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) return Declined{Question::Replace};
     // Anything there stays there, a file or not.
-    result.HadBackup = sys::KindOf(result.Backup) != sys::EntryKind::None;
+    hadBackup = sys::KindOf(backup) != sys::EntryKind::None;
   } catch (const std::exception& e) {
-    result.Reason = e.what();
-    return fail(Failure::CannotAsk);
+    return CannotAsk{e.what()};
   }
 
-  IndexBuild build = BuildIndexDrawing(settings, result.Document, hooks.Embed);
-  result.LeftOut = std::move(build.LeftOut);
-  result.NotEmbedded = std::move(build.NotEmbedded);
-
+  written.Build = BuildIndexDrawing(settings, written.Document, hooks.Embed);
   std::string error;
   try {
-    if (!jww::WriteJwwFileWith(result.Document, result.Path, settings.Version, &error, nullptr,
-                               {.Backup = result.Backup, .Files = hooks.Files})) {
-      result.Reason = std::move(error);
-      return fail(Failure::DocumentRefused);
-    }
+    if (!jww::WriteJwwFileWith(written.Document, written.Path, settings.Version, &error, nullptr,
+                               {.Backup = backup, .Files = hooks.Files}))
+      return DocumentRefused{written.Path, std::move(error)};
   } catch (const sys::FileError& e) {
-    result.File = e;
-    return fail(Failure::File);
+    return FileFailed{e, hadIndex, hadBackup};
   }
-  result.Result = Outcome::Written;
-  return result;
+  return written;
 }
 
 }  // namespace zorvik::index

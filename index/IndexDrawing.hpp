@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "index/Embed.hpp"
@@ -33,50 +34,48 @@ std::vector<std::string> LeftOutDrawings(const IndexSettings& settings);
 // reached by another way (a link, another spelling).
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The listed drawing that the index drawing would replace: its file name is
-// the index drawing's, compared as Windows compares names (letter case
-// ignored). Nothing when there is none.
-std::optional<std::string> ReplacedDrawing(const IndexSettings& settings);
-
 struct IndexBuild {
-  std::vector<std::string> LeftOut;
+  Area Sheet;  // the index drawing's paper, centred on the origin
   std::vector<index::NotEmbedded> NotEmbedded;  // with Embed only
 };
 
 // Fills doc with the index drawing of the settings: defaults, paper, cells,
-// and the drawings themselves when Embed is on. Nothing is asked or written.
+// and the drawings themselves when Embed is on. Nothing is checked, asked or
+// written.
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks = {});
 
-enum class Outcome { Written, Declined, Failed };
-
-// The question a Declined write was answered No to.
-enum class Question { None, LeaveOut, Replace };
-
-enum class Failure {
-  None,
-  NameRefused,      // Name holds the problem
-  ReplacesDrawing,  // Drawing names the listed drawing
-  CannotAsk,        // the test for an existing file, or the question, failed; Reason says why
-  DocumentRefused,  // the writer refused the document; Reason is its reason
-  File,             // File holds the file system's failure
+// What a write came to: one of the cases below, each with what it means.
+struct Written {
+  std::filesystem::path Path;
+  std::vector<std::string> LeftOut;  // the drawings beyond the cells, Shift-JIS
+  IndexBuild Build;
+  jww::Document Document;
 };
-
-struct WriteResult {
-  Outcome Result = Outcome::Failed;
-  Failure Cause = Failure::None;
-  Question Declined = Question::None;
-  NameProblem Name = NameProblem::None;
-  std::string Drawing;  // Shift-JIS
-  std::string Reason;   // UTF-8
-  std::optional<sys::FileError> File;
-  std::filesystem::path Path, Backup;
-  // Whether the index drawing and its backup were there before the write: a
-  // failed write leaves exactly these.
+// No to a question: the drawings left out, or the existing index replaced.
+enum class Question { LeaveOut, Replace };
+struct Declined {
+  Question Answered;
+};
+// The name cannot name the index drawing; nothing was touched.
+struct NameRefused {
+  NameRefusal Why;
+};
+// The test for an existing file, or the question, failed; nothing was touched.
+struct CannotAsk {
+  std::string Reason;  // UTF-8
+};
+// The writer refused the document.
+struct DocumentRefused {
+  std::filesystem::path Path;
+  std::string Reason;  // UTF-8, the writer's
+};
+// A step of the file system failed. A failed write leaves the index drawing
+// and its backup that were there before, and only those.
+struct FileFailed {
+  sys::FileError Error;
   bool HadIndex = false, HadBackup = false;
-  std::vector<std::string> LeftOut;
-  std::vector<index::NotEmbedded> NotEmbedded;
-  jww::Document Document;  // as built; empty when nothing was built
 };
+using WriteOutcome = std::variant<Written, Declined, NameRefused, CannotAsk, DocumentRefused, FileFailed>;
 
 struct WriteHooks {
   // Asked when the list holds more drawings than the grid has cells, with
@@ -91,12 +90,12 @@ struct WriteHooks {
   sys::FileSystem* Files = nullptr;
 };
 
-// Checks the name and the drawings, asks before leaving drawings out and
+// Checks the name (see RefuseIndexName), asks before leaving drawings out and
 // before replacing an existing index drawing, builds it and writes it
 // safely: the new file goes in place only once written whole, the old one
 // becomes the backup in the same step, and a failure leaves both as they
 // were. Errors of the document's own content (a grid without cells) raise
 // as they do in BuildIndexDrawing.
-WriteResult WriteIndex(const IndexSettings& settings, const WriteHooks& hooks);
+WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks);
 
 }  // namespace zorvik::index

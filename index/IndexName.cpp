@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "jww/ImageText.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 #include "text/ShiftJis.hpp"
@@ -10,11 +11,6 @@
 namespace zorvik::index {
 namespace {
 
-#ifdef _WIN32
-// The longest path the file functions of Windows take without the "\\?\"
-// prefix, without its terminating zero; the backup's path is as long.
-constexpr std::size_t kMaxPath = 259;
-#endif
 constexpr std::size_t kMaxComponent = 255;
 
 bool HasBadCharacter(std::string_view name) {
@@ -50,10 +46,16 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
+std::optional<std::string> ExactShiftJis(std::string_view utf8) {
+  auto sjis = text::Utf8ToSjis(utf8);
+  if (!sjis || text::SjisToUtf8(*sjis) != utf8) return std::nullopt;
+  return sjis;
+}
+
 std::string CharacterShiftJisLacks(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const std::string_view character = utf8.substr(i, Utf8Length(static_cast<unsigned char>(utf8[i])));
-    if (!text::Utf8ToSjis(character)) return std::string(character);
+    if (!ExactShiftJis(character)) return std::string(character);
     i += character.size();
   }
   return {};
@@ -66,12 +68,43 @@ NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& f
   // In the system's own units: UTF-16 on Windows, bytes of UTF-8 elsewhere.
   const std::filesystem::path file = sys::NativePath(std::string(name) + ".JWW");
   if (file.native().size() > kMaxComponent) return NameProblem::TooLong;
-#ifdef _WIN32
-  if (!folder.empty() && (folder / file).native().size() > kMaxPath) return NameProblem::TooLong;
-#else
-  (void)folder;  // the folder of a Windows path is known only on Windows
-#endif
+  // The backup's path is as long.
+  if (!folder.empty() && !sys::WithinPathLimit(folder / file)) return NameProblem::TooLong;
   return NameProblem::None;
+}
+
+}  // namespace zorvik::index
+
+namespace zorvik::index {
+
+std::optional<std::string> ReplacedDrawing(const IndexSettings& settings) {
+  const auto name = ExactShiftJis(settings.Name);
+  if (!name) return std::nullopt;
+  const std::string index = text::UpperCase(*name + ".JWW");
+  for (const std::string& drawing : settings.Drawings)
+    if (text::UpperCase(drawing) == index) return drawing;
+  return std::nullopt;
+}
+
+std::optional<NameRefusal> RefuseIndexName(const IndexSettings& settings) {
+  const auto name = ExactShiftJis(settings.Name);
+  if (!name) return NotShiftJis{CharacterShiftJisLacks(settings.Name)};
+  if (const NameProblem problem = CheckIndexName(*name, settings.Folder); problem != NameProblem::None) return problem;
+  if (auto drawing = ReplacedDrawing(settings)) return ReplacesDrawing{std::move(*drawing)};
+  return std::nullopt;
+}
+
+// A reader of image references takes the image's name up to the first comma
+// and a bound image by the "%temp%" before it; Jw_cad takes a text that
+// begins with "^@" for a command. A name starts with a whole character, and
+// neither "," nor "%" is ever the second byte of a Shift-JIS character, so
+// the bytes tell.
+DrawingNameProblem CheckDrawingName(std::string_view name) {
+  if (name.starts_with("^@")) return DrawingNameProblem::ControlText;
+  if (text::UpperCase(name.substr(0, jww::kBoundImageMark.size())) == text::UpperCase(jww::kBoundImageMark))
+    return DrawingNameProblem::BoundImage;
+  if (name.find(',') != std::string_view::npos) return DrawingNameProblem::Comma;
+  return DrawingNameProblem::None;
 }
 
 }  // namespace zorvik::index

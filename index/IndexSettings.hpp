@@ -4,30 +4,54 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "index/Paper.hpp"
 #include "jww/Document.hpp"
 
 namespace zorvik::index {
 
+// Where a cell's label (its drawing's file name) goes: at the top of the
+// cell, above the image, or at the bottom, below it.
 enum class LabelPosition { Above, Below };
+
+// One of a drawing's ten text types, numbered 1 to 10 as Jw_cad numbers
+// them; the document's TextTypes hold type n at entry n - 1.
+class TextTypeNumber {
+ public:
+  static constexpr std::int32_t kLast = 10;
+
+  constexpr TextTypeNumber() = default;  // text type 1
+  // Raises std::out_of_range for a number outside 1 to 10.
+  explicit TextTypeNumber(std::int32_t number) : number_(number) {
+    if (number < 1 || number > kLast)
+      throw std::out_of_range("text type " + std::to_string(number) + " is not one of 1 to 10");
+  }
+
+  constexpr std::int32_t Number() const { return number_; }
+  constexpr std::size_t Entry() const { return static_cast<std::size_t>(number_ - 1); }
+  bool operator==(const TextTypeNumber&) const = default;
+
+ private:
+  std::int32_t number_ = 1;
+};
 
 // The colours of the index drawing's pens and background.
 enum class Background { White, Black, DarkGreen };
 
 struct IndexSettings {
-  std::string Name = "INDEX";         // Shift-JIS, without ".JWW"
+  std::string Name = "INDEX";         // as typed (UTF-8), without ".JWW"; see RefuseIndexName
   std::filesystem::path Folder;       // of the drawings and of the index drawing
   std::vector<std::string> Drawings;  // Shift-JIS file names in cell order
-  // Position in the paper list, "A0横" (0) to "B6縦" (25); any other gives A1
-  // landscape (see PaperForIndex).
-  std::int32_t Paper = 0;
+  index::Paper Paper = Papers().front();
   std::int32_t Columns = 1;  // 1 to 20
   std::int32_t Rows = 1;     // 1 to 20
   LabelPosition Label = LabelPosition::Above;
-  std::int32_t TextType = 1;  // of the labels, 1 to 10
+  TextTypeNumber TextType;  // of the labels
   std::int32_t Version = jww::kVersion700;
   Background Scheme = Background::White;
   bool Embed = false;  // the drawings themselves in the cells, not image references

@@ -206,4 +206,18 @@ class InterruptsHeld {
   unsigned char saved_[256];  // the signal mask before, off Windows
 };
 
+// The part of a path as typed (UTF-8) up to and with its last separator ("\\",
+// "/" or a drive's ":" on Windows, "/" elsewhere): the folder as written;
+// empty for a bare name.
+std::string_view FolderPart(std::string_view path);
+// The folder as the system itself resolves it, absolute. On POSIX systems
+// ".." follows symbolic links, so only the resolved path names the same
+// folder; on Windows ".." is resolved on the text. Nothing when it cannot be
+// resolved.
+std::optional<fs::path> ResolvedFolder(const fs::path& folder);
+// True when the system's file functions take a path this long: on Windows
+// MAX_PATH less its terminating zero (the "\\?\" prefix is not used);
+// elsewhere any length.
+bool WithinPathLimit(const fs::path& path);
+
 }  // namespace zorvik::sys

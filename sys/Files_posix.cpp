@@ -235,4 +235,18 @@ void RemoveTemporaryFileOnInterrupt() {
   for (const int signal : kInterrupts) ::sigaction(signal, &action, nullptr);
 }
 
+std::string_view FolderPart(std::string_view path) {
+  const std::size_t cut = path.find_last_of('/');
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
+std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path resolved = fs::canonical(folder, ec);
+  if (ec) return std::nullopt;
+  return resolved;
+}
+
+bool WithinPathLimit(const fs::path&) { return true; }
+
 }  // namespace zorvik::sys

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <system_error>
 
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
@@ -299,5 +300,20 @@ InterruptsHeld::InterruptsHeld() : saved_{} { AcquireSRWLockExclusive(&creating)
 InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&creating); }
 
 void RemoveTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE); }
+
+std::string_view FolderPart(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
+std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path resolved = fs::absolute(folder, ec).lexically_normal();
+  if (ec) return std::nullopt;
+  return resolved;
+}
+
+// MAX_PATH less the terminating zero.
+bool WithinPathLimit(const fs::path& path) { return path.native().size() <= MAX_PATH - 1; }
 
 }  // namespace zorvik::sys

@@ -32,7 +32,7 @@ class Sketch {
     index::SetDefaultLineTypes(doc_);
     index::SetDefaultTextTypes(doc_);
     index::SetDefaultHeaderValues(doc_);
-    doc_.Header.PaperSize = index::PaperForIndex(8).Code;  // A4横
+    doc_.Header.PaperSize = index::PaperNamed("A4L")->Code;
     // Drawn at 1:100, as most plans are; coordinates stay sheet millimetres.
     for (auto& group : doc_.LayerGroups) group.Scale = 100.0;
   }

@@ -76,6 +76,22 @@ TEST_F(ListTest, NamesShiftJisCannotHoldAreLeftOutInOneMessage) {
   EXPECT_EQ(platform->Beeps(), 0);
 }
 
+// A name that would read as a command, a bound image or a field of the
+// image reference is left out, each with its reason.
+TEST_F(ListTest, NamesThatWouldChangeWhatTheCellSaysAreLeftOut) {
+  platform->ChooseFiles({dir.path() / "^@BMk.jww", dir.path() / "a.jww", dir.path() / "%temp%g.jww",
+                         dir.path() / "evil.bmp,100,50.jww"});
+  Control<ui::Button>("addButton").Click();
+  EXPECT_EQ(Items(), Names{"a.jww"});
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0],
+            "次のファイルは、名前がインデックスファイルの中で別の意味に読まれるため、一覧に追加しませんでした。\n"
+            "  ^@BMk.jww：名前が「^@」で始まるため、見出しが Jw_cad への命令として読まれます\n"
+            "  %temp%g.jww：名前が「%temp%」で始まるため、画像の参照が図面に埋め込まれた画像として読まれます\n"
+            "  evil.bmp,100,50.jww：名前の「,」が画像の参照の区切りとして読まれます\n"
+            "ファイル名を変更してから追加して下さい。");
+}
+
 TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
   Control<ui::Edit>("folderEdit").SetText(Folder("C:", "dw"));
   platform->CancelNextDialog();

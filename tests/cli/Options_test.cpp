@@ -27,11 +27,11 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
         "2.20", "--background", "green", "--yes", "--open", "a.jww"},
        With([](Options& o) {
          o.Name = "PLAN";
-         o.Paper = 19;
+         o.Paper = index::PaperAt(19);
          o.Columns = 4;
          o.Rows = 3;
          o.Label = index::LabelPosition::Below;
-         o.TextType = 10;
+         o.TextType = index::TextTypeNumber(10);
          o.Format = 220;
          o.Background = index::Background::DarkGreen;
          o.Yes = o.Open = true;
@@ -41,15 +41,15 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
        {"a.jww", "--grid=20X20", "b.jww", "--format=6.00", "--paper=a4l"}, With([](Options& o) {
          o.Columns = o.Rows = 20;
          o.Format = 600;
-         o.Paper = 8;
+         o.Paper = index::PaperAt(8);
          o.Drawings = {"a.jww", "b.jww"};
        })},
       {"Japanese items",
        {"--paper", "B6縦", "--label", "下", "--text-type", "文字種３", "--background", "黒色", "x.jww"},
        With([](Options& o) {
-         o.Paper = 25;
+         o.Paper = index::PaperAt(25);
          o.Label = index::LabelPosition::Below;
-         o.TextType = 3;
+         o.TextType = index::TextTypeNumber(3);
          o.Background = index::Background::Black;
          o.Drawings = {"x.jww"};
        })},
@@ -130,33 +130,13 @@ TEST(Options, RefusesWhatItCannotUseNamingTheOption) {
   }
 }
 
-TEST(Options, EveryPaperInBothSpellings) {
-  const char* sheets[] = {"A0", "A1", "A2", "A3", "A4", "A5", "B0", "B1", "B2", "B3", "B4", "B5", "B6"};
-  for (int i = 0; i < 13; ++i) {
-    const std::string sheet = sheets[i];
-    EXPECT_EQ(ParsePaper(sheet + "L"), 2 * i) << sheet;
-    EXPECT_EQ(ParsePaper(sheet + "横"), 2 * i) << sheet;
-    EXPECT_EQ(ParsePaper(sheet + "P"), 2 * i + 1) << sheet;
-    EXPECT_EQ(ParsePaper(sheet + "縦"), 2 * i + 1) << sheet;
-  }
-}
-
 TEST(Options, TextTypesInBothSpellings) {
   const char* items[] = {"文字種１", "文字種２", "文字種３", "文字種４", "文字種５",
                          "文字種６", "文字種７", "文字種８", "文字種９", "文字種10"};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(ParseTextType(items[i]), i + 1) << items[i];
-    EXPECT_EQ(ParseTextType(std::to_string(i + 1)), i + 1);
+    EXPECT_EQ(ParseTextType(items[i]), index::TextTypeNumber(i + 1)) << items[i];
+    EXPECT_EQ(ParseTextType(std::to_string(i + 1)), index::TextTypeNumber(i + 1));
   }
-}
-
-TEST(Options, ShiftJisOnlyWhenItNamesTheSameCharacters) {
-  EXPECT_EQ(ToShiftJis("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.jww"), "\x95\xBD\x96\xCA\x90\x7D.jww");  // 平面図.jww
-  EXPECT_EQ(ToShiftJis("\xE8\xA1\xA8"), "\x95\x5C");                                                // 表
-  EXPECT_FALSE(ToShiftJis("\xE3\x80\x9C"));      // wave dash: comes back as a full-width tilde
-  EXPECT_FALSE(ToShiftJis("\xF0\x9F\x98\x80"));  // an emoji
-  EXPECT_FALSE(ToShiftJis("caf\xC3\xA9"));       // é
-  EXPECT_FALSE(ToShiftJis("\xFF"));              // not UTF-8
 }
 
 TEST(Options, JwwNamesInAnyLetterCase) {

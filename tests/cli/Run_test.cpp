@@ -240,6 +240,9 @@ TEST(RunCli, UsageErrorsWriteNothing) {
       {"name too long", {"--name", std::string(252, 'n')}, {"a.jww"}, "too long for Windows"},
       {"name without Shift-JIS form", {"--name", "caf\xC3\xA9"}, {"a.jww"}, "cannot be written in Shift-JIS (\xC3\xA9 has"},
       {"drawing without Shift-JIS form", {}, {"a.jww", "caf\xC3\xA9.jww"}, "cannot be written in Shift-JIS"},
+      {"drawing named as a command", {}, {"a.jww", "^@BMk.jww"}, "^@BMk.jww' would change what its cell says (a label that begins with ^@"},
+      {"drawing named as a bound image", {}, {"%temp%g.jww"}, "(an image reference that begins with %temp%"},
+      {"drawing named with a comma", {}, {"a.jww", "evil.bmp,100,50.jww"}, "(a comma parts the fields"},
       {"bad grid", {"--grid", "21x1"}, {"a.jww"}, "--grid: '21x1'"},
       {"bad paper", {"--paper", "C4L"}, {"a.jww"}, "--paper: 'C4L'"},
       {"bad format", {"--format", "5.00"}, {"a.jww"}, "--format: '5.00'"},
@@ -253,7 +256,8 @@ TEST(RunCli, UsageErrorsWriteNothing) {
     SCOPED_TRACE(c.name);
     const Outcome o = RunIn(c.args,
                           [](const fs::path& dir, FakeHost&) {
-                            MakeDrawings(dir, {"notes.txt", "caf\xC3\xA9.jww"});
+                            MakeDrawings(dir, {"notes.txt", "caf\xC3\xA9.jww", "^@BMk.jww", "%temp%g.jww",
+                                               "evil.bmp,100,50.jww"});
                             fs::create_directory(dir / "sub");
                             MakeDrawings(dir / "sub", {"c.jww"});
                           },
@@ -262,7 +266,8 @@ TEST(RunCli, UsageErrorsWriteNothing) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.files, (std::vector<std::string>{"a.jww", "b.jww", "caf\xC3\xA9.jww", "notes.txt", "sub"}));
+    EXPECT_EQ(o.files, (std::vector<std::string>{"%temp%g.jww", "^@BMk.jww", "a.jww", "b.jww", "caf\xC3\xA9.jww",
+                                                 "evil.bmp,100,50.jww", "notes.txt", "sub"}));
   }
 }
 

@@ -12,7 +12,8 @@ namespace zorvik::index {
 namespace {
 
 const std::string kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
-constexpr std::int32_t kAbove = 0, kBelow = 1;
+constexpr LabelPosition kAbove = LabelPosition::Above, kBelow = LabelPosition::Below;
+const TextTypeNumber kType1(1), kType7(7);
 constexpr double kA4Width = 297.0, kA4Height = 210.0;
 
 jww::Document DocumentWithTextTypes() {
@@ -20,6 +21,13 @@ jww::Document DocumentWithTextTypes() {
   jww::SizeDocumentTables(doc);
   SetDefaultTextTypes(doc);
   return doc;
+}
+
+// The cells as the texts of the document, as an index drawing without
+// embedding holds them.
+void LayOut(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
+            LabelPosition label, TextTypeNumber labelType, const std::vector<std::string>& names) {
+  PutCells(doc, LayOutCells(doc, width, height, columns, rows, label, labelType, names));
 }
 
 struct Placed {
@@ -41,7 +49,7 @@ void ExpectPlaced(const jww::Document& doc, const std::vector<Placed>& expected)
 
 TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {"a.jww", "bb.jww", "c.jww"});
+  LayOut(doc, kA4Width, kA4Height, 2, 2, kAbove, kType1, {"a.jww", "bb.jww", "c.jww"});
 
   EXPECT_EQ(doc.Header.EntityCount, 6);
   EXPECT_EQ(doc.Texts.size(), 6u);
@@ -73,7 +81,7 @@ TEST(LayOutCells, FourCellsOnA4LabelsAbove) {
 
 TEST(LayOutCells, LabelsBelow) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, kA4Width, kA4Height, 2, 2, kBelow, 0, {"a.jww", "bb.jww", "c.jww", "d.jww"});
+  LayOut(doc, kA4Width, kA4Height, 2, 2, kBelow, kType1, {"a.jww", "bb.jww", "c.jww", "d.jww"});
   ExpectPlaced(doc, {
                         {-146.5, 2.0, -141.5, "a.jww"},
                         {-146.5, 6.0, -131.5, "^@BMa.jww,144.5"},
@@ -89,9 +97,9 @@ TEST(LayOutCells, LabelsBelow) {
 // Text type 7: 7.0 x 7.0, spacing 1.0, colour 4. The image references keep
 // their own size and colour 1 but make room for the label below them.
 TEST(LayOutCells, LabelTextTypeSevenAboveAndBelow) {
-  for (std::int32_t position : {kAbove, kBelow}) {
+  for (LabelPosition position : {kAbove, kBelow}) {
     jww::Document doc = DocumentWithTextTypes();
-    LayOutCells(doc, kA4Width, kA4Height, 2, 2, position, 6, {"a.jww"});
+    LayOut(doc, kA4Width, kA4Height, 2, 2, position, kType7, {"a.jww"});
     ASSERT_EQ(doc.Texts.size(), 2u);
     const jww::Text& label = doc.Texts[0];
     const jww::Text& image = doc.Texts[1];
@@ -117,7 +125,8 @@ TEST(LayOutCells, LabelTextTypeSevenAboveAndBelow) {
 TEST(LayOutCells, ImageAreasOfTheCells) {
   struct Row {
     const char* name;
-    std::int32_t columns, rows, position;
+    std::int32_t columns, rows;
+    LabelPosition position;
     std::size_t cell;
     Area area;
   };
@@ -131,10 +140,10 @@ TEST(LayOutCells, ImageAreasOfTheCells) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     jww::Document doc = DocumentWithTextTypes();
-    const std::vector<Area> areas =
-        LayOutCells(doc, kA4Width, kA4Height, r.columns, r.rows, r.position, 6, {"a", "b", "c", "d", "e"});
-    ASSERT_EQ(areas.size(), std::min<std::size_t>(5, static_cast<std::size_t>(r.columns * r.rows)));
-    const Area& a = areas.at(r.cell);
+    const std::vector<Cell> cells =
+        LayOutCells(doc, kA4Width, kA4Height, r.columns, r.rows, r.position, kType7, {"a", "b", "c", "d", "e"});
+    ASSERT_EQ(cells.size(), std::min<std::size_t>(5, static_cast<std::size_t>(r.columns * r.rows)));
+    const Area& a = cells.at(r.cell).ImageArea;
     EXPECT_EQ(a.Left, r.area.Left);
     EXPECT_EQ(a.Bottom, r.area.Bottom);
     EXPECT_EQ(a.Width, r.area.Width);
@@ -142,24 +151,10 @@ TEST(LayOutCells, ImageAreasOfTheCells) {
   }
 }
 
-// Text type 1 is always 2.0 x 2.0 with colour 1 in the index drawing, even
-// when the table held something else.
-TEST(LayOutCells, ResetsTextTypeOne) {
-  jww::Document doc = DocumentWithTextTypes();
-  doc.TextTypes[0] = {5.0, 6.0, 1.0, 7};
-  LayOutCells(doc, kA4Width, kA4Height, 1, 1, kAbove, 0, {"a.jww"});
-  EXPECT_EQ(doc.TextTypes[0].Width, 2.0);
-  EXPECT_EQ(doc.TextTypes[0].Height, 2.0);
-  EXPECT_EQ(doc.TextTypes[0].Spacing, 0.0);
-  EXPECT_EQ(doc.TextTypes[0].Color, 1);
-  EXPECT_EQ(doc.Texts[0].SizeY, 2.0);
-  EXPECT_EQ(doc.Texts[0].Attr.PenColor, 1);
-}
-
 TEST(LayOutCells, ShiftJisNameCountsBytes) {
   jww::Document doc = DocumentWithTextTypes();
   const std::string name = "\x95\x5C\x8E\xA6.jww";  // 表示.jww: 8 bytes
-  LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {name});
+  LayOut(doc, kA4Width, kA4Height, 2, 2, kAbove, kType1, {name});
   EXPECT_EQ(doc.Texts[0].EndX, doc.Texts[0].StartX + 8.0);
   EXPECT_EQ(doc.Texts[1].Text, "^@BM" + name + ",144.5");
   EXPECT_EQ(doc.Texts[1].EndX, doc.Texts[1].StartX + 18.0);
@@ -167,7 +162,7 @@ TEST(LayOutCells, ShiftJisNameCountsBytes) {
 
 TEST(LayOutCells, ItemsBeyondTheGridAreLeftOut) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, kA4Width, kA4Height, 1, 3, kAbove, 0, {"a.jww", "b.jww", "c.jww", "d.jww"});
+  LayOut(doc, kA4Width, kA4Height, 1, 3, kAbove, kType1, {"a.jww", "b.jww", "c.jww", "d.jww"});
   EXPECT_EQ(doc.Header.EntityCount, 6);
   ASSERT_EQ(doc.Texts.size(), 6u);
   EXPECT_EQ(doc.EntityList.size(), 6u);
@@ -181,7 +176,7 @@ TEST(LayOutCells, ItemsBeyondTheGridAreLeftOut) {
 TEST(LayOutCells, EmptyListMakesNoEntities) {
   jww::Document doc = DocumentWithTextTypes();
   doc.Header.EntityCount = 4;
-  LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 0, {});
+  LayOut(doc, kA4Width, kA4Height, 2, 2, kAbove, kType1, {});
   EXPECT_EQ(doc.Header.EntityCount, 0);
   EXPECT_TRUE(doc.EntityList.empty());
   EXPECT_TRUE(doc.Texts.empty());
@@ -191,7 +186,7 @@ TEST(LayOutCells, EmptyListMakesNoEntities) {
 // comes back to the left edge for the next row.
 TEST(LayOutCells, CursorWrapsAfterTheLastColumn) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, kA4Width, kA4Height, 4, 2, kAbove, 0, std::vector<std::string>(5, "x"));
+  LayOut(doc, kA4Width, kA4Height, 4, 2, kAbove, kType1, std::vector<std::string>(5, "x"));
   ASSERT_EQ(doc.Texts.size(), 10u);
   const double startX[] = {-146.5, -72.25, 2.0, 76.25, -146.5};
   const double startY[] = {101.0, 101.0, 101.0, 101.0, -4.0};
@@ -204,9 +199,11 @@ TEST(LayOutCells, CursorWrapsAfterTheLastColumn) {
 
 TEST(LayOutCells, RefusesAGridWithoutCellsAndAnUnknownTextType) {
   jww::Document doc = DocumentWithTextTypes();
-  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 0, 2, kAbove, 0, {"a.jww"}), std::invalid_argument);
-  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 0, kAbove, 0, {"a.jww"}), std::invalid_argument);
-  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 2, kAbove, 10, {"a.jww"}), std::out_of_range);
+  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 0, 2, kAbove, kType1, {"a.jww"}), std::invalid_argument);
+  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 0, kAbove, kType1, {"a.jww"}), std::invalid_argument);
+  EXPECT_THROW(TextTypeNumber(0), std::out_of_range);
+  EXPECT_THROW(TextTypeNumber(11), std::out_of_range);
+  EXPECT_EQ(TextTypeNumber(10).Entry(), 9u);
 }
 
 // The width is cut, not rounded, after the product is formed in extended
@@ -238,17 +235,17 @@ TEST(ImageWidthText, CutToFourDecimals) {
 // one step below -63.
 TEST(LayOutCells, CoordinatesRoundedOnlyWhenStored) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, 728.0, 514.0, 1, 3, kAbove, 0, {"a", "b", "c"});
+  LayOut(doc, 728.0, 514.0, 1, 3, kAbove, kType1, {"a", "b", "c"});
   EXPECT_EQ(doc.Texts[5].StartY, std::nextafter(-255.0, -1000.0));
 
-  LayOutCells(doc, 210.0, 148.0, 1, 3, kBelow, 6, {"a", "b", "c"});
+  LayOut(doc, 210.0, 148.0, 1, 3, kBelow, kType7, {"a", "b", "c"});
   EXPECT_EQ(doc.Texts[4].StartY, -72.0);
   EXPECT_EQ(doc.Texts[5].StartY, std::nextafter(-63.0, -1000.0));
 }
 
 TEST(LayOutCells, FiveColumnsOnA4UseTheCutWidth) {
   jww::Document doc = DocumentWithTextTypes();
-  LayOutCells(doc, kA4Width, kA4Height, 5, 1, kAbove, 0, {"a.jww"});
+  LayOut(doc, kA4Width, kA4Height, 5, 1, kAbove, kType1, {"a.jww"});
   EXPECT_EQ(doc.Texts[1].Text, "^@BMa.jww,55.3999");
 }
 
@@ -265,13 +262,13 @@ void SetControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(wo
 // control word is given back as it was.
 TEST(LayOutCells, TheSameBytesAfterTheX87PrecisionWasLowered) {
   jww::Document extended = DocumentWithTextTypes();
-  LayOutCells(extended, 728.0, 514.0, 5, 3, kAbove, 0, {"a", "b", "c", "d", "e", "f", "g"});
+  LayOut(extended, 728.0, 514.0, 5, 3, kAbove, kType1, {"a", "b", "c", "d", "e", "f", "g"});
 
   const std::uint16_t saved = ControlWord();
   const std::uint16_t double53 = static_cast<std::uint16_t>((saved & ~0x0300) | 0x0200);
   SetControlWord(double53);
   jww::Document lowered = DocumentWithTextTypes();
-  LayOutCells(lowered, 728.0, 514.0, 5, 3, kAbove, 0, {"a", "b", "c", "d", "e", "f", "g"});
+  LayOut(lowered, 728.0, 514.0, 5, 3, kAbove, kType1, {"a", "b", "c", "d", "e", "f", "g"});
   const std::string width5 = ImageWidthText(297.0 / 5);
   const std::string width20 = ImageWidthText(297.0 / 20);
   const std::uint16_t after = ControlWord();

@@ -23,9 +23,10 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
   SetDefaultTextTypes(doc);
   SetDefaultHeaderValues(doc);
   doc.Header.Signature = "JwwData.";
-  const Paper paper = PaperForIndex(8);
+  const Paper& paper = PaperAt(8);
   doc.Header.PaperSize = paper.Code;
-  LayOutCells(doc, paper.Width, paper.Height, 2, 2, 0, 0, {"a.jww", "bb.jww", "c.jww"});
+  PutCells(doc, LayOutCells(doc, paper.Width, paper.Height, 2, 2, LabelPosition::Above, TextTypeNumber(1),
+                            {"a.jww", "bb.jww", "c.jww"}));
 
   test::TempDir dir;
   std::string error;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FaultyFiles.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 
@@ -19,7 +20,7 @@ IndexSettings SettingsIn(const test::TempDir& dir, Names drawings) {
   IndexSettings settings;
   settings.Folder = dir.path();
   settings.Drawings = std::move(drawings);
-  settings.Paper = 8;  // A4 landscape
+  settings.Paper = *PaperNamed("A4L");
   settings.Columns = 2;
   settings.Rows = 2;
   return settings;
@@ -60,16 +61,25 @@ TEST(SameFolder, TheSameFolderByAnotherWay) {
   EXPECT_FALSE(SameFolder(dir.path() / "a", dir.path() / "missing"));
 }
 
+// The case an outcome holds, failing the test when it holds another.
+template <class Case>
+Case As(WriteOutcome outcome) {
+  Case* c = std::get_if<Case>(&outcome);
+  if (!c) throw std::runtime_error("the outcome is case " + std::to_string(outcome.index()));
+  return std::move(*c);
+}
+
 TEST(WriteIndex, WritesAndReportsTheLeftOut) {
   test::TempDir dir;
   IndexSettings settings = SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww", "e.jww"});
-  const WriteResult result = WriteIndex(settings, {});
-  ASSERT_EQ(result.Result, Outcome::Written);
-  EXPECT_EQ(result.Cause, Failure::None);
-  EXPECT_EQ(result.Path, dir.path() / "INDEX.JWW");
-  EXPECT_EQ(result.LeftOut, Names{"e.jww"});
-  EXPECT_EQ(result.Document.Texts.size(), 8u);
-  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(result.Path));
+  const WriteOutcome outcome = WriteIndex(settings, {});
+  const Written written = As<Written>(outcome);
+  EXPECT_EQ(written.Path, dir.path() / "INDEX.JWW");
+  EXPECT_EQ(written.LeftOut, Names{"e.jww"});
+  EXPECT_EQ(written.Document.Texts.size(), 8u);
+  EXPECT_EQ(written.Build.Sheet.Width, 297.0);
+  EXPECT_EQ(written.Build.Sheet.Bottom, -105.0);
+  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(written.Path));
   EXPECT_EQ(read.version, 700);
   EXPECT_EQ(read.entities.size(), 8u);
 }
@@ -82,23 +92,20 @@ TEST(WriteIndex, AnExistingIndexIsReplacedOnlyOnYes) {
   int asked = 0;
   WriteHooks no;
   no.ConfirmReplace = [&] { return ++asked, false; };
-  EXPECT_EQ(WriteIndex(settings, no).Result, Outcome::Declined);
-  EXPECT_EQ(WriteIndex(settings, {}).Result, Outcome::Declined) << "nobody to ask: No";
+  EXPECT_EQ(As<Declined>(WriteIndex(settings, no)).Answered, Question::Replace);
+  EXPECT_EQ(As<Declined>(WriteIndex(settings, {})).Answered, Question::Replace) << "nobody to ask: No";
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.JWW"), "old");
   EXPECT_FALSE(fs::exists(dir.path() / "INDEX.BAK"));
 
   WriteHooks yes;
   yes.ConfirmReplace = [&] { return ++asked, true; };
-  EXPECT_EQ(WriteIndex(settings, yes).Result, Outcome::Written);
+  As<Written>(WriteIndex(settings, yes));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.BAK"), "old");
 
   WriteHooks broken;
   broken.ConfirmReplace = []() -> bool { throw std::runtime_error("no terminal"); };
-  const WriteResult failed = WriteIndex(settings, broken);
-  EXPECT_EQ(failed.Result, Outcome::Failed);
-  EXPECT_EQ(failed.Cause, Failure::CannotAsk);
-  EXPECT_EQ(failed.Reason, "no terminal");
+  EXPECT_EQ(As<CannotAsk>(WriteIndex(settings, broken)).Reason, "no terminal");
 }
 
 // Left-out drawings are asked about before anything else is asked or
@@ -113,24 +120,19 @@ TEST(WriteIndex, LeavesDrawingsOutOnlyOnYes) {
   WriteHooks hooks;
   hooks.ConfirmReplace = [&] { return ++replaceAsked, true; };
   hooks.ConfirmLeaveOut = [&](const Names& names) { return leftOut.push_back(names), false; };
-  WriteResult result = WriteIndex(settings, hooks);
-  EXPECT_EQ(result.Result, Outcome::Declined);
-  EXPECT_EQ(result.Declined, Question::LeaveOut);
+  EXPECT_EQ(As<Declined>(WriteIndex(settings, hooks)).Answered, Question::LeaveOut);
   EXPECT_EQ(leftOut, std::vector<Names>{(Names{"e.jww", "f.jww"})});
   EXPECT_EQ(replaceAsked, 0);
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.JWW"), "old");
 
   hooks.ConfirmLeaveOut = [&](const Names& names) { return leftOut.push_back(names), true; };
-  result = WriteIndex(settings, hooks);
-  EXPECT_EQ(result.Result, Outcome::Written);
-  EXPECT_EQ(result.LeftOut, (Names{"e.jww", "f.jww"}));
+  EXPECT_EQ(As<Written>(WriteIndex(settings, hooks)).LeftOut, (Names{"e.jww", "f.jww"}));
   EXPECT_EQ(replaceAsked, 1);
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.BAK"), "old");
 
   // As many drawings as cells: nothing to ask.
   leftOut.clear();
-  result = WriteIndex(SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww"}), hooks);
-  EXPECT_EQ(result.Result, Outcome::Written);
+  As<Written>(WriteIndex(SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww"}), hooks));
   EXPECT_TRUE(leftOut.empty());
 }
 
@@ -138,8 +140,7 @@ TEST(WriteIndex, LeavesDrawingsOutOnlyOnYes) {
 // so only for files that existed.
 TEST(WriteIndex, ReportsTheEarlierFilesAFailureLeaves) {
   test::TempDir dir;
-  IndexSettings settings = SettingsIn(dir, {"a.jww"});
-  settings.Version = 500;  // refused by the writer, after the files are looked at
+  const IndexSettings settings = SettingsIn(dir, {"a.jww"});
   struct Case {
     bool index, backup;
   };
@@ -149,12 +150,14 @@ TEST(WriteIndex, ReportsTheEarlierFilesAFailureLeaves) {
     fs::remove(dir.path() / "INDEX.BAK");
     if (c.index) test::WriteFileBytes(dir.path() / "INDEX.JWW", "old");
     if (c.backup) test::WriteFileBytes(dir.path() / "INDEX.BAK", "older");
+    test::FaultyFiles full(test::FaultyFiles::Fault::Write);
     WriteHooks yes;
     yes.ConfirmReplace = [] { return true; };
-    const WriteResult result = WriteIndex(settings, yes);
-    EXPECT_EQ(result.Cause, Failure::DocumentRefused);
-    EXPECT_EQ(result.HadIndex, c.index);
-    EXPECT_EQ(result.HadBackup, c.backup);
+    yes.Files = &full;
+    const FileFailed failed = As<FileFailed>(WriteIndex(settings, yes));
+    EXPECT_EQ(failed.Error.step, sys::FileError::Step::Write);
+    EXPECT_EQ(failed.HadIndex, c.index);
+    EXPECT_EQ(failed.HadBackup, c.backup);
   }
 }
 
@@ -165,10 +168,8 @@ TEST(WriteIndex, RefusesToReplaceAListedDrawing) {
   settings.Name = "PLAN";
   WriteHooks yes;
   yes.ConfirmReplace = [] { return true; };
-  const WriteResult result = WriteIndex(settings, yes);
-  EXPECT_EQ(result.Result, Outcome::Failed);
-  EXPECT_EQ(result.Cause, Failure::ReplacesDrawing);
-  EXPECT_EQ(result.Drawing, "plan.jww");
+  const NameRefused refused = As<NameRefused>(WriteIndex(settings, yes));
+  EXPECT_EQ(std::get<ReplacesDrawing>(refused.Why).Drawing, "plan.jww");
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "plan.jww"), "the drawing");
   EXPECT_FALSE(fs::exists(dir.path() / "PLAN.BAK"));
 }
@@ -177,22 +178,21 @@ TEST(WriteIndex, FailuresBeforeAndWhileWriting) {
   test::TempDir dir;
   IndexSettings settings = SettingsIn(dir, {"a.jww"});
   settings.Name = "a:b";
-  WriteResult result = WriteIndex(settings, {});
-  EXPECT_EQ(result.Cause, Failure::NameRefused);
-  EXPECT_EQ(result.Name, NameProblem::BadCharacter);
+  EXPECT_EQ(std::get<NameProblem>(As<NameRefused>(WriteIndex(settings, {})).Why), NameProblem::BadCharacter);
+  settings.Name = "索引\xF0\x9F\x8F\xA0";  // 索引🏠
+  EXPECT_EQ(std::get<NotShiftJis>(As<NameRefused>(WriteIndex(settings, {})).Why).Character, "\xF0\x9F\x8F\xA0");
+  settings.Name = "\xE3\x80\x80";  // a full-width blank
+  EXPECT_EQ(std::get<NameProblem>(As<NameRefused>(WriteIndex(settings, {})).Why), NameProblem::Blank);
 
   settings.Name = "INDEX";
   settings.Version = 500;  // no such version
-  result = WriteIndex(settings, {});
-  EXPECT_EQ(result.Cause, Failure::DocumentRefused);
-  EXPECT_FALSE(result.Reason.empty());
+  const DocumentRefused refused = As<DocumentRefused>(WriteIndex(settings, {}));
+  EXPECT_FALSE(refused.Reason.empty());
+  EXPECT_EQ(refused.Path, dir.path() / "INDEX.JWW");
 
   settings.Version = jww::kVersion700;
   settings.Folder = dir.path() / "missing";
-  result = WriteIndex(settings, {});
-  EXPECT_EQ(result.Result, Outcome::Failed);
-  ASSERT_EQ(result.Cause, Failure::File);
-  EXPECT_EQ(result.File->step, sys::FileError::Step::Create);
+  EXPECT_EQ(As<FileFailed>(WriteIndex(settings, {})).Error.step, sys::FileError::Step::Create);
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

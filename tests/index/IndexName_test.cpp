@@ -70,8 +70,44 @@ TEST(CharacterShiftJisLacks, TheFirstCharacterWithoutAShiftJisForm) {
       {"한국", "한"},       // the first of two
       {"𠮷田邸", "𠮷"},    // four bytes in UTF-8, outside Shift-JIS
       {"a€b", "€"},         // three bytes, not in Shift-JIS
+      {"a\xE3\x80\x9C", "\xE3\x80\x9C"},  // a wave dash: its Shift-JIS form reads back as a full-width tilde
   };
   for (const auto& c : cases) EXPECT_EQ(CharacterShiftJisLacks(c.name), c.character) << c.name;
+}
+
+TEST(ExactShiftJis, OnlyWhenItNamesTheSameCharacters) {
+  EXPECT_EQ(ExactShiftJis("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.jww"), "\x95\xBD\x96\xCA\x90\x7D.jww");  // 平面図.jww
+  EXPECT_EQ(ExactShiftJis("\xE8\xA1\xA8"), "\x95\x5C");                                                // 表
+  EXPECT_FALSE(ExactShiftJis("\xE3\x80\x9C"));      // wave dash: comes back as a full-width tilde
+  EXPECT_FALSE(ExactShiftJis("\xF0\x9F\x98\x80"));  // an emoji
+  EXPECT_FALSE(ExactShiftJis("caf\xC3\xA9"));       // é
+  EXPECT_FALSE(ExactShiftJis("\xFF"));              // not UTF-8
+}
+
+// A drawing's name becomes its cell's label and the image reference
+// "^@BM" + name + "," + width: nothing in it may read as a command, a bound
+// image or a field of the reference.
+TEST(CheckDrawingName, NamesThatWouldChangeWhatTheCellSays) {
+  const struct {
+    std::string name;
+    DrawingNameProblem problem;
+  } cases[] = {
+      {"plan.jww", DrawingNameProblem::None},
+      {"a^@b.jww", DrawingNameProblem::None},
+      {"x%temp%.jww", DrawingNameProblem::None},
+      {Sjis("タ@.jww"), DrawingNameProblem::None},  // 0x83 0x5E: "^" as the second byte of a character
+      {Sjis("　^@.jww"), DrawingNameProblem::None},  // 0x81 0x40: "@" as the second byte
+      {"^@BMk.jww", DrawingNameProblem::ControlText},
+      {"^@.jww", DrawingNameProblem::ControlText},
+      {"%temp%g.jww", DrawingNameProblem::BoundImage},
+      {"%TEMP%g.jww", DrawingNameProblem::BoundImage},
+      {"%temp%", DrawingNameProblem::BoundImage},
+      {"a,1.jww", DrawingNameProblem::Comma},
+      {"^@BMevil.bmp,100,50.jww", DrawingNameProblem::ControlText},
+      {"evil.bmp,100,50.jww", DrawingNameProblem::Comma},
+      {Sjis("図面,2.jww"), DrawingNameProblem::Comma},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckDrawingName(c.name), c.problem) << c.name;
 }
 
 #ifdef _WIN32

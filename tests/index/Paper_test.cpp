@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
-#include "index/Generation.hpp"
+#include "index/Paper.hpp"
 
 namespace zorvik::index {
 namespace {
 
-TEST(PaperForIndex, EveryRowOfThePaperList) {
+TEST(PaperAt, EveryRowOfThePaperList) {
   struct Row {
     const char* item;
     double width, height;
@@ -26,20 +27,35 @@ TEST(PaperForIndex, EveryRowOfThePaperList) {
   };
   ASSERT_EQ(std::size(rows), 26u);
   for (std::int32_t i = 0; i < 26; ++i) {
-    const Paper paper = PaperForIndex(i);
+    const Paper& paper = PaperAt(i);
     EXPECT_EQ(paper.Width, rows[i].width) << i << " " << rows[i].item;
     EXPECT_EQ(paper.Height, rows[i].height) << i << " " << rows[i].item;
     EXPECT_EQ(paper.Code, rows[i].code) << i << " " << rows[i].item;
   }
 }
 
-TEST(PaperForIndex, NoSelectionOrPastTheEndGivesA1Landscape) {
+TEST(PaperAt, NoSelectionOrPastTheEndGivesA1Landscape) {
   for (std::int32_t index : {-1, std::numeric_limits<std::int32_t>::min(), 26, 1000}) {
-    const Paper paper = PaperForIndex(index);
+    const Paper& paper = PaperAt(index);
     EXPECT_EQ(paper.Width, 841.0) << index;
     EXPECT_EQ(paper.Height, 594.0) << index;
     EXPECT_EQ(paper.Code, 1) << index;
   }
+}
+
+// zorvik-cli's names in either letter case and the window's items, in the
+// order of the list; nothing else names a paper.
+TEST(PaperNamed, EveryPaperInBothSpellings) {
+  const char* sheets[] = {"A0", "A1", "A2", "A3", "A4", "A5", "B0", "B1", "B2", "B3", "B4", "B5", "B6"};
+  for (std::int32_t i = 0; i < 13; ++i) {
+    const std::string sheet = sheets[i];
+    SCOPED_TRACE(sheet);
+    for (const std::string& name : {sheet + "L", sheet + "l", sheet + "横"}) EXPECT_EQ(PaperNamed(name), PaperAt(2 * i)) << name;
+    for (const std::string& name : {sheet + "P", sheet + "p", sheet + "縦"}) EXPECT_EQ(PaperNamed(name), PaperAt(2 * i + 1)) << name;
+    EXPECT_EQ(PositionOf(PaperAt(2 * i + 1)), 2 * i + 1);
+  }
+  for (const char* name : {"A6L", "A4", "A4LL", "a4横L", "", "A4æ¨"}) EXPECT_EQ(PaperNamed(name), std::nullopt) << name;
+  EXPECT_EQ(PositionOf(Paper{"C4L", "C4横", 324, 229, 4}), -1);
 }
 
 }  // namespace
