@@ -214,12 +214,14 @@ bool Finite(const jww::BlockInsert& b) { return AllFinite({b.X, b.Y, b.ScaleX, b
 std::optional<jww::Line> CutLine(const jww::Line& line, const Area& sheet) {
   if (!Finite(line)) return std::nullopt;
   const Vec a{line.StartX, line.StartY}, b{line.EndX, line.EndY};
-  // Liang-Barsky, each end's parameter measured from that end: how far along
-  // the line the edges it lies beyond reach. Both distances are short from
-  // the end they are measured from, so far-away ends round nothing away.
+  // Liang-Barsky with each end's parameter measured from that end: t, how
+  // far along the line the edge it lies beyond is met, and u = 1 - t, found
+  // from the other end. Whichever of the two is the smaller is exact enough
+  // to compare, so far-away ends round nothing away.
   struct Entry {
-    double t = 0;
+    double t = 0, u = 1;
     std::optional<Edge> edge;
+    bool Before(const Entry& other) const { return t < 0.5 || other.t < 0.5 ? t < other.t : u > other.u; }
   } fromA, fromB;
   const struct {
     double a, b;  // how far each end lies beyond the edge
@@ -231,15 +233,18 @@ std::optional<jww::Line> CutLine(const jww::Line& line, const Area& sheet) {
   for (const auto& side : sides) {
     if (side.a > 0 && side.b > 0) return std::nullopt;
     // Halves keep the sums finite.
-    if (side.a > 0) {
-      const double t = side.a * 0.5 / (side.a * 0.5 - side.b * 0.5);
-      if (t > fromA.t) fromA = {t, side.edge};
-    } else if (side.b > 0) {
-      const double t = side.b * 0.5 / (side.b * 0.5 - side.a * 0.5);
-      if (t > fromB.t) fromB = {t, side.edge};
-    }
+    const double beyond = side.a > 0 ? side.a * 0.5 : side.b * 0.5, within = side.a > 0 ? -side.b * 0.5 : -side.a * 0.5;
+    if (!(beyond > 0)) continue;
+    const Entry entry{beyond / (beyond + within), within / (beyond + within), side.edge};
+    Entry& end = side.a > 0 ? fromA : fromB;
+    if (end.Before(entry)) end = entry;
   }
-  if (fromA.t + fromB.t > 1) return std::nullopt;
+  // The line meets the sheet when the two cuts do not pass each other.
+  const bool meets = fromA.t < 0.5 && fromB.t < 0.5   ? true
+                     : fromA.t >= 0.5 && fromB.t >= 0.5 ? fromA.t == 0.5 && fromB.t == 0.5
+                     : fromA.t >= 0.5                   ? fromA.u >= fromB.t
+                                                        : fromB.u >= fromA.t;
+  if (!meets) return std::nullopt;
   jww::Line cut = line;
   if (fromA.edge) {
     const Vec p = PointOnEdge(a, b, *fromA.edge, sheet);

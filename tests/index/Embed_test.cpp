@@ -80,11 +80,12 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   settings.Drawings = {"a.jww", "b.jww"};
   settings.Columns = 2;
   settings.Embed = true;
-  const WriteResult result = WriteIndex(settings, {});
-  ASSERT_EQ(result.Result, Outcome::Written) << result.Reason;
-  ASSERT_TRUE(result.NotEmbedded.empty()) << result.NotEmbedded[0].Cause;
+  const WriteOutcome outcome = WriteIndex(settings, {});
+  const auto* written = std::get_if<Written>(&outcome);
+  ASSERT_NE(written, nullptr);
+  ASSERT_TRUE(written->Build.NotEmbedded.empty()) << written->Build.NotEmbedded[0].Cause;
 
-  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(result.Path));
+  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(written->Path));
   std::map<std::int32_t, std::string> names;
   for (const test::ReadBlockDef& def : index.blockDefs) names[def.Number] = def.Name;
   const auto inserted = [&](const char* name) {
