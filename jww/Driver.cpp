@@ -1,6 +1,5 @@
 // The file writer driver: validation, then header and body into a file that
 // takes the target's place only when it is complete.
-#include <algorithm>
 #include <string>
 
 #include "jww/Writer.hpp"
@@ -44,8 +43,8 @@ void CheckEntityList(const EntityArrays& a, std::int32_t count, const std::strin
 }  // namespace
 
 void ValidateDocument(const Document& doc, std::int32_t version) {
-  if (std::find(kVersions.begin(), kVersions.end(), version) == kVersions.end())
-    Refuse("format version " + std::to_string(version) + " is not one of 220 to 700");
+  if (!IsWrittenVersion(version))
+    Refuse("format version " + std::to_string(version) + " is not one of " + VersionNumbers());
   // From 600 on the display-only value goes out with its tens added: a sum
   // beyond 32 bits is refused here, not half-way through the header.
   AdjustedPrintHideDisplayOnly(version, doc.Header.PrintHideDisplayOnly, doc.Header.PrintHideDisplayOnlyTens);

@@ -247,6 +247,18 @@ TEST(WriteJwwFile, RefusedDocumentCreatesNothing) {
   EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
 }
 
+TEST(WriteJwwFile, ANumberBetweenVersionsIsRefused) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  for (const std::int32_t version : {0, 221, 410, 701}) {
+    std::string error;
+    EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", version, &error));
+    EXPECT_EQ(error, "format version " + std::to_string(version) +
+                         " is not one of 220, 223, 225, 230, 300, 351, 420, 600 and 700");
+  }
+  EXPECT_TRUE(FolderContent(dir).empty());
+}
+
 TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
   test::TempDir dir;
   fs::create_directory(dir.path() / "X.JWW");
