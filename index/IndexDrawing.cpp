@@ -50,7 +50,7 @@ std::optional<std::string> ReplacedDrawing(const IndexSettings& settings) {
 }
 
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
-  jww::ClearDocument(doc);
+  jww::ResetDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
   SetDefaultColors(doc, ColourScheme(settings.Scheme));

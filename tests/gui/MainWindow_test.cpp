@@ -645,7 +645,7 @@ TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
   TempDir drawings;
   for (const char* name : {"a.jww", "bb.jww", "loop.jww"}) {
     jww::Document doc;
-    jww::ClearDocument(doc);
+    jww::ResetDocument(doc);
     jww::SizeDocumentTables(doc);
     doc.Header.Signature = "JwwData.";
     doc.Header.PaperSize = 4;
