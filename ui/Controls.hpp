@@ -4,8 +4,9 @@
 // item indexes and small option records, and a Platform that creates them
 // and carries every effect outside the window (question box, error box,
 // beep, shell open, file system). Two back ends implement it: win32/ with
-// real Windows controls, memory/ with state in memory and hooks for tests
-// and for the command-line tool. Positions and sizes are pixels.
+// real Windows controls, memory/ with state in memory and hooks for the unit
+// tests. zorvik-cli builds no window and uses neither. Positions and sizes
+// are pixels.
 #pragma once
 
 #include <filesystem>
@@ -202,7 +203,6 @@ class Platform {
   // exist yet (%APPDATA%\Zorvik on Windows); empty when the system has none.
   virtual std::filesystem::path UserSettingsFolder() = 0;
 
-  virtual bool FileExists(const std::filesystem::path& path) = 0;
   // The file-system steps of writing a file in place of another.
   virtual sys::FileSystem& Files() = 0;
 

@@ -600,7 +600,6 @@ std::filesystem::path Win32Platform::UserSettingsFolder() {
   return folder;
 }
 
-bool Win32Platform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }
 sys::FileSystem& Win32Platform::Files() { return sys::TheFileSystem(); }
 
 }  // namespace zorvik::ui
