@@ -244,7 +244,7 @@ class MemoryPlatform : public Platform {
   void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
 
-  // What the program did.
+  // What the program did; questions and errors in UTF-8, as the boxes take them.
   int Beeps() const { return beeps_; }
   const std::vector<std::string>& Questions() const { return questions_; }
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
