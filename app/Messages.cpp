@@ -1,19 +1,19 @@
 // The texts of the window's messages, each naming what failed, the file, the
-// reason and what to do. The messages are put together in UTF-8 for the
-// error box, since a path or the system's reason may hold characters
-// Shift-JIS has not; the question box takes Shift-JIS.
+// reason and what to do. The messages and questions are put together in
+// UTF-8, since a path or the system's reason may hold characters Shift-JIS
+// has not; the names of drawings, held in Shift-JIS, are converted.
 #include "app/Messages.hpp"
 
 #include <initializer_list>
 #include <variant>
 
 #include "sys/Files.hpp"
-#include "text/ShiftJisText.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::app {
 namespace {
 
+constexpr std::string_view kOverwriteQuestion = "指定したファイルが既に存在します。上書きしてもよろしいですか？";
 constexpr std::string_view kFileLabel = "ファイル：";
 constexpr std::string_view kReasonLabel = "理由：";
 constexpr std::string_view kNameBadCharacters = "インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）が含まれています。";
@@ -80,20 +80,13 @@ std::string Fill(std::string_view utf8, std::initializer_list<std::string> value
   return out;
 }
 
-// A question's text in Shift-JIS, as the question box takes it; a character
-// Shift-JIS has not (in a folder's name) shows as "?".
-std::string QuestionText(std::string_view utf8) {
-  std::size_t replaced = 0;
-  return text::Utf16ToSjis(text::Utf8ToUtf16(utf8), &replaced);
-}
-
 std::string FileLine(const std::filesystem::path& file) { return Text(kFileLabel) + sys::Utf8Path(file) + "\n"; }
 
 std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + std::string(reason) + "\n"; }
 
 }  // namespace
 
-std::string_view OverwriteQuestion() { return text::Sjis<"指定したファイルが既に存在します。上書きしてもよろしいですか？">(); }
+std::string OverwriteQuestion() { return Text(kOverwriteQuestion); }
 
 std::string NameRefusedMessage(const index::NameRefusal& refusal) {
   if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
@@ -181,12 +174,12 @@ std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const 
   for (std::size_t i = 0; i < leftOut.size() && i < kNamesShown; ++i)
     question += "  " + text::SjisToUtf8(leftOut[i]) + "\n";
   if (leftOut.size() > kNamesShown) question += Fill("  …（ほか {} 個）\n", {std::to_string(leftOut.size() - kNamesShown)});
-  return QuestionText(question + Text(kLeaveOutAsk));
+  return question + Text(kLeaveOutAsk);
 }
 
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added) {
-  return QuestionText(Fill(kOtherFolderQuestion, {sys::Utf8Path(listed), sys::Utf8Path(added)}) +
-                      Text(kOtherFolderWhy) + Text(kOtherFolderAsk));
+  return Fill(kOtherFolderQuestion, {sys::Utf8Path(listed), sys::Utf8Path(added)}) + Text(kOtherFolderWhy) +
+         Text(kOtherFolderAsk);
 }
 
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {

@@ -1,5 +1,5 @@
-// The window's messages in one place: Japanese, in UTF-8 for the error box
-// (the question in Shift-JIS, as the question box takes it).
+// The window's messages in one place: Japanese, in UTF-8 as the error and
+// question boxes take them.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ class FileError;
 
 namespace zorvik::app {
 
-// The question before an existing index drawing is replaced, Shift-JIS.
-std::string_view OverwriteQuestion();
+// The question before an existing index drawing is replaced.
+std::string OverwriteQuestion();
 // Why the index drawing's name is refused; empty for a blank name, which is
 // refused with a beep alone.
 std::string NameRefusedMessage(const index::NameRefusal& refusal);
@@ -36,8 +36,8 @@ struct EarlierFiles {
 std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier);
 // A document the writer refused; reason is the writer's (UTF-8).
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
-// Questions, Shift-JIS: more drawings than cells (the first left-out ones
-// named); drawings added from a folder other than the listed ones'.
+// Questions: more drawings than cells (the first left-out ones named);
+// drawings added from a folder other than the listed ones'.
 std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut);
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);
 // Settings that could be stored in none of the files tried.

@@ -72,7 +72,7 @@ inline void AddBlockDefinition(Document& doc, std::int32_t number, std::string n
 // A drawing with empty tables, ready for entities.
 inline Document NewDrawing() {
   Document doc;
-  ClearDocument(doc);
+  ResetDocument(doc);
   SizeDocumentTables(doc);
   return doc;
 }

@@ -42,7 +42,7 @@ std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) { return sys::SameFolder(a, b); }
 
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
-  jww::ClearDocument(doc);
+  jww::ResetDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
   SetDefaultColors(doc, ColourScheme(settings.Scheme));

@@ -1,7 +1,7 @@
 // Bound images: from version 700 on, image files that texts of the drawing
 // refer to as "^@BM%temp%" + name + "," are copied into the end of the file.
-#include <array>
 #include <string>
+#include <vector>
 
 #include "jww/ImageText.hpp"
 #include "jww/Writer.hpp"
@@ -28,8 +28,6 @@ void MarkReferences(Document& doc, const std::vector<Text>& texts) {
   }
 }
 
-}  // namespace
-
 void MarkUsedImages(Document& doc) {
   for (BoundImage& image : doc.BindImages) image.Used = false;
   MarkReferences(doc, doc.Texts);
@@ -39,29 +37,37 @@ void MarkUsedImages(Document& doc) {
   }
 }
 
-void WriteBindImages(Archive& ar, const Document& doc) {
-  std::uint64_t count = 0;
-  for (const BoundImage& image : doc.BindImages) count += image.Used;
-  if (count > 0xFFFFFFFFu) throw JwwError("too many bound images for one JWW file");
-  ar.WriteU32(static_cast<std::uint32_t>(count));
+// The whole file, which must end where its size said when it was opened:
+// the output claims exactly that size.
+std::string ReadImage(const std::filesystem::path& path) {
+  sys::InputFile file(path);
+  const std::uint64_t size = file.Size();
+  if (size > 0xFFFFFFFFu) throw JwwError("image " + sys::Utf8Path(path) + " is too large to bind");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  char past = 0;
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size() || file.Read(&past, 1) != 0)
+    throw JwwError("image " + sys::Utf8Path(path) + " changed while it was read");
+  return bytes;
+}
 
-  std::array<char, 2048> buffer;
-  for (const BoundImage& image : doc.BindImages) {
-    if (!image.Used) continue;
-    const std::filesystem::path path = doc.BindImageFolder / sys::NativePath(image.Name);
+}  // namespace
+
+std::vector<BoundImageData> ReadBindImages(Document& doc, std::int32_t version) {
+  std::vector<BoundImageData> images;
+  if (!HasBindImages(version)) return images;
+  MarkUsedImages(doc);
+  for (const BoundImage& image : doc.BindImages)
+    if (image.Used) images.push_back({image.Name, ReadImage(doc.BindImageFolder / sys::NativePath(image.Name))});
+  return images;
+}
+
+void WriteBindImages(Archive& ar, const std::vector<BoundImageData>& images) {
+  if (images.size() > 0xFFFFFFFFu) throw JwwError("too many bound images for one JWW file");
+  ar.WriteU32(static_cast<std::uint32_t>(images.size()));
+  for (const BoundImageData& image : images) {
     ar.WriteCString(image.Name);
-    sys::InputFile file(path);
-    const std::uint64_t size = file.Size();
-    if (size > 0xFFFFFFFFu) throw JwwError("image " + sys::Utf8Path(path) + " is too large to bind");
-    ar.WriteU32(static_cast<std::uint32_t>(size));
-    for (std::uint64_t left = size; left > 0;) {
-      const std::size_t piece = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();
-      if (file.Read(buffer.data(), piece) != piece) throw JwwError("image " + sys::Utf8Path(path) + " changed while it was read");
-      ar.WriteBytes(buffer.data(), piece);
-      left -= piece;
-    }
-    // The file must end where its size said: the output claims exactly that.
-    if (file.Read(buffer.data(), 1) != 0) throw JwwError("image " + sys::Utf8Path(path) + " changed while it was read");
+    ar.WriteU32(static_cast<std::uint32_t>(image.Bytes.size()));
+    ar.WriteBytes(image.Bytes.data(), image.Bytes.size());
   }
 }
 

@@ -100,15 +100,12 @@ void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t cou
   }
 }
 
-void WriteBody(Archive& ar, Document& doc, std::int32_t version) {
+void WriteBody(Archive& ar, Document& doc, std::int32_t version, const std::vector<BoundImageData>& images) {
   BodyContext cx{ar, version, doc.Header.DataVersion, {}};
   WriteListCount(ar, ListCount(cx, doc, doc.Header.EntityCount));
   WriteEntities(cx, doc, doc.Header.EntityCount);
   WriteBlockDefs(cx, doc);
-  if (HasBindImages(version)) {
-    MarkUsedImages(doc);
-    WriteBindImages(ar, doc);
-  }
+  if (HasBindImages(version)) WriteBindImages(ar, images);
 }
 
 }  // namespace zorvik::jww

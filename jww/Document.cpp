@@ -4,8 +4,6 @@
 namespace zorvik::jww {
 
 void ResetDocument(Document& doc) {
-  const std::int32_t entityCount = doc.Header.EntityCount;
-  const std::int32_t blockDefCount = doc.Header.BlockDefCount;
   doc.LayerGroups.clear();
   doc.Layers.clear();
   doc.Colors.clear();
@@ -18,11 +16,7 @@ void ResetDocument(Document& doc) {
   static_cast<EntityArrays&>(doc) = EntityArrays{};
   doc.BlockDefs.clear();
   doc.Header = Header{};
-  doc.Header.EntityCount = entityCount;
-  doc.Header.BlockDefCount = blockDefCount;
 }
-
-void ClearDocument(Document& doc) { ResetDocument(doc); }
 
 void ClearBindImages(Document& doc) {
   doc.BindImages.clear();

@@ -282,11 +282,9 @@ inline constexpr std::size_t kLayerGroupCount = 16, kLayerCount = 256, kColorCou
 // The first 8 bytes of every JWW file.
 inline constexpr std::string_view kJwwSignature = "JwwData.";
 
-// Empties every table and entity array and sets the header to its cleared
-// values; Header.EntityCount and Header.BlockDefCount stay.
+// Empties every table, entity array and block definition and sets the header
+// to its cleared values, the entity and block-definition counts 0 with them.
 void ResetDocument(Document& doc);
-// The same as ResetDocument: the block definitions go with their members.
-void ClearDocument(Document& doc);
 // Empties the bound-image list; its folder and switch stay.
 void ClearBindImages(Document& doc);
 // Gives the settings tables the lengths the header writer needs, in the order

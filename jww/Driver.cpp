@@ -1,6 +1,5 @@
 // The file writer driver: validation, then header and body into a file that
 // takes the target's place only when it is complete.
-#include <algorithm>
 #include <string>
 
 #include "jww/Writer.hpp"
@@ -44,8 +43,8 @@ void CheckEntityList(const EntityArrays& a, std::int32_t count, const std::strin
 }  // namespace
 
 void ValidateDocument(const Document& doc, std::int32_t version) {
-  if (std::find(kVersions.begin(), kVersions.end(), version) == kVersions.end())
-    Refuse("format version " + std::to_string(version) + " is not one of 220 to 700");
+  if (!IsWrittenVersion(version))
+    Refuse("format version " + std::to_string(version) + " is not one of " + VersionNumbers());
   // From 600 on the display-only value goes out with its tens added: a sum
   // beyond 32 bits is refused here, not half-way through the header.
   AdjustedPrintHideDisplayOnly(version, doc.Header.PrintHideDisplayOnly, doc.Header.PrintHideDisplayOnlyTens);
@@ -71,11 +70,11 @@ void ValidateDocument(const Document& doc, std::int32_t version) {
 
 namespace {
 
-// The bytes of a document already validated.
-void WriteValidated(Document& doc, ByteSink& sink, std::int32_t version) {
+// The bytes of a document already validated, with its bound images read.
+void WriteValidated(Document& doc, ByteSink& sink, std::int32_t version, const std::vector<BoundImageData>& images) {
   Archive ar(sink);
   WriteHeader(ar, doc, version);
-  WriteBody(ar, doc, version);
+  WriteBody(ar, doc, version, images);
   ar.Flush();
 }
 
@@ -83,7 +82,7 @@ void WriteValidated(Document& doc, ByteSink& sink, std::int32_t version) {
 
 void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version) {
   ValidateDocument(doc, version);
-  WriteValidated(doc, sink, version);
+  WriteValidated(doc, sink, version, ReadBindImages(doc, version));
 }
 
 bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int32_t version, std::string* error,
@@ -94,6 +93,19 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
     if (error) *error = e.what();
     return false;
   }
+  const auto refuse = [&](const std::exception& e) {
+    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    return false;
+  };
+  // The files the drawing takes in (its bound images) are read before
+  // anything is created: one that cannot be read fails the write like the
+  // document's own faults, and the writer touches no file but its own.
+  std::vector<BoundImageData> images;
+  try {
+    images = ReadBindImages(doc, version);
+  } catch (const std::exception& e) {
+    return refuse(e);
+  }
   // The drawing goes to a temporary file beside the target and replaces it
   // only when complete and on the disk: a failed write never destroys what
   // was at the path, nor its backup.
@@ -102,19 +114,14 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
                          [&](sys::OutputFile& file) {
                            FileSink fileSink(file);
                            std::unique_ptr<ByteSink> decorated = decorate ? decorate(fileSink) : nullptr;
-                           WriteValidated(doc, decorated ? *decorated : fileSink, version);
+                           WriteValidated(doc, decorated ? *decorated : fileSink, version, images);
                            fileSink.Finish();
                          });
     return true;
-  } catch (const sys::FileError& e) {
-    // A file the drawing takes in (a bound image) that cannot be read
-    // fails the write like the document's own faults.
-    if (e.step != sys::FileError::Step::Read) throw;
-    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
-    return false;
+  } catch (const sys::FileError&) {
+    throw;
   } catch (const std::exception& e) {
-    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
-    return false;
+    return refuse(e);
   }
 }
 

@@ -40,8 +40,10 @@ std::int32_t ReadSignatureAndVersion(ReadArchive& in) {
   if (in.Bytes(kJwwSignature.size(), "Signature") != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
   const std::uint64_t versionAt = in.Position();
   const std::int32_t version = in.I32("Version");
-  if (version < kVersions.front() || version > kVersions.back())
-    in.Fail(versionAt, "Version", "format version " + std::to_string(version) + " is not one of 220 to 700");
+  if (!IsReadVersion(version))
+    in.Fail(versionAt, "Version",
+            "format version " + std::to_string(version) + " is none of the format's versions (" + VersionNumbers() +
+                ") nor between two of them");
   return version;
 }
 

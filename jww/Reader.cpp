@@ -18,7 +18,7 @@ namespace {
 // it already has instead of asking the system for fresh pages every time.
 void ResetKeepingCapacity(Document& doc) {
   EntityArrays kept = std::move(static_cast<EntityArrays&>(doc));
-  ClearDocument(doc);
+  ResetDocument(doc);
   kept.EntityList.clear();
   kept.Lines.clear();
   kept.Arcs.clear();
@@ -44,7 +44,6 @@ void CheckStart(std::span<const std::uint8_t> start) {
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
   ResetKeepingCapacity(doc);
   ClearBindImages(doc);
-  doc.Header.EntityCount = doc.Header.BlockDefCount = 0;
   doc.EmbedBindImages = false;
   ReadArchive in(bytes);
   std::int32_t version = 0;

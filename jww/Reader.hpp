@@ -1,8 +1,9 @@
 // Reading a JWW file into a drawing document: the read side of the writer.
 //
-// The reader takes every format version from 2.20 to 7.00, every header row
-// of each, the seven entity kinds, block definitions (also those that insert
-// others) and the bound-image section. Texts come into the document as
+// The reader takes every format version from 2.20 to 7.00 and the numbers
+// between them (IsReadVersion), every header row of each, the seven entity
+// kinds, block definitions (also those that insert others) and the
+// bound-image section. Texts come into the document as
 // Shift-JIS: MFC's Unicode strings, which Jw_cad 8 and later write at 7.00,
 // are converted, and a character Shift-JIS cannot hold becomes "?".
 //
@@ -34,7 +35,7 @@ class JwwReadError : public JwwError {
 };
 
 struct ReadReport {
-  std::int32_t Version = 0;  // the file's format version (220 ... 700)
+  std::int32_t Version = 0;  // the file's format version (IsReadVersion)
   std::size_t Warnings = 0;  // characters Shift-JIS cannot hold, read as '?'
 };
 

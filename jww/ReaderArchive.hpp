@@ -204,7 +204,7 @@ class ReadArchive {
 };
 
 // The file's first 12 bytes: the signature, which must be "JwwData.", and a
-// format version of 220 to 700, which it returns.
+// format version the reader takes (IsReadVersion), which it returns.
 std::int32_t ReadSignatureAndVersion(ReadArchive& in);
 void ReadHeader(ReadArchive& in, Document& doc, std::int32_t& version);
 void ReadBody(ReadArchive& in, Document& doc, std::int32_t version);

@@ -7,6 +7,13 @@ std::string VersionText(std::int32_t version) {
   return std::to_string(version / 100) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
 }
 
+std::string VersionNumbers() {
+  std::string list;
+  for (std::size_t i = 0; i < kVersions.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == kVersions.size() ? " and " : ", ") + std::to_string(kVersions[i]);
+  return list;
+}
+
 std::int32_t VersionForIndex(std::int32_t index) {
   if (index < 0 || index >= static_cast<std::int32_t>(kVersions.size())) return kVersion700;
   return kVersions[static_cast<std::size_t>(index)];

@@ -21,6 +21,23 @@ inline constexpr std::int32_t kVersion600 = 600;
 inline constexpr std::int32_t kVersion700 = 700;
 inline constexpr std::array<std::int32_t, 9> kVersions = {220, 223, 225, 230, 300, 351, 420, 600, 700};
 
+// The writer writes the nine versions only. A file may carry a number between
+// two of them; every row that depends on the version is chosen by a threshold
+// of its own (HasSkyChart: 300 and up, HasEightZoomJumps: above 230; see
+// jww/Writer.hpp), and the reader reads such a file by the same thresholds
+// rather than refuse a drawing it can read. A number below the oldest version
+// or past the newest is refused by both.
+constexpr bool IsWrittenVersion(std::int32_t v) {
+  for (const std::int32_t version : kVersions)
+    if (version == v) return true;
+  return false;
+}
+constexpr bool IsReadVersion(std::int32_t v) { return v >= kVersions.front() && v <= kVersions.back(); }
+
+// "220, 223, 225, 230, 300, 351, 420, 600 and 700", for the messages that
+// refuse a version.
+std::string VersionNumbers();
+
 // "2.20" ... "7.00" for the versions of kVersions.
 std::string VersionText(std::int32_t version);
 

@@ -90,10 +90,18 @@ void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& r
 void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t count);
 
 void WriteBlockDefs(BodyContext& cx, Document& doc);
-void MarkUsedImages(Document& doc);
-void WriteBindImages(Archive& ar, const Document& doc);
+// The bound images a write at 700 or later carries, read before the write
+// starts so that the writer itself touches no file: marks each image of the
+// list used when a text refers to it, embedding is switched on and its file
+// is there, and reads the used ones. Below 700 nothing is marked or read.
+// Raises sys::FileError for an image that cannot be read, JwwError for one
+// too large to bind or one that changed while it was read; both name it.
+std::vector<BoundImageData> ReadBindImages(Document& doc, std::int32_t version);
+void WriteBindImages(Archive& ar, const std::vector<BoundImageData>& images);
 
-void WriteBody(Archive& ar, Document& doc, std::int32_t version);
+// The body at version; images are those ReadBindImages gave (written from
+// 700 on).
+void WriteBody(Archive& ar, Document& doc, std::int32_t version, const std::vector<BoundImageData>& images = {});
 
 // Refuses, with a JwwError that names the place, a document the writer
 // cannot write whole: an unknown version, tables shorter than the header
@@ -101,7 +109,8 @@ void WriteBody(Archive& ar, Document& doc, std::int32_t version);
 // outside their arrays.
 void ValidateDocument(const Document& doc, std::int32_t version);
 
-// Header and body into a sink, after validation.
+// Header and body into a sink, after validation and the reading of the
+// bound images.
 void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version);
 
 // The file driver with seams: decorate wraps the sink of the open file, so

@@ -78,7 +78,7 @@ bool CreateFolder(const fs::path& folder) {
   if (mkdir(folder.c_str(), 0777) == 0 || KindOf(folder) == EntryKind::Folder) return true;
   const fs::path parent = folder.parent_path();
   return errno == ENOENT && parent != folder && !parent.empty() && CreateFolder(parent) &&
-         mkdir(folder.c_str(), 0777) == 0;
+         (mkdir(folder.c_str(), 0777) == 0 || KindOf(folder) == EntryKind::Folder);
 }
 
 bool RemoveFile(const fs::path& path) {

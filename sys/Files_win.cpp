@@ -117,7 +117,7 @@ bool CreateFolder(const fs::path& folder) {
   if (CreateDirectoryW(folder.c_str(), nullptr) || KindOf(folder) == EntryKind::Folder) return true;
   const fs::path parent = folder.parent_path();
   return GetLastError() == ERROR_PATH_NOT_FOUND && parent != folder && !parent.empty() && CreateFolder(parent) &&
-         CreateDirectoryW(folder.c_str(), nullptr);
+         (CreateDirectoryW(folder.c_str(), nullptr) || KindOf(folder) == EntryKind::Folder);
 }
 
 std::vector<std::string> ListRegularFiles(const fs::path& folder, std::size_t limit) {

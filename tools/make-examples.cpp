@@ -23,9 +23,7 @@ const char* const kGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4
 class Sketch {
  public:
   Sketch() {
-    jww::ClearDocument(doc_);
-    doc_.Header.EntityCount = 0;
-    doc_.Header.BlockDefCount = 0;
+    jww::ResetDocument(doc_);
     jww::SizeDocumentTables(doc_);
     index::SetDefaultLayers(doc_);
     index::SetDefaultColors(doc_, 0);

@@ -2,10 +2,11 @@
 //
 // MainWindow sees only these interfaces: controls that hold Shift-JIS texts,
 // item indexes and small option records, and a Platform that creates them
-// and carries every effect outside the window (question box, error box,
-// beep, shell open, file system). Two back ends implement it: win32/ with
-// real Windows controls, memory/ with state in memory and hooks for tests
-// and for the command-line tool. Positions and sizes are pixels.
+// and carries every effect outside the window (question box and error box,
+// both in UTF-8; beep, shell open, file system). Two back ends implement it: win32/ with
+// real Windows controls, memory/ with state in memory and hooks for the unit
+// tests. zorvik-cli builds no window and uses neither. Positions and sizes
+// are pixels.
 #pragma once
 
 #include <filesystem>
@@ -190,9 +191,10 @@ class Platform {
 
   // The system beep of a refused input (MessageBeep 0xFFFF on Windows).
   virtual void Beep() = 0;
-  // The modal Yes/No question box; true only for Yes.
+  // The modal Yes/No question box; question is UTF-8. True only for Yes.
   virtual bool AskYesNo(std::string_view question) = 0;
-  // A modal error box; message is UTF-8.
+  // A modal error box; message is UTF-8, as in every box: a folder's name
+  // may hold characters that Shift-JIS has not.
   virtual void ShowError(std::string_view message) = 0;
   // Opens the file with the program associated with its type (verb "OPEN").
   virtual void ShellOpen(const std::filesystem::path& path) = 0;
@@ -202,7 +204,6 @@ class Platform {
   // exist yet (%APPDATA%\Zorvik on Windows); empty when the system has none.
   virtual std::filesystem::path UserSettingsFolder() = 0;
 
-  virtual bool FileExists(const std::filesystem::path& path) = 0;
   // The file-system steps of writing a file in place of another.
   virtual sys::FileSystem& Files() = 0;
 

@@ -149,7 +149,7 @@ TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
   Control<ui::Button>("generateButton").Click();
 
   EXPECT_EQ(platform->Questions(),
-            std::vector<std::string>{Sjis("指定したファイルが既に存在します。上書きしてもよろしいですか？")});
+            std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？"});
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), first);
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), first);
   EXPECT_EQ(platform->ShellOpens().size(), 2u);
@@ -343,7 +343,7 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   platform->AnswerNextQuestion(Answer::No);
   Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Questions().size(), 1u);
-  EXPECT_EQ(text::SjisToUtf8(platform->Questions()[0]),
+  EXPECT_EQ(platform->Questions()[0],
             "一覧の図面は 12 個ですが、横 2 × 縦 2 のマスは 4 個です。\n"
             "次の図面はインデックスファイルに入りません。\n"
             "  105.jww\n  106.jww\n  107.jww\n  108.jww\n  109.jww\n  …（ほか 3 個）\n"
@@ -380,7 +380,7 @@ TEST_F(GenerateTest, TheLeaveOutQuestionNamesColumnsThenRows) {
   platform->AnswerNextQuestion(Answer::No);
   Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Questions().size(), 1u);
-  const std::string question = text::SjisToUtf8(platform->Questions()[0]);
+  const std::string& question = platform->Questions()[0];
   EXPECT_EQ(question.substr(0, question.find('\n')), "一覧の図面は 7 個ですが、横 3 × 縦 2 のマスは 6 個です。");
 }
 

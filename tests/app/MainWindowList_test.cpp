@@ -120,7 +120,7 @@ TEST_F(ListTest, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   platform->AnswerNextQuestion(Answer::No);
   Add({Folder("D:", "two") + "c.jww"});
   ASSERT_EQ(platform->Questions().size(), 1u);
-  const std::string question = text::SjisToUtf8(platform->Questions()[0]);
+  const std::string question = platform->Questions()[0];
   EXPECT_NE(question.find("別のフォルダ"), std::string::npos) << question;
   EXPECT_NE(question.find("一覧：" + Folder("C:", "one") + "\n追加：" + Folder("D:", "two")), std::string::npos)
       << question;
@@ -140,6 +140,17 @@ TEST_F(ListTest, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   EXPECT_EQ(platform->Questions().size(), 2u);
   EXPECT_EQ(Items(), (Names{"c.jww", "e.jww"}));
   EXPECT_EQ(Control<ui::Edit>("folderEdit").Text(), Folder("D:", "two"));
+}
+
+// The question names the folders as they are, also one whose name Shift-JIS
+// cannot hold (Hangul and an emoji), as the error box would.
+TEST_F(ListTest, TheQuestionNamesAFolderThatShiftJisCannotHold) {
+  Add({Folder("C:", "one") + "a.jww"});
+  const std::string other = "D:" + Folder("", "\xED\x95\x9C\xEA\xB8\x80\xF0\x9F\x99\x82");  // 한글🙂
+  platform->ChooseFiles({sys::PathFromUtf8(other + "c.jww")});
+  Control<ui::Button>("addButton").Click();
+  ASSERT_EQ(platform->Questions().size(), 1u);
+  EXPECT_NE(platform->Questions()[0].find("\n追加：" + other + "\n"), std::string::npos) << platform->Questions()[0];
 }
 
 // An empty list takes any folder without a question.

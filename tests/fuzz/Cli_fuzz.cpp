@@ -103,14 +103,12 @@ bool IsUtf8(std::string_view s) {
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
-bool IsVersion(std::int32_t v) { return std::find(jww::kVersions.begin(), jww::kVersions.end(), v) != jww::kVersions.end(); }
-
 void CheckValue(const std::string& arg) {
   if (const auto paper = index::PaperNamed(arg)) FUZZ_CHECK(index::PositionOf(*paper) >= 0);
   if (const auto grid = cli::ParseGrid(arg)) FUZZ_CHECK(InRange(grid->first, 1, 20) && InRange(grid->second, 1, 20));
   if (const auto label = cli::ParseLabel(arg)) FUZZ_CHECK(InRange(static_cast<int>(*label), 0, 1));
   if (const auto type = cli::ParseTextType(arg)) FUZZ_CHECK(InRange(type->Number(), 1, 10));
-  if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(IsVersion(*format));
+  if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(jww::IsWrittenVersion(*format));
   if (const auto scheme = cli::ParseBackground(arg)) FUZZ_CHECK(InRange(static_cast<int>(*scheme), 0, 2));
 
   std::string tail = arg.size() >= 4 ? arg.substr(arg.size() - 4) : std::string();
@@ -135,7 +133,8 @@ void CheckParse(const std::vector<std::string>& args) {
     return;
   }
   FUZZ_CHECK(index::PositionOf(o.Paper) >= 0 && InRange(o.Columns, 1, 20) && InRange(o.Rows, 1, 20));
-  FUZZ_CHECK(InRange(static_cast<int>(o.Label), 0, 1) && InRange(o.TextType.Number(), 1, 10) && IsVersion(o.Format));
+  FUZZ_CHECK(InRange(static_cast<int>(o.Label), 0, 1) && InRange(o.TextType.Number(), 1, 10) &&
+             jww::IsWrittenVersion(o.Format));
   FUZZ_CHECK(InRange(static_cast<int>(o.Background), 0, 2));
   FUZZ_CHECK(o.Drawings.size() <= args.size());
   for (const std::string& drawing : o.Drawings)

@@ -25,12 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!e.Field().empty());
     return 0;
   }
-  FUZZ_CHECK(report.Version >= kVersion220 && report.Version <= kVersion700);
+  FUZZ_CHECK(IsReadVersion(report.Version));
 
   // Only the nine versions the writer knows are written again.
-  bool known = false;
-  for (std::int32_t v : kVersions) known = known || v == report.Version;
-  if (!known) return 0;
+  if (!IsWrittenVersion(report.Version)) return 0;
   MemorySink sink;
   WriteJwwStream(doc, sink, report.Version);  // a refusal raises, and the run stops on it
   Document again;

@@ -444,10 +444,6 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       L"\\INDEX.BAK\n理由：The process cannot access the file because it is being used by another process.\n"
       L"ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。";
   const std::wstring question = L"指定したファイルが既に存在します。上書きしてもよろしいですか？";
-  const std::string questionSjis =
-      "\x8e\x77\x92\xe8\x82\xb5\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\xf9\x82\xc9\x91"
-      "\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81\x42\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xc4\x82\xe0\x82"
-      "\xe6\x82\xeb\x82\xb5\x82\xa2\x82\xc5\x82\xb7\x82\xa9\x81\x48";
   RECT mainPlace{};
   GetWindowRect(main, &mainPlace);
 
@@ -497,7 +493,7 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       PostMessageW(GetFocus(), WM_KEYDOWN, row.key, 0);
     });
     if (row.asks) {
-      EXPECT_EQ(program.platform.AskYesNo(questionSjis), row.yes);
+      EXPECT_EQ(program.platform.AskYesNo(Utf8(question)), row.yes);
     } else {
       program.platform.ShowError(Utf8(error));
     }
@@ -645,7 +641,7 @@ TEST(MainWindow, TheCheckBoxEmbedsTheDrawings) {
   TempDir drawings;
   for (const char* name : {"a.jww", "bb.jww", "loop.jww"}) {
     jww::Document doc;
-    jww::ClearDocument(doc);
+    jww::ResetDocument(doc);
     jww::SizeDocumentTables(doc);
     doc.Header.Signature = "JwwData.";
     doc.Header.PaperSize = 4;
@@ -967,10 +963,15 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
 }
 
 // Drawings of a second folder: a question; No adds nothing and keeps the
-// folder, Yes replaces the list and the folder with them.
+// folder, Yes replaces the list and the folder with them. The second folder's
+// name is one Shift-JIS cannot hold (Hangul): the question shows it intact.
 TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   Drawings first({L"a.jww", L"b.jww"});
-  Drawings second({L"c.jww", L"d.jww"});
+  TempDir secondDir;
+  const fs::path second = secondDir.path() / L"\uD55C\uAE00";  // 한글
+  fs::create_directory(second);
+  for (const wchar_t* name : {L"c.jww", L"d.jww"}) std::ofstream(second / name) << "drawing";
+  const std::wstring secondFolder = second.wstring() + L"\\";
   TempDir programDir;
   Program program(programDir);
   program.Type("folderEdit", first.WideFolder());
@@ -978,14 +979,14 @@ TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
 
   const std::wstring asked = AnswerTheBox(IDNO, [&] { DropFiles(program.Main(), {second / L"c.jww"}); });
   EXPECT_NE(asked.find(L"別のフォルダ"), std::wstring::npos) << Utf8(asked);
-  EXPECT_NE(asked.find(L"一覧：" + first.WideFolder() + L"\n追加：" + second.WideFolder()), std::wstring::npos)
+  EXPECT_NE(asked.find(L"一覧：" + first.WideFolder() + L"\n追加：" + secondFolder + L"\n"), std::wstring::npos)
       << Utf8(asked);
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
 
   AnswerTheBox(IDYES, [&] { DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"}); });
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"d.jww"}));
-  EXPECT_EQ(program.Text("folderEdit"), second.WideFolder());
+  EXPECT_EQ(program.Text("folderEdit"), secondFolder);
 }
 
 // More drawings than cells: asked before anything is written; No writes

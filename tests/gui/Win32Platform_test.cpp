@@ -109,7 +109,7 @@ TEST(Win32Platform, QuestionBoxShowsTheQuestionAndTellsYesFromNo) {
       shown = MessageBoxText(box);
       Press(box, button);
     });
-    EXPECT_EQ(platform.AskYesNo("\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48"), button == IDYES);
+    EXPECT_EQ(platform.AskYesNo("上書きしますか？"), button == IDYES);
     EXPECT_EQ(shown, L"上書きしますか？");
   }
 }

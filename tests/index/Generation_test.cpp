@@ -15,7 +15,7 @@ namespace {
 // above in text type 1, white background, written at 7.00 and read back.
 TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
   jww::Document doc;
-  jww::ClearDocument(doc);
+  jww::ResetDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
   SetDefaultColors(doc, 0);

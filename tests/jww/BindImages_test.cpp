@@ -184,9 +184,7 @@ TEST(BindImages, SwitchedOffOrBelow700) {
   EXPECT_EQ(d.Used(), (std::vector<bool>{true, false})) << "recomputed on every write";
 }
 
-// Runs action on the image folder when the first bytes reach the file: by
-// then the writer is copying the first image, which is larger than the
-// archive's buffer.
+// Runs action when the first bytes reach the file.
 std::unique_ptr<ByteSink> OnFirstWrite(ByteSink& file, std::function<void()> action) {
   struct Sink : ByteSink {
     ByteSink& next;
@@ -200,35 +198,59 @@ std::unique_ptr<ByteSink> OnFirstWrite(ByteSink& file, std::function<void()> act
   return std::make_unique<Sink>(file, std::move(action));
 }
 
-TEST(BindImages, AnImageThatChangesFailsTheWrite) {
+// The images are read before the write starts: what happens to their files
+// once the first byte reaches the drawing's file changes nothing in it, and
+// by then the writer has closed them (Windows removes only a closed file).
+TEST(BindImages, ImagesAreReadBeforeTheWriteStarts) {
   struct Case {
     const char* name;
     std::function<void(const fs::path& folder)> change;
-    const char* message;
   };
   const Case cases[] = {
-      {"image cut short", [](const fs::path& f) { fs::resize_file(f / "big.bmp", 100); }, "changed while it was read"},
-      {"image grown", [](const fs::path& f) { test::WriteFileBytes(f / "big.bmp", Content(300000, 9)); },
-       "changed while it was read"},
-      {"next image removed", [](const fs::path& f) { fs::remove(f / "small.bmp"); }, "cannot read"},
+      {"image cut short", [](const fs::path& f) { fs::resize_file(f / "big.bmp", 100); }},
+      {"image grown", [](const fs::path& f) { test::WriteFileBytes(f / "big.bmp", Content(300000, 9)); }},
+      {"both images removed", [](const fs::path& f) { EXPECT_TRUE(fs::remove(f / "big.bmp") && fs::remove(f / "small.bmp")); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ImageDrawing d;
-    d.Image("big.bmp", Content(200000, 1));
-    d.Image("small.bmp", Content(10, 2));
+    const std::string big = Content(200000, 1), small = Content(10, 2);
+    d.Image("big.bmp", big);
+    d.Image("small.bmp", small);
     d.Reference("^@BM%temp%big.bmp,1");
     d.Reference("^@BM%temp%small.bmp,1");
-    test::WriteFileBytes(d.dir.path() / "X.JWW", "previous");
     std::string error;
-    const bool written = WriteJwwFileWith(d.doc, d.dir.folder() + "X.JWW", 700, &error, [&](ByteSink& file) {
+    ASSERT_TRUE(WriteJwwFileWith(d.doc, d.dir.folder() + "X.JWW", 700, &error, [&](ByteSink& file) {
       return OnFirstWrite(file, [&] { c.change(d.dir.path()); });
-    });
-    EXPECT_FALSE(written) << c.name;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
-    EXPECT_EQ(test::ReadFileBytes(d.dir.path() / "X.JWW"), "previous") << c.name;
-    // Removing works only when the writer closed the image (on Windows).
-    EXPECT_TRUE(fs::remove(d.dir.path() / "big.bmp")) << c.name;
+    })) << error;
+    const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(d.dir.path() / "X.JWW"));
+    ASSERT_EQ(read.images.size(), 2u);
+    EXPECT_EQ(read.images[0].content, big);
+    EXPECT_EQ(read.images[1].content, small);
   }
+}
+
+// An image that cannot be bound (more than the 4 GiB a size can say; a hole
+// on the disk) fails the write with its name, before any file is made.
+TEST(BindImages, AnImageTooLargeFailsTheWriteBeforeAnyFile) {
+  ImageDrawing d;
+  d.Image("small.bmp", Content(10, 2));
+  d.Image("huge.bmp", "");
+  fs::resize_file(d.dir.path() / "huge.bmp", (std::uint64_t{1} << 32) + 1);
+  d.Reference("^@BM%temp%small.bmp,1");
+  d.Reference("^@BM%temp%huge.bmp,1");
+  test::WriteFileBytes(d.dir.path() / "X.JWW", "previous");
+  std::string error;
+  bool created = false;
+  EXPECT_FALSE(WriteJwwFileWith(d.doc, d.dir.folder() + "X.JWW", 700, &error, [&](ByteSink&) {
+    created = true;
+    return std::unique_ptr<ByteSink>();
+  }));
+  EXPECT_FALSE(created);
+  EXPECT_EQ(error, "cannot write " + d.dir.folder() + "X.JWW: image " + sys::Utf8Path(d.dir.path() / "huge.bmp") +
+                       " is too large to bind");
+  EXPECT_EQ(test::ReadFileBytes(d.dir.path() / "X.JWW"), "previous");
+  fs::remove(d.dir.path() / "huge.bmp");
 }
 
 TEST(BindImages, UnchangedImagesLargerThanTheBufferArriveWhole) {

@@ -5,12 +5,13 @@
 namespace zorvik::jww {
 namespace {
 
-TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
+TEST(ResetDocument, EmptiesEverythingAndZeroesTheBodyCounts) {
   Document doc;
   SizeDocumentTables(doc);
   doc.Texts.resize(3);
   doc.EntityList.resize(3);
   doc.BlockDefs.resize(1);
+  doc.BlockDefs[0].Lines.resize(4);
   doc.Header.EntityCount = 3;
   doc.Header.BlockDefCount = 1;
   doc.Header.PaperSize = 4;
@@ -24,8 +25,8 @@ TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
               doc.RandomLines.empty() && doc.DoubleLineTypes.empty() && doc.ColorsEx.empty() &&
               doc.LineTypesEx.empty() && doc.TextTypes.empty() && doc.EntityList.empty() && doc.Texts.empty() &&
               doc.BlockDefs.empty());
-  EXPECT_EQ(doc.Header.EntityCount, 3);
-  EXPECT_EQ(doc.Header.BlockDefCount, 1);
+  EXPECT_EQ(doc.Header.EntityCount, 0);
+  EXPECT_EQ(doc.Header.BlockDefCount, 0);
   EXPECT_EQ(doc.Header.PaperSize, 0);
   EXPECT_EQ(doc.Header.Signature, "");
   for (double one : {doc.Header.PrintScale, doc.Header.GridMinSpacing, doc.Header.GridSpacingX,
@@ -36,14 +37,6 @@ TEST(ResetDocument, EmptiesEverythingButTheBodyCounts) {
     EXPECT_EQ(doc.Header.ZoomJumpLayerGroup[k], -1);
     EXPECT_EQ(doc.Header.ZoomJumpX[k], 0.0);
   }
-}
-
-TEST(ClearDocument, ReleasesBlockDefinitionMembersThenResets) {
-  Document doc;
-  doc.BlockDefs.resize(2);
-  doc.BlockDefs[0].Lines.resize(4);
-  ClearDocument(doc);
-  EXPECT_TRUE(doc.BlockDefs.empty());
 }
 
 TEST(SizeDocumentTables, GivesTheHeaderLengthsWithZeroEntries) {

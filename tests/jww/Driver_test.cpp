@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
@@ -247,6 +248,18 @@ TEST(WriteJwwFile, RefusedDocumentCreatesNothing) {
   EXPECT_EQ(FolderContent(dir), std::vector<std::string>{"X.JWW"});
 }
 
+TEST(WriteJwwFile, ANumberBetweenVersionsIsRefused) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  for (const std::int32_t version : {0, 221, 410, 701}) {
+    std::string error;
+    EXPECT_FALSE(WriteJwwFile(doc, dir.folder() + "X.JWW", version, &error));
+    EXPECT_EQ(error, "format version " + std::to_string(version) +
+                         " is not one of 220, 223, 225, 230, 300, 351, 420, 600 and 700");
+  }
+  EXPECT_TRUE(FolderContent(dir).empty());
+}
+
 TEST(WriteJwwFile, ATargetThatCannotBeReplacedIsKeptAndTheReasonNamed) {
   test::TempDir dir;
   fs::create_directory(dir.path() / "X.JWW");
@@ -270,6 +283,37 @@ TEST(WriteJwwFile, SameDocumentTwiceSameFile) {
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "A.JWW", 600));
   ASSERT_TRUE(WriteJwwFile(doc, dir.folder() + "B.JWW", 600));
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "A.JWW"), test::ReadFileBytes(dir.path() / "B.JWW"));
+}
+
+// The bound images are read before the first byte goes out: one that
+// cannot be bound stops the write with nothing in the sink, and one that
+// can is written whole, its file no longer needed.
+TEST(WriteJwwStream, BoundImagesAreReadBeforeAnyByte) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  doc.BindImageFolder = dir.folder();
+  doc.EmbedBindImages = true;
+  doc.BindImages = {{"a.bmp", false}};
+  AddText(doc, "^@BM%temp%a.bmp,1");
+  test::WriteFileBytes(dir.path() / "a.bmp", "");
+  fs::resize_file(dir.path() / "a.bmp", (std::uint64_t{1} << 32) + 1);
+  struct Sink : ByteSink {
+    std::string bytes;
+    std::function<void()> first;
+    void Write(const char* data, std::size_t size) override {
+      if (first && bytes.empty()) first();
+      bytes.append(data, size);
+    }
+  } sink;
+  EXPECT_THROW(WriteJwwStream(doc, sink, 700), JwwError);
+  EXPECT_TRUE(sink.bytes.empty());
+
+  test::WriteFileBytes(dir.path() / "a.bmp", "image");
+  sink.first = [&] { EXPECT_TRUE(fs::remove(dir.path() / "a.bmp")); };
+  ASSERT_NO_THROW(WriteJwwStream(doc, sink, 700));
+  const test::ReadDrawing read = test::ReadJww(sink.bytes);
+  ASSERT_EQ(read.images.size(), 1u);
+  EXPECT_EQ(read.images[0].content, "image");
 }
 
 }  // namespace

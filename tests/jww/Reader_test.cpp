@@ -237,7 +237,9 @@ TEST(ReadJww, DamagedFilesNameOffsetAndField) {
   };
   const Damage damages[] = {
       {"not a JWW file", [](std::string& b) { b[0] = 'X'; }, 0, "Signature", "not a JWW file"},
-      {"unknown version", [](std::string& b) { b[9] = 0x03; }, 8, "Version", "not one of 220 to 700"},
+      {"unknown version", [](std::string& b) { b[9] = 0x03; }, 8, "Version",
+       "format version 956 is none of the format's versions (220, 223, 225, 230, 300, 351, 420, 600 and 700) nor "
+       "between two of them"},
       {"truncated header", [](std::string& b) { b.resize(5000); }, 4997, "", "short of it"},
       {"entity count one too many", [&](std::string& b) { b[body] = 3; }, defTag - 2, "entity 2, class tag",
        "where a class belongs"},
@@ -334,6 +336,45 @@ TEST(ReadJww, EveryCutOfAFileIsRefused) {
   }
 }
 
+// A number between two versions is read by the versions' thresholds: where
+// they agree with the version below (231 to 299 have the eight zoom jumps of
+// 300 but not its sky chart), the file of that version with the number put in
+// reads whole and writes again to the same bytes but the number's. Numbers
+// outside the oldest and newest are refused.
+TEST(ReadJww, NumbersBetweenVersionsReadAsTheVersionBelow) {
+  Document doc = test::SizedDocument();
+  test::AddText(doc, "x");
+  test::AddLine(doc, 0, 0, 1, 1);
+  const auto withVersion = [](std::string bytes, std::int32_t version) {
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(static_cast<std::uint32_t>(version) >> (8 * i));
+    return bytes;
+  };
+  const struct {
+    std::int32_t number, rowsOf;
+  } cases[] = {{222, 220}, {229, 225}, {350, 300}, {410, 351}, {599, 420}, {699, 600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string written = test::FileBytes(doc, c.rowsOf);
+    ReadReport report;
+    Document read;
+    ASSERT_NO_THROW(read = Read(withVersion(written, c.number), &report));
+    EXPECT_EQ(report.Version, c.number);
+    EXPECT_EQ(read.Header.DataVersion, c.number);
+    EXPECT_EQ(test::FileBytes(read, c.rowsOf), written);
+  }
+  for (const std::int32_t number : {219, 701, 800}) {
+    try {
+      Read(withVersion(test::FileBytes(doc, 700), number));
+      ADD_FAILURE() << number << " read";
+    } catch (const JwwReadError& e) {
+      EXPECT_EQ(e.Offset(), 8u);
+      EXPECT_NE(std::string(e.what()).find("format version " + std::to_string(number) + " is none of"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 TEST(ReadJwwFile, ReadsAFileAndRefusesAMissingOne) {
   test::TempDir dir;
   Document doc = test::SizedDocument();
@@ -362,7 +403,8 @@ TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
   } cases[] = {
       {"another file's start", "PK\x03\x04" + garbage, 0, "Signature: not a JWW file"},
       {"the signature and version 0", "JwwData." + std::string(4, '\0') + garbage, 8,
-       "Version: format version 0 is not one of 220 to 700"},
+       "Version: format version 0 is none of the format's versions (220, 223, 225, 230, 300, 351, 420, 600 and "
+       "700) nor between two of them"},
       {"the signature alone", "JwwData.", 8, "Version: the file ends 4 bytes short of it"},
       {"the signature, version 351 and garbage", le351 + garbage, 12, "Memo: a text longer than 4 GB"},
   };

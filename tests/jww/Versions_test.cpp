@@ -22,5 +22,22 @@ TEST(VersionForIndex, ListOrderAndFallback) {
   EXPECT_EQ(VersionForIndex(9), 700);
 }
 
+TEST(Versions, WrittenAndReadNumbers) {
+  const struct {
+    std::int32_t version;
+    bool written, read;
+  } cases[] = {
+      {0, false, false},   {-220, false, false}, {219, false, false}, {220, true, true},   {221, false, true},
+      {229, false, true},  {230, true, true},    {410, false, true},  {420, true, true},   {699, false, true},
+      {700, true, true},   {701, false, false},  {800, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWrittenVersion(c.version), c.written) << c.version;
+    EXPECT_EQ(IsReadVersion(c.version), c.read) << c.version;
+  }
+  for (const std::int32_t v : kVersions) EXPECT_TRUE(IsWrittenVersion(v) && IsReadVersion(v)) << v;
+  EXPECT_EQ(VersionNumbers(), "220, 223, 225, 230, 300, 351, 420, 600 and 700");
+}
+
 }  // namespace
 }  // namespace zorvik::jww

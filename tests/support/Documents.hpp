@@ -14,9 +14,7 @@ namespace zorvik::test {
 // at their lengths, every name and the memo empty, signature set.
 inline jww::Document SizedDocument() {
   jww::Document doc;
-  jww::ClearDocument(doc);
-  doc.Header.EntityCount = 0;
-  doc.Header.BlockDefCount = 0;
+  jww::ResetDocument(doc);
   jww::SizeDocumentTables(doc);
   doc.Header.Signature = "JwwData.";
   return doc;

@@ -274,7 +274,6 @@ std::optional<std::vector<std::filesystem::path>> MemoryPlatform::NextDialog(con
   return files;
 }
 
-bool MemoryPlatform::FileExists(const std::filesystem::path& path) { return sys::FileExists(path); }
 sys::FileSystem& MemoryPlatform::Files() { return files_ ? *files_ : sys::TheFileSystem(); }
 
 }  // namespace zorvik::ui::memory

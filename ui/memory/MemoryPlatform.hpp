@@ -2,7 +2,7 @@
 // a platform whose effects are recorded instead of shown.
 //
 // It runs the main window without a screen: the unit tests drive MainWindow
-// through it, and the command-line tool uses it to run the generation command.
+// through it; no program uses it.
 // The caller plays the user: it queues the answers of the next questions and
 // the files of the next file dialogs, shows and closes the window, and clicks
 // the buttons. What the program did comes back as records: questions asked,
@@ -231,7 +231,6 @@ class MemoryPlatform : public Platform {
   void ShellOpen(const std::filesystem::path& path) override { shellOpens_.push_back(path); }
   std::filesystem::path ProgramPath() override { return programPath_; }
   std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
-  bool FileExists(const std::filesystem::path& path) override;
   sys::FileSystem& Files() override;
 
   // Playing the user.
@@ -245,7 +244,7 @@ class MemoryPlatform : public Platform {
   void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
 
-  // What the program did.
+  // What the program did; questions and errors in UTF-8, as the boxes take them.
   int Beeps() const { return beeps_; }
   const std::vector<std::string>& Questions() const { return questions_; }
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }

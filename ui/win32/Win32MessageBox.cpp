@@ -331,7 +331,7 @@ std::vector<std::wstring> WrapLines(HDC dc, std::wstring_view text, int width) {
 }
 
 bool Win32Platform::AskYesNo(std::string_view question) {
-  const int answer = ShowBox(*this, MainHandle(), Wide(question), BoxKind::Question);
+  const int answer = ShowBox(*this, MainHandle(), text::Utf8ToWide(question), BoxKind::Question);
   if (answer == 0) throw std::runtime_error("the question box could not be shown");
   return answer == IDYES;
 }

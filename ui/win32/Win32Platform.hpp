@@ -89,7 +89,6 @@ class Win32Platform : public Platform {
   std::filesystem::path ProgramPath() override;
   std::filesystem::path UserSettingsFolder() override;
 
-  bool FileExists(const std::filesystem::path& path) override;
   sys::FileSystem& Files() override;
 
   // For tests: the main window, a control by its name ("drawingList"; the

@@ -1,5 +1,6 @@
-// The main window of the Windows back end and the conversions its controls
-// share. Internal to ui/win32/.
+// The main window of the Windows back end, and what its controls and the
+// platform share: conversions, scale helpers, the program's window class.
+// Internal to ui/win32/.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,21 @@
 namespace zorvik::ui {
 
 class Win32Platform;
+
+// The program's module, and its icon at size pixels: resource 1 of the
+// executable, the system's when the executable has none.
+HINSTANCE Instance();
+HICON ProgramIcon(int size);
+// A function of user32 that older systems lack, or nullptr.
+template <class Function>
+Function FromUser32(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+// Registers a window class of the program's (the title window's, the main
+// window's): its icon, the arrow cursor, the dialog background. True also
+// when the class is already there.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc);
 
 // Shift-JIS to UTF-16 and back. A character that Shift-JIS cannot hold
 // becomes "?" in Lossy (a text the user typed); Exact gives nothing then.
