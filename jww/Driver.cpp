@@ -1,6 +1,7 @@
 // The file writer driver: validation, then header and body into a file that
 // takes the target's place only when it is complete.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "jww/Writer.hpp"
@@ -110,10 +111,13 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
     // A file the drawing takes in (a bound image) that cannot be read
     // fails the write like the document's own faults.
     if (e.step != sys::FileError::Step::Read) throw;
-    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    if (error) *error = e.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "not enough memory to write it";
     return false;
   } catch (const std::exception& e) {
-    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    if (error) *error = e.what();
     return false;
   }
 }

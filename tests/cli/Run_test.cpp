@@ -456,10 +456,10 @@ TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
   const std::string picture = Utf8(dir.path() / "no-such-folder" / "p.svg");
   FakeHost host;
   EXPECT_EQ(RunCli({"--preview", picture, Utf8(dir.path() / "a.jww")}, host), kFailed);
-  EXPECT_NE(host.err.find("error: cannot write " + picture), std::string::npos) << host.err;
-  // The index drawing itself was written, and said so.
-  EXPECT_EQ(host.out, Utf8(dir.path() / "INDEX.JWW") + "\n");
-  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww"}));
+  EXPECT_NE(host.err.find("error: cannot write " + picture + ": there is no folder"), std::string::npos) << host.err;
+  // Refused before the index drawing is written.
+  EXPECT_EQ(host.out, "");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww"}));
 }
 
 TEST(RunCli, RenderDrawsADrawingAsItsPreviewShowedIt) {

@@ -130,7 +130,7 @@ TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAndBackupAtEveryByte) {
         doc, path, 220, &error, [k](ByteSink& file) { return std::make_unique<FailingSink>(file, k); },
         {.Backup = previous.Backup()});
     ASSERT_FALSE(written) << k;
-    ASSERT_EQ(error, "cannot write " + path + ": the disk is full") << k;
+    ASSERT_EQ(error, "the disk is full") << k;
     previous.ExpectUntouched(std::to_string(k));
     if (::testing::Test::HasFailure()) return;
   }
