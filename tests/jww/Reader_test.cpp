@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "jww/Reader.hpp"
 #include "support/Documents.hpp"
 #include "support/TempDir.hpp"
@@ -392,6 +396,24 @@ TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
     EXPECT_EQ(e.file, sparse);
     EXPECT_EQ(e.reason, "it is 2147483648 bytes, more than the 512 MiB that any drawing takes");
   }
+#ifndef _WIN32
+  // A file of 400 MiB that starts like a drawing but holds no header is
+  // refused from its first bytes, not read whole into memory first.
+  std::filesystem::resize_file(sparse, 0);
+  test::WriteFileBytes(sparse, le351 + garbage);
+  std::filesystem::resize_file(sparse, std::uint64_t{400} << 20);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  try {
+    ReadJwwFile(sparse, doc);
+    ADD_FAILURE() << "read without error";
+  } catch (const JwwReadError& e) {
+    EXPECT_EQ(e.Offset(), 12u);
+    EXPECT_NE(std::string(e.what()).find("Memo: a text longer than 4 GB"), std::string::npos) << e.what();
+  }
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "kilobytes more at the peak";
+#endif
   // At the limit a file is read (and refused for what it holds).
   std::filesystem::resize_file(sparse, kMaxDrawingFileBytes);
   EXPECT_THROW(ReadJwwFile(sparse, doc), JwwReadError);
