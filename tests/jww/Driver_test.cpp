@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
@@ -115,6 +116,22 @@ struct Previous {
     EXPECT_EQ(FolderContent(dir), (std::vector<std::string>{"X.BAK", "X.JWW"})) << context;
   }
 };
+
+// Memory running out while the bytes are made is said in words, once, and
+// leaves both files as they were.
+TEST(WriteJwwFile, OutOfMemoryIsSaidSo) {
+  struct OutOfMemory : ByteSink {
+    void Write(const char*, std::size_t) override { throw std::bad_alloc(); }
+  };
+  Previous previous;
+  Document doc = test::SizedDocument();
+  std::string error;
+  EXPECT_FALSE(WriteJwwFileWith(
+      doc, previous.Target(), 700, &error, [](ByteSink&) { return std::make_unique<OutOfMemory>(); },
+      {.Backup = previous.Backup()}));
+  EXPECT_EQ(error, "not enough memory to write it");
+  previous.ExpectUntouched("out of memory");
+}
 
 TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAndBackupAtEveryByte) {
   Previous previous;
