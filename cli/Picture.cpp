@@ -24,14 +24,14 @@ void CheckPicturePath(const std::string& path, const std::vector<std::filesystem
   } catch (const sys::FileError& e) {
     throw CannotWrite(path, e.reason);
   }
+  for (const std::filesystem::path& other : kept)
+    if (sys::SameFile(file, other))
+      throw CannotWrite(path, "it is " + sys::DisplayPath(other, nullptr) + ", which the picture must not replace");
   // Windows drops trailing dots and spaces: "a.jww." would be a.jww.
   const std::filesystem::path stored = sys::StoredPath(file);
   if (IsJwwName(sys::Utf8Path(stored.filename())))
     throw CannotWrite(path, "the file would be named " + Shown(sys::Utf8Path(stored.filename())) +
                                 ", a drawing's name; a picture takes a name such as index.svg");
-  for (const std::filesystem::path& other : kept)
-    if (sys::SameFile(file, other))
-      throw CannotWrite(path, "it is " + sys::DisplayPath(other, nullptr) + ", which the picture must not replace");
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (const sys::EntryKind kind = sys::KindOf(folder); kind != sys::EntryKind::Folder)
     throw CannotWrite(path, (kind == sys::EntryKind::None ? "there is no folder " : "it is no folder: ") +
