@@ -353,6 +353,21 @@ TEST(ReadJwwFile, ReadsAFileAndRefusesAMissingOne) {
 }
 
 // The drawings saved by Jw_cad itself, when the shared folder is there.
+// Above a megabyte the header is read from the first bytes first: a whole
+// drawing that large reads as any other.
+TEST(ReadJwwFile, ADrawingAboveAMegabyteReadsWhole) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  for (int i = 0; i < 40'000; ++i) test::AddLine(doc, i, 0, i, 1);
+  const std::string bytes = test::FileBytes(doc, 700);
+  ASSERT_GT(bytes.size(), std::size_t{1} << 20);
+  test::WriteFileBytes(dir.path() / "big.jww", bytes);
+  Document read;
+  ReadJwwFile(dir.path() / "big.jww", read);
+  EXPECT_EQ(read.Lines.size(), 40'000u);
+  EXPECT_TRUE(test::FileBytes(read, 700) == bytes);
+}
+
 TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
   test::TempDir dir;
   const std::string garbage(100'000, '\xFF');
