@@ -215,6 +215,10 @@ std::filesystem::path SettingsToRead(const std::filesystem::path& program, const
 // its list is ignored; the position is taken as it stands.
 void MainWindow::RestoreSettings() {
   const std::filesystem::path settingsPath = SettingsToRead(programSettings, userSettings);
+  if (SettingsFileTooLarge(settingsPath)) {
+    platform_.ShowError(SettingsTooLargeMessage(settingsPath));
+    return;
+  }
   for (const StoredSetting& s : SettingsTable::kRows) {
     std::string value;
     if (!ReadSetting(s.Section, s.Key, value, settingsPath, s.BufferSize)) continue;

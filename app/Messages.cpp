@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <variant>
 
+#include "app/SettingsFile.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 
@@ -46,6 +47,8 @@ constexpr std::string_view kOtherFolderWhy = "インデックスファイルは�
 constexpr std::string_view kOtherFolderAsk = "一覧を追加する図面に置き換えますか？\n（いいえ：何も追加しません）";
 constexpr std::string_view kSettingsLost = "設定を保存できませんでした。次回は今回の設定で始まりません。";
 constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
+constexpr std::string_view kSettingsTooLarge = "設定ファイルが {} KB を超えていて設定ファイルとは考えられないため、読み込みませんでした。既定の設定で始めます。";
+constexpr std::string_view kSettingsTooLargeFix = "ファイルの中身を確かめ、不要なら削除して下さい。";
 // Drawings named in a question, then "…" for the rest.
 constexpr std::size_t kNamesShown = 5;
 constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
@@ -222,6 +225,11 @@ std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings) 
   for (const index::NotEmbedded& drawing : drawings)
     message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + WhyNotEmbedded(drawing) + "\n";
   return message + Text(kNotEmbeddedFix);
+}
+
+std::string SettingsTooLargeMessage(const std::filesystem::path& file) {
+  return Fill(kSettingsTooLarge, {std::to_string(kMaxSettingsFileBytes >> 10)}) + "\n" + FileLine(file) +
+         Text(kSettingsTooLargeFix);
 }
 
 }  // namespace zorvik::app

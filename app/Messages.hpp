@@ -46,4 +46,8 @@ std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files)
 // drawing was written with their image references.
 std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings);
 
+// A settings file too large to be one, ignored: the window starts with its
+// defaults.
+std::string SettingsTooLargeMessage(const std::filesystem::path& file);
+
 }  // namespace zorvik::app

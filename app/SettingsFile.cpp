@@ -94,13 +94,17 @@ Place Locate(std::string_view content, const std::vector<Line>& lines, std::stri
   return place;
 }
 
-// The whole file; nothing when it cannot be read.
+// The whole file; nothing when it cannot be read or is too large to be a
+// settings file.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName) {
   try {
     sys::InputFile file(fileName);
+    if (file.Size() > kMaxSettingsFileBytes) return std::nullopt;
     std::string content;
     char block[4096];
-    for (std::size_t n; (n = file.Read(block, sizeof block)) > 0;) content.append(block, n);
+    for (std::size_t n; (n = file.Read(block, sizeof block)) > 0 && content.size() <= kMaxSettingsFileBytes;)
+      content.append(block, n);
+    if (content.size() > kMaxSettingsFileBytes) return std::nullopt;  // grown since its size was taken
     return content;
   } catch (const sys::FileError&) {
     return std::nullopt;
@@ -169,6 +173,16 @@ bool WriteSettings(const std::vector<SettingValue>& values, const std::filesyste
   try {
     sys::ReplaceFileWith(files, fileName, {}, [&](sys::OutputFile& file) { file.Write(content.data(), content.size()); });
     return true;
+  } catch (const sys::FileError&) {
+    return false;
+  }
+}
+
+bool SettingsFileTooLarge(const std::filesystem::path& fileName) {
+  if (!sys::FileExists(fileName)) return false;
+  try {
+    sys::InputFile file(fileName);
+    return file.Size() > kMaxSettingsFileBytes;
   } catch (const sys::FileError&) {
     return false;
   }

@@ -42,4 +42,12 @@ struct SettingValue {
 bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,
                    sys::FileSystem& files);
 
+// The largest settings file read or replaced. The window's own holds a few
+// hundred bytes; a file far larger is not one of them (100 MB of blank lines
+// would take minutes and gigabytes to search for each key), and it is left
+// alone: reads find nothing in it, writes fail.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{64} << 10;
+// True when fileName is there and larger than kMaxSettingsFileBytes.
+bool SettingsFileTooLarge(const std::filesystem::path& fileName);
+
 }  // namespace zorvik::app

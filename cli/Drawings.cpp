@@ -12,7 +12,8 @@ namespace zorvik::cli {
 using Path = std::filesystem::path;
 namespace {
 
-std::string Quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
+// Valid UTF-8 whatever the argument's bytes (see Shown).
+std::string Quoted(const std::string& arg) { return "'" + Shown(arg) + "'"; }
 
 std::string WhyRefused(index::DrawingNameProblem problem) {
   switch (problem) {
@@ -97,6 +98,8 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
     // The Shift-JIS name comes back as the same text (ExactShiftJis refuses any
     // other), so the folder and the name reach the file just found.
     const auto sjisName = index::ExactShiftJis(name);
+    if (!sjisName && Shown(arg) != arg)
+      throw UsageError("the name of " + Quoted(arg) + " is not UTF-8 (shown here read as Shift-JIS); name the drawing in UTF-8");
     if (!sjisName) throw UsageError("the name of " + Quoted(arg) + " cannot be written in Shift-JIS");
     if (const index::DrawingNameProblem problem = index::CheckDrawingName(*sjisName);
         problem != index::DrawingNameProblem::None)
@@ -107,5 +110,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
   if (set.Names.empty()) throw UsageError("no drawing given");
   return set;
 }
+
+std::string Shown(const std::string& name) { return sys::DisplayPath(sys::PathFromUtf8(name), nullptr); }
 
 }  // namespace zorvik::cli

@@ -23,4 +23,8 @@ struct DrawingSet {
 // fault, or when no drawing is left.
 DrawingSet ResolveDrawings(const std::vector<std::string>& args);
 
+// A name given on the command line as valid UTF-8, for a message: off
+// Windows a name is bytes, and one that is not UTF-8 is shown as Shift-JIS.
+std::string Shown(const std::string& name);
+
 }  // namespace zorvik::cli

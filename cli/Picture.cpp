@@ -3,27 +3,43 @@
 #include <new>
 #include <stdexcept>
 
+#include "cli/Drawings.hpp"
+#include "cli/Options.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::cli {
 
 namespace {
 
-std::runtime_error CannotWrite(const std::string& path, const sys::FileError& e) {
-  return std::runtime_error("cannot write " + path + ": " + e.reason);
+std::runtime_error CannotWrite(const std::string& path, const std::string& reason) {
+  return std::runtime_error("cannot write " + Shown(path) + ": " + reason);
 }
 
 }  // namespace
 
-void CheckPicturePath(const std::string& path) {
+void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept) {
+  const std::filesystem::path file = sys::PathFromUtf8(path);
   try {
-    sys::CheckReplaceable(sys::PathFromUtf8(path));
+    sys::CheckReplaceable(file);
   } catch (const sys::FileError& e) {
-    throw CannotWrite(path, e);
+    throw CannotWrite(path, e.reason);
   }
+  for (const std::filesystem::path& other : kept)
+    if (sys::SameFile(file, other))
+      throw CannotWrite(path, "it is " + sys::DisplayPath(other, nullptr) + ", which the picture must not replace");
+  // Windows drops trailing dots and spaces: "a.jww." would be a.jww.
+  const std::filesystem::path stored = sys::StoredPath(file);
+  if (IsJwwName(sys::Utf8Path(stored.filename())))
+    throw CannotWrite(path, "the file would be named " + Shown(sys::Utf8Path(stored.filename())) +
+                                ", a drawing's name; a picture takes a name such as index.svg");
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (const sys::EntryKind kind = sys::KindOf(folder); kind != sys::EntryKind::Folder)
+    throw CannotWrite(path, (kind == sys::EntryKind::None ? "there is no folder " : "it is no folder: ") +
+                                sys::DisplayPath(folder, nullptr));
 }
 
-void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host) {
+void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& drawing,
+                  const std::string& path, Host& host) {
   render::SvgReport report;
   // Like a drawing: the picture goes to a temporary file beside the target
   // and takes its place only when whole and on the disk.
@@ -33,15 +49,17 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
           doc, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); }, options, &report);
     });
   } catch (const sys::FileError& e) {
-    throw CannotWrite(path, e);
+    throw CannotWrite(path, e.reason);
   } catch (const render::PictureTooLarge& e) {
-    throw std::runtime_error("cannot draw " + path + ": " + e.what());
+    // The drawing's own insertions make it so: "its" is the drawing's.
+    throw std::runtime_error("cannot draw " + drawing + " in " + Shown(path) + ": " + e.what());
   } catch (const std::bad_alloc&) {
-    throw std::runtime_error("cannot draw " + path + ": not enough memory");
+    throw std::runtime_error("cannot draw " + drawing + " in " + Shown(path) + ": not enough memory");
   }
   if (report.Skipped > 0)
     host.Err("zorvik-cli: warning: " + std::to_string(report.Skipped) +
-             (report.Skipped == 1 ? " entity" : " entities") + " of the drawing could not be drawn in " + path + "\n");
+             (report.Skipped == 1 ? " entity" : " entities") + " of " + drawing + " could not be drawn in " +
+             Shown(path) + "\n");
 }
 
 }  // namespace zorvik::cli

@@ -2,7 +2,9 @@
 // the picture of any drawing (--preview, --render).
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/Host.hpp"
 #include "jww/Document.hpp"
@@ -15,11 +17,16 @@ namespace zorvik::cli {
 // host's error stream of entities that could not be drawn. A picture that
 // cannot be written or drawn (past the renderer's limits, out of memory), or
 // a path that holds something other than a file, raises std::runtime_error
-// naming it; what was at path stays, and no temporary file is left.
-void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& path, Host& host);
+// naming it, and drawing, what is drawn, when the drawing is what is at
+// fault; what was at path stays, and no temporary file is left.
+void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& drawing,
+                  const std::string& path, Host& host);
 
 // Raises the error WritePicture would when path holds something other than a
-// file, so that a run can refuse before it writes anything else.
-void CheckPicturePath(const std::string& path);
+// file or its folder is not there, and refuses a path that would replace one
+// of kept (the drawings, the index drawing, its backup) or get a drawing's
+// name, compared as the file system compares names, so that a run can refuse
+// before it writes anything.
+void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept);
 
 }  // namespace zorvik::cli

@@ -111,7 +111,15 @@ void WritePreview(const Options& options, const index::IndexBuild& build, const 
   render::SvgOptions svg;
   svg.Sheet = render::Sheet{build.Sheet.Width, build.Sheet.Height};
   svg.Title = options.Name + ".JWW";
-  WritePicture(doc, svg, options.Preview, host);
+  WritePicture(doc, svg, "the index drawing " + svg.Title, options.Preview, host);
+}
+
+// What a picture of the index must not replace: the drawings it shows, the
+// index drawing and its backup.
+std::vector<std::filesystem::path> KeptFiles(const index::IndexSettings& settings) {
+  std::vector<std::filesystem::path> kept = {index::IndexPath(settings), index::BackupPath(settings)};
+  for (const std::string& drawing : settings.Drawings) kept.push_back(settings.Folder / sys::NativePath(drawing));
+  return kept;
 }
 
 // The overwrite question, put on the terminal when there is one, answered
@@ -176,7 +184,7 @@ class WriteReport {
 int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
   // A picture that cannot be put in place refuses the run before the index
   // drawing is written, not after.
-  if (!options.Preview.empty()) CheckPicturePath(options.Preview);
+  if (!options.Preview.empty()) CheckPicturePath(options.Preview, KeptFiles(settings));
   if (options.PreviewOnly) {
     // The picture is named after the index drawing it shows.
     if (const auto refusal = index::RefuseIndexName(settings)) return RefuseName(*refusal, options, settings, host);
@@ -216,21 +224,22 @@ int Render(const Options& options, Host& host) {
   const std::string& drawing = options.Drawings[0];
   const std::string& picture = options.Drawings[1];
   const std::filesystem::path path = sys::PathFromUtf8(drawing);
+  CheckPicturePath(picture, {path});
   jww::Document doc;
   try {
     jww::ReadJwwFile(path, doc);
   } catch (const jww::JwwReadError& e) {
-    host.Err(std::string(kProgram) + "error: cannot read " + drawing + ": " + e.what() + "\n");
+    host.Err(std::string(kProgram) + "error: cannot read " + Shown(drawing) + ": " + e.what() + "\n");
     return kFailed;
   }
   render::SvgOptions svg;
   std::size_t replaced = 0;
   svg.Title = sys::DisplayPath(path.filename(), &replaced);
   if (replaced > 0)
-    host.Err(std::string(kProgram) + "warning: the name of " + drawing + " is neither UTF-8 nor Shift-JIS; " +
+    host.Err(std::string(kProgram) + "warning: the name of " + Shown(drawing) + " is neither UTF-8 nor Shift-JIS; " +
              std::to_string(replaced) + (replaced == 1 ? " part of it shows" : " parts of it show") +
              " as U+FFFD in the picture's title\n");
-  WritePicture(doc, svg, picture, host);
+  WritePicture(doc, svg, Shown(drawing), picture, host);
   host.Out(picture + "\n");
   return kWritten;
 }
@@ -243,7 +252,7 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
   std::string doing = "run";
   try {
     const Options options = ParseOptions(args);
-    doing = options.Render ? "draw " + options.Drawings.at(0) + " in " + options.Drawings.at(1)
+    doing = options.Render ? "draw " + Shown(options.Drawings.at(0)) + " in " + Shown(options.Drawings.at(1))
                            : "make the index drawing " + options.Name + ".JWW";
     if (options.Help) {
       host.Out(UsageText());

@@ -16,4 +16,8 @@ enum ExitStatus { kWritten = 0, kFailed = 1, kUsage = 2 };
 // path on success, messages on the host's error stream otherwise.
 int RunCli(const std::vector<std::string>& args, Host& host);
 
+// Said when an interrupt ends the run: a file half written is gone by then,
+// and one written whole is in place.
+inline constexpr const char* kInterruptedMessage = "zorvik-cli: interrupted\n";
+
 }  // namespace zorvik::cli

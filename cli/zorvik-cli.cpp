@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   // Interrupted, the tool leaves no temporary file in the user's folder.
-  zorvik::sys::RemoveTemporaryFileOnInterrupt();
+  zorvik::sys::RemoveTemporaryFileOnInterrupt(zorvik::cli::kInterruptedMessage);
   zorvik::cli::SystemHost host;
   return zorvik::cli::RunCli(zorvik::cli::CommandLineArguments(argc, argv), host);
 }

@@ -1,5 +1,7 @@
 // The file writer driver: validation, then header and body into a file that
 // takes the target's place only when it is complete.
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "jww/Writer.hpp"
@@ -93,8 +95,9 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
     if (error) *error = e.what();
     return false;
   }
+  // The reason alone: the callers say which file could not be written.
   const auto refuse = [&](const std::exception& e) {
-    if (error) *error = "cannot write " + sys::Utf8Path(path) + ": " + e.what();
+    if (error) *error = e.what();
     return false;
   };
   // The files the drawing takes in (its bound images) are read before
@@ -120,6 +123,9 @@ bool WriteJwwFileWith(Document& doc, const std::filesystem::path& path, std::int
     return true;
   } catch (const sys::FileError&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "not enough memory to write it";
+    return false;
   } catch (const std::exception& e) {
     return refuse(e);
   }

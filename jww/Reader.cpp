@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "jww/ReaderArchive.hpp"
 #include "sys/Files.hpp"
@@ -39,6 +40,24 @@ void CheckStart(std::span<const std::uint8_t> start) {
   ReadSignatureAndVersion(in);
 }
 
+// A file larger than this has its header read from its first bytes before
+// the rest is read: a file that starts like a drawing but holds no header
+// is refused without reading (and holding in memory) hundreds of megabytes.
+// A header takes some kilobytes.
+constexpr std::size_t kHeaderProbeBytes = std::size_t{1} << 20;
+
+// Raises the JwwReadError that reading the whole file would raise in its
+// header, if that lies within start; nothing when the header goes on past it.
+void CheckHeader(std::span<const std::uint8_t> start) {
+  ReadArchive in(start, ReadArchive::FileGoesOn{});
+  Document scratch;
+  std::int32_t version = 0;
+  try {
+    ReadHeader(in, scratch, version);
+  } catch (const ReadArchive::FileGoesOn&) {
+  }
+}
+
 }  // namespace
 
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
@@ -63,10 +82,17 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
     fail("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxDrawingFileBytes >> 20) +
          " MiB that any drawing takes");
   try {
+    std::vector<std::uint8_t> first(std::min<std::size_t>(kHeaderProbeBytes, static_cast<std::size_t>(size)));
+    std::size_t start = file.Read(first.data(), std::min<std::size_t>(kStartBytes, first.size()));
+    CheckStart({first.data(), start});
+    if (size > kHeaderProbeBytes) {
+      start += file.Read(first.data() + start, first.size() - start);
+      CheckHeader({first.data(), start});
+    }
     // Not zeroed first: the file's bytes are its only content.
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    const std::size_t start = file.Read(bytes.get(), std::min<std::size_t>(kStartBytes, size));
-    CheckStart({bytes.get(), start});
+    std::copy_n(first.data(), start, bytes.get());
+    first = {};
     const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
     std::uint8_t more = 0;
     if (start + rest != size || file.Read(&more, 1) != 0) fail("the file changed while it was read");

@@ -52,7 +52,8 @@ inline constexpr std::uint64_t kMaxDrawingFileBytes = std::uint64_t{512} << 20;
 // Reads the file at path; raises JwwReadError, or sys::FileError naming the
 // file when it cannot be read, is larger than kMaxDrawingFileBytes or does
 // not fit in memory. The signature and the format version are checked from
-// the first bytes, before the rest is read.
+// the first bytes, and the header of a file above a megabyte from its first
+// megabyte, before the rest is read.
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report = nullptr);
 
 }  // namespace zorvik::jww

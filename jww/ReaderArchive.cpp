@@ -23,6 +23,7 @@ void ReadArchive::Fail(std::uint64_t offset, const char* field, const std::strin
 }
 
 void ReadArchive::Short(std::uint64_t n, const char* field) const {
+  if (goesOn_) throw FileGoesOn{};
   Fail(pos_, field,
        "the file ends " + std::to_string(n - Left()) + " byte" + (n - Left() == 1 ? "" : "s") + " short of it");
 }
@@ -57,6 +58,7 @@ ReadArchive::StringLength ReadArchive::LongCStringLength(const char* field, std:
 }
 
 void ReadArchive::PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const {
+  if (goesOn_) throw FileGoesOn{};
   Fail(start, field,
        "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
 }

@@ -57,6 +57,10 @@ std::uint64_t LoadLittleEndian(const std::uint8_t* p) {
 class ReadArchive {
  public:
   explicit ReadArchive(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  // The first bytes of a file that goes on beyond them: a read past their end
+  // raises FileGoesOn, not the error of a file that ends there.
+  struct FileGoesOn {};
+  ReadArchive(std::span<const std::uint8_t> start, FileGoesOn) : bytes_(start), goesOn_(true) {}
   ReadArchive(const ReadArchive&) = delete;
   ReadArchive& operator=(const ReadArchive&) = delete;
 
@@ -195,6 +199,7 @@ class ReadArchive {
   [[noreturn]] void PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const;
 
   std::span<const std::uint8_t> bytes_;
+  bool goesOn_ = false;
   std::uint64_t pos_ = 0;
   std::size_t warnings_ = 0;
   const char* place_ = nullptr;

@@ -115,6 +115,9 @@ void WriteJwwStream(Document& doc, ByteSink& sink, std::int32_t version);
 
 // The file driver with seams: decorate wraps the sink of the open file, so
 // tests can make any write fail; Files carries out the file-system steps.
+// False, with *error saying why (the caller names the file), when the
+// document is refused or its bytes cannot be made: out of memory is said so.
+// A file that cannot be written raises sys::FileError.
 using SinkDecorator = std::function<std::unique_ptr<ByteSink>(ByteSink& fileSink)>;
 struct WriteTarget {
   std::filesystem::path Backup;         // empty: no backup

@@ -28,7 +28,7 @@ const char* StepVerb(FileError::Step step) {
 }  // namespace
 
 FileError::FileError(Step step, fs::path file, std::string reason)
-    : std::runtime_error(StepVerb(step) + Utf8Path(file) + ": " + reason),
+    : std::runtime_error(StepVerb(step) + DisplayPath(file, nullptr) + ": " + reason),
       step(step),
       file(std::move(file)),
       reason(std::move(reason)) {}
@@ -104,19 +104,54 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
     NoteTemporaryFile(file->Path());
   }
   const fs::path temporary = file->Path();
+  const auto removeTemporary = [&] {
+    file.reset();  // closes it, whatever failed
+    files.Remove(temporary);
+    ForgetTemporaryFile();
+  };
   try {
     write(*file);
     file->Flush();
     file->Close();
     file.reset();
-    files.Replace(target, temporary, backup);
   } catch (...) {
-    file.reset();  // closes it, whatever failed
-    files.Remove(temporary);
-    ForgetTemporaryFile();
+    removeTemporary();
+    throw;
+  }
+
+  // The new file is whole on the disk: an interrupt from here on waits until
+  // it is in place (the steps are listed with ReplaceStep).
+  const InterruptsHeld held;
+  CallReplaceStepHook(ReplaceStep::Complete);
+  try {
+    files.Replace(target, temporary, backup);
+  } catch (const FileError& e) {
+    // The old file became the backup but the new one could not take its
+    // place: it is all there is of the new file, so it stays, and the message
+    // says where.
+    if (e.step == FileError::Step::Replace && !backup.empty() && KindOf(target) == EntryKind::None &&
+        FileExists(temporary)) {
+      ForgetTemporaryFile();
+      throw FileError(e.step, e.file, e.reason + "; the new file is kept as " + DisplayPath(temporary, nullptr));
+    }
+    removeTemporary();
+    throw;
+  } catch (...) {
+    removeTemporary();
     throw;
   }
   ForgetTemporaryFile();
+  CallReplaceStepHook(ReplaceStep::Replaced);
+}
+
+namespace {
+ReplaceStepHook replaceStepHook = nullptr;
+}  // namespace
+
+void SetReplaceStepHook(ReplaceStepHook hook) { replaceStepHook = hook; }
+
+void CallReplaceStepHook(ReplaceStep step) {
+  if (replaceStepHook) replaceStepHook(step);
 }
 
 }  // namespace zorvik::sys

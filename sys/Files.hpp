@@ -184,11 +184,13 @@ void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& 
 
 // From now on an interrupt of the process (SIGINT, SIGTERM or SIGHUP; on
 // Windows Ctrl+C, Ctrl+Break or the console closed) removes the temporary
-// file ReplaceFileWith is writing, if any, and ends the process with status
-// 128 + the signal's number: 130 for SIGINT and Ctrl+C, 143 for SIGTERM and
-// the other console events. For a command-line program, whose temporary
-// file would otherwise stay in the user's folder.
-void RemoveTemporaryFileOnInterrupt();
+// file ReplaceFileWith is writing, if any, says message on the standard
+// error stream (when not null) and ends the process with status 128 + the
+// signal's number: 130 for SIGINT and Ctrl+C, 143 for SIGTERM and the other
+// console events. An interrupt that comes once the file is whole waits for
+// the replace to end (see ReplaceStep). For a command-line program, whose
+// temporary file would otherwise stay in the user's folder.
+void RemoveTemporaryFileOnInterrupt(const char* message = nullptr);
 
 // The temporary file being written, for the interrupt handler: noted when
 // created (with interrupts held off from before its creation, so none comes
@@ -219,5 +221,42 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder);
 // MAX_PATH less its terminating zero (the "\\?\" prefix is not used);
 // elsewhere any length.
 bool WithinPathLimit(const fs::path& path);
+
+// ---- names as the file system compares them ----
+
+// The path of the file that path creates or opens: on Windows the last part
+// loses its trailing dots and spaces ("a.jww. " opens a.jww); elsewhere the
+// path as it is.
+fs::path StoredPath(const fs::path& path);
+// True when a and b lead to one file. When both are there, by the file's
+// identity (another spelling, a link, the folder by another path); otherwise
+// by name, as the system compares names (Windows: StoredPath, letters of
+// either case alike), in the same folder.
+bool SameFile(const fs::path& a, const fs::path& b);
+
+// ---- the replace and an interrupt ----
+//
+// ReplaceFileWith holds interrupts off from the moment the new file is whole
+// on the disk until it is in place, so an interrupt (see
+// RemoveTemporaryFileOnInterrupt) either comes while the new file is being
+// written, and removes it, or waits for the replace to end. The steps, and
+// what an interrupt there leaves (target T, backup B, new file N):
+//   Writing   N incomplete under its temporary name: N removed; T and B as
+//             they were.
+//   Complete  N whole and flushed: held; the replace goes on.
+//   BackedUp  T is B now (the older B replaced in the same step), N still
+//             under its temporary name: held; the replace goes on. Only an
+//             end no program can stop (SIGKILL, a power cut) leaves this
+//             state on the disk: the previous T is kept as B, N under its
+//             temporary name.
+//   Replaced  N is T: the interrupt, held till now, ends the process.
+// When the last move fails after the backup was made, N stays under its
+// temporary name and the error says which (FileError::Step::Replace).
+enum class ReplaceStep { Complete, BackedUp, Replaced };
+// Called at each step with interrupts held, for tests that interrupt the
+// replace at a given step; nothing is called unless a test sets it.
+using ReplaceStepHook = void (*)(ReplaceStep);
+void SetReplaceStepHook(ReplaceStepHook hook);
+void CallReplaceStepHook(ReplaceStep step);
 
 }  // namespace zorvik::sys

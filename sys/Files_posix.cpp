@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -178,12 +182,46 @@ std::size_t InputFile::Read(void* data, std::size_t size) {
 
 // ---- replacing a file ----
 
+namespace {
+
+// Marked immutable or append-only (chattr +i, +a): such a file can be neither
+// renamed nor replaced, whoever asks.
+bool IsImmutable(const fs::path& file) {
+#ifdef __linux__
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+#else
+  (void)file;
+  return false;
+#endif
+}
+
+// The old file could not become the backup: the message names the file that
+// holds, the old one when it is immutable (as a read-only file on Windows),
+// else the backup.
+[[noreturn]] void FailToBackUp(const fs::path& target, const fs::path& backup) {
+  const auto code = static_cast<unsigned long>(errno);
+  if (IsImmutable(target))
+    throw FileError(FileError::Step::ReadOnly, target, SystemErrorText(code) + " (it is marked immutable)");
+  if (IsImmutable(backup))
+    throw FileError(FileError::Step::Backup, backup, SystemErrorText(code) + " (the backup is marked immutable)");
+  throw FileError(FileError::Step::Backup, backup, SystemErrorText(code));
+}
+
+}  // namespace
+
 // rename replaces an existing file in one step: the older backup is never
 // deleted first. Only a file becomes the backup: anything else at target
 // stays and makes the last step fail.
 void FileSystem::Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) {
-  if (!backup.empty() && FileExists(target) && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
-    FailWithErrno(FileError::Step::Backup, backup);
+  if (!backup.empty() && FileExists(target)) {
+    if (::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) FailToBackUp(target, backup);
+    CallReplaceStepHook(ReplaceStep::BackedUp);
+  }
   if (::rename(replacement.c_str(), target.c_str()) != 0) FailWithErrno(FileError::Step::Replace, target);
 }
 
@@ -197,8 +235,13 @@ namespace {
 char temporaryPath[4096];
 volatile std::sig_atomic_t temporaryNoted = 0;
 
+const char* interruptMessage = nullptr;
+
 extern "C" void RemoveTemporaryAndExit(int signal) {
   if (temporaryNoted) ::unlink(temporaryPath);
+  if (interruptMessage && ::write(STDERR_FILENO, interruptMessage, std::strlen(interruptMessage)) < 0) {
+    // Nothing more to do about a message that cannot be said.
+  }
   ::_exit(128 + signal);
 }
 
@@ -226,7 +269,8 @@ InterruptsHeld::InterruptsHeld() {
 
 InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
 
-void RemoveTemporaryFileOnInterrupt() {
+void RemoveTemporaryFileOnInterrupt(const char* message) {
+  interruptMessage = message;
   struct sigaction action {};
   action.sa_handler = RemoveTemporaryAndExit;
   sigemptyset(&action.sa_mask);
@@ -248,5 +292,24 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 }
 
 bool WithinPathLimit(const fs::path&) { return true; }
+
+
+// ---- names as the file system compares them ----
+
+namespace {
+
+// The folder of a path, "." for a bare name.
+fs::path FolderOrCurrent(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+}  // namespace
+
+fs::path StoredPath(const fs::path& path) { return path; }
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {}, second {};
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return a.filename() == b.filename() && SameFolder(FolderOrCurrent(a), FolderOrCurrent(b));
+}
 
 }  // namespace zorvik::sys

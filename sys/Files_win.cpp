@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -76,16 +77,27 @@ bool RemoveFile(const fs::path& path) { return DeleteFileW(path.c_str()) != 0; }
 
 namespace {
 
-// The volume and the file index of a folder, which name it whatever way it
-// is reached.
-std::optional<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const fs::path& folder) {
-  const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+// The volume and the file index of a file or folder, which name it whatever
+// way it is reached.
+std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const fs::path& path) {
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
-  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  if (!known) return std::nullopt;
+  return info;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const fs::path& folder) {
+  auto info = Identity(folder);
+  if (info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
   return info;
 }
 
@@ -102,8 +114,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
   if (a == b) return true;
   const auto first = FolderIdentity(a);
   const auto second = FolderIdentity(b);
-  return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-         first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+  return first && second && SameIdentity(*first, *second);
 }
 
 std::optional<std::int64_t> LastWriteTime(const fs::path& path) {
@@ -252,6 +263,7 @@ void FileSystem::Replace(const fs::path& target, const fs::path& replacement, co
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
       // The old file is the backup already; the new one still has its
       // temporary name.
+      CallReplaceStepHook(ReplaceStep::BackedUp);
       return move();
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
       // Both files kept their names.
@@ -278,9 +290,16 @@ volatile LONG temporaryNoted = 0;
 // Held while a temporary file is created and noted; the handler waits for it.
 SRWLOCK creating = SRWLOCK_INIT;
 
+const char* interruptMessage = nullptr;
+
 BOOL WINAPI RemoveTemporaryAndExit(DWORD event) {
   AcquireSRWLockExclusive(&creating);
   if (InterlockedCompareExchange(&temporaryNoted, 0, 0)) DeleteFileW(temporaryPath);
+  if (interruptMessage) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), interruptMessage, static_cast<DWORD>(std::strlen(interruptMessage)),
+              &written, nullptr);
+  }
   ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 143);
 }
 
@@ -299,7 +318,30 @@ void ForgetTemporaryFile() { InterlockedExchange(&temporaryNoted, 0); }
 InterruptsHeld::InterruptsHeld() : saved_{} { AcquireSRWLockExclusive(&creating); }
 InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&creating); }
 
-void RemoveTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE); }
+void RemoveTemporaryFileOnInterrupt(const char* message) {
+  interruptMessage = message;
+  SetConsoleCtrlHandler(RemoveTemporaryAndExit, TRUE);
+}
+
+// ---- names as the file system compares them ----
+
+fs::path StoredPath(const fs::path& path) {
+  std::wstring name = path.filename().native();
+  const std::size_t kept = name.find_last_not_of(L". ");
+  // "." and "..", and a name of dots and spaces only, name no file of their own.
+  if (name == L"." || name == L".." || kept == std::wstring::npos) return path;
+  name.resize(kept + 1);
+  return path.parent_path() / name;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  const auto first = Identity(a), second = Identity(b);
+  if (first && second) return SameIdentity(*first, *second);
+  const fs::path x = StoredPath(a), y = StoredPath(b);
+  const auto folder = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path(L"."); };
+  return CompareStringOrdinal(x.filename().c_str(), -1, y.filename().c_str(), -1, TRUE) == CSTR_EQUAL &&
+         SameFolder(folder(x), folder(y));
+}
 
 std::string_view FolderPart(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\/:");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WindowFixture.hpp"
+#include "app/SettingsFile.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::test {
@@ -255,6 +256,21 @@ TEST_F(SettingsTest, SettingsThatCannotBeStoredAnywhereAreSaidSoOnClosing) {
       EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(file) + "\n"), std::string::npos) << message;
     EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
   }
+}
+
+// A settings file far larger than any the window writes is not read: the
+// window says so and shows its defaults.
+TEST_F(SettingsTest, ASettingsFileTooLargeIsIgnoredWithAMessage) {
+  std::string file = "[Sets]\r\nNEWF=PLAN\r\nPAPE=8\r\n";
+  file.resize(app::kMaxSettingsFileBytes + 1, '\n');
+  WriteFileBytes(IniPath(), file);
+  Restart();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  const std::string& message = platform->Errors()[0];
+  EXPECT_TRUE(message.starts_with("設定ファイルが 64 KB を超えていて")) << message;
+  EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(IniPath()) + "\n"), std::string::npos) << message;
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "INDEX");
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 0);
 }
 
 // The settings of a written index are stored at once: a crash afterwards

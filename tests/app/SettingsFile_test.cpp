@@ -76,6 +76,30 @@ TEST_F(IniTest, ReadOfAMissingFileGivesNothing) {
   EXPECT_EQ(value, "");
 }
 
+// A file larger than any settings file is left alone: a key at its top is
+// not found, and a write fails and leaves it as it is. At the limit it is
+// read.
+TEST_F(IniTest, AFileTooLargeToBeSettingsIsLeftAlone) {
+  const std::string top = "[Sets]\r\nNEWF=PLAN\r\n";
+  for (const std::uint64_t size : {app::kMaxSettingsFileBytes, app::kMaxSettingsFileBytes + 1}) {
+    const bool tooLarge = size > app::kMaxSettingsFileBytes;
+    SCOPED_TRACE(size);
+    std::string file = top;
+    while (file.size() < size) file += "\r\n";
+    file.resize(size, '\n');
+    WriteFileBytes(Path(), file);
+    std::string value;
+    EXPECT_EQ(ReadSetting("Sets", "NEWF", value, File(), 255), !tooLarge);
+    EXPECT_EQ(value, tooLarge ? "" : "PLAN");
+    EXPECT_EQ(app::SettingsFileTooLarge(Path()), tooLarge);
+    EXPECT_EQ(WriteSetting("Sets", "NEWF", "NEW", File()), !tooLarge);
+    if (tooLarge) {
+      EXPECT_TRUE(ReadFileBytes(Path()) == file);
+    }
+  }
+  EXPECT_FALSE(app::SettingsFileTooLarge(dir.path() / "missing.ini"));
+}
+
 TEST_F(IniTest, ANegativeBufferSizeIsRefused) {
   WriteFileBytes(Path(), "[S]\r\nK=1\r\n");
   std::string value;

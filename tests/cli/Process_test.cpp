@@ -2,6 +2,7 @@
 // system's own encoding, its exit status and its output streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -53,11 +54,12 @@ struct Result {
 
 // Runs the tool in folder with the UTF-8 arguments; input is empty (not a
 // terminal), the output streams go to files in scratch.
-Result RunTool(const fs::path& folder, const std::vector<std::string>& args, const fs::path& scratch) {
+Result RunTool(const fs::path& folder, const std::vector<std::string>& args, const fs::path& scratch,
+               const fs::path& toolPath = ToolPath()) {
   const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   Result r;
 #ifdef _WIN32
-  std::wstring command = L"\"" + ToolPath().wstring() + L"\"";
+  std::wstring command = L"\"" + toolPath.wstring() + L"\"";
   for (const auto& arg : args) command += L" \"" + FromUtf8(arg).wstring() + L"\"";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const auto open = [&](const fs::path& p, DWORD access, DWORD disposition) {
@@ -86,7 +88,7 @@ Result RunTool(const fs::path& folder, const std::vector<std::string>& args, con
   CloseHandle(o);
   CloseHandle(e);
 #else
-  const std::string tool = ToolPath().string();
+  const std::string tool = toolPath.string();
   std::vector<std::string> owned = {tool};
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -184,6 +186,7 @@ TEST_F(Tool, AnInterruptedPictureLeavesNoTemporaryFile) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, drawings().c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -205,6 +208,34 @@ TEST_F(Tool, AnInterruptedPictureLeavesNoTemporaryFile) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_FALSE(temporary());
     EXPECT_EQ(test::ReadFileBytes(drawings() / "big.svg"), "the old picture");
+  }
+}
+// An interrupt that comes once the new index is whole on the disk, at each
+// step of the replace, waits for the replace to end: the new index is in
+// place, the previous one is the backup (the older backup gone), no
+// temporary file stays, and the tool says it was interrupted.
+TEST_F(Tool, AnInterruptOnceTheIndexIsWholeLetsTheReplaceEnd) {
+  const fs::path index = drawings() / "INDEX.JWW", backup = drawings() / "INDEX.BAK";
+  ASSERT_EQ(Run({"a.jww"}).status, 0);
+  const std::string written = test::ReadFileBytes(index);
+  // Built beside this test program.
+  const fs::path interrupted = fs::read_symlink("/proc/self/exe").parent_path() / "zorvik-cli-interrupted";
+  for (const char* step : {"complete", "backed-up", "replaced"}) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(step) + ", signal " + std::to_string(signal));
+      test::WriteFileBytes(index, "previous");
+      test::WriteFileBytes(backup, "older");
+      const Result r = RunTool(drawings(), {step, std::to_string(signal), "--yes", "a.jww"}, dir.path() / "scratch",
+                               interrupted);
+      EXPECT_EQ(r.status, 128 + signal);
+      EXPECT_EQ(r.err, "zorvik-cli: interrupted\n");
+      EXPECT_TRUE(test::ReadFileBytes(index) == written);
+      EXPECT_EQ(test::ReadFileBytes(backup), "previous");
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(drawings())) names.push_back(Utf8(entry.path().filename()));
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW", "a.jww", "平面図.jww"}));
+    }
   }
 }
 #endif

@@ -456,10 +456,10 @@ TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
   const std::string picture = Utf8(dir.path() / "no-such-folder" / "p.svg");
   FakeHost host;
   EXPECT_EQ(RunCli({"--preview", picture, Utf8(dir.path() / "a.jww")}, host), kFailed);
-  EXPECT_NE(host.err.find("error: cannot write " + picture), std::string::npos) << host.err;
-  // The index drawing itself was written, and said so.
-  EXPECT_EQ(host.out, Utf8(dir.path() / "INDEX.JWW") + "\n");
-  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww"}));
+  EXPECT_NE(host.err.find("error: cannot write " + picture + ": there is no folder"), std::string::npos) << host.err;
+  // Refused before the index drawing is written.
+  EXPECT_EQ(host.out, "");
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww"}));
 }
 
 TEST(RunCli, RenderDrawsADrawingAsItsPreviewShowedIt) {
@@ -542,6 +542,52 @@ TEST(RunCli, APictureIsRefusedWhereNoFileIsAndNothingThereIsLost) {
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder.svg"));
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "old.svg"), "the old picture");
+}
+
+// Compared as the file system compares names: on Windows "a.jww." and
+// "a.jww " open a.jww, and letters of either case are alike.
+TEST(RunCli, APictureNeverReplacesADrawingTheIndexOrItsBackup) {
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  fs::create_directory(dir.path() / "sub");
+  test::WriteFileBytes(dir.path() / "INDEX.JWW", "previous");
+  test::WriteFileBytes(dir.path() / "INDEX.BAK", "older");
+  const auto in = [&](const char* name) { return Utf8(dir.path() / FromUtf8(name)); };
+  const std::string a = in("a.jww"), b = in("b.jww");
+  const struct {
+    const char* name;
+    Args args;
+    bool everywhere;  // else on Windows only
+    std::string message;
+  } cases[] = {
+      {"the backup", {"--yes", "--preview", in("INDEX.BAK"), a, b}, true, "which the picture must not replace"},
+      {"the backup by another path", {"--yes", "--preview", in("sub/../INDEX.BAK"), a, b}, true, "must not replace"},
+      {"the backup without the index", {"--preview-only", "--preview", in("INDEX.BAK"), a}, true, "must not replace"},
+      {"a drawing with a dot", {"--preview", in("a.jww."), a, b}, false, "must not replace"},
+      {"a drawing with a space", {"--preview", in("a.jww "), a, b}, false, "must not replace"},
+      {"a drawing in capitals", {"--render", a, in("A.JWW.")}, false, "must not replace"},
+      {"the drawing drawn", {"--render", a, in("a.jww.")}, false, "must not replace"},
+      {"the backup in small letters", {"--yes", "--preview", in("index.bak. "), a, b}, false, "must not replace"},
+      {"a drawing's name", {"--preview", in("c.JWW. "), a}, false, "would be named c.JWW, a drawing's name"},
+  };
+  for (const auto& c : cases) {
+    if (!c.everywhere && !kWindows) continue;
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    EXPECT_EQ(RunCli(c.args, host), kFailed);
+    EXPECT_NE(host.err.find("error: cannot write "), std::string::npos) << host.err;
+    EXPECT_NE(host.err.find(c.message), std::string::npos) << host.err;
+    EXPECT_EQ(host.out, "");
+    EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW", "a.jww", "b.jww", "sub"}));
+    EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.JWW"), "previous");
+    EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.BAK"), "older");
+    EXPECT_EQ(test::ReadFileBytes(dir.path() / "a.jww"), "drawing a.jww");
+  }
 }
 
 #ifndef _WIN32

@@ -206,6 +206,9 @@ void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   // drawing all the same.
   if (status != cli::kWritten) FUZZ_CHECK(!host.err.empty());
   if (status == cli::kUsage) FUZZ_CHECK(host.out.empty());
+  // No picture and no index drawing ever takes a drawing's place.
+  for (const char* drawing : {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "sub/c.jww"})
+    FUZZ_CHECK(test::ReadFileBytes(drawings.dir.path() / drawing) == "x");
   if (status != cli::kUsage && writesDrawing && host.out.starts_with(drawings.folder)) {
     // The written drawing's path is the first line; the picture's, with
     // --preview, the second.

@@ -247,8 +247,7 @@ TEST(BindImages, AnImageTooLargeFailsTheWriteBeforeAnyFile) {
     return std::unique_ptr<ByteSink>();
   }));
   EXPECT_FALSE(created);
-  EXPECT_EQ(error, "cannot write " + d.dir.folder() + "X.JWW: image " + sys::Utf8Path(d.dir.path() / "huge.bmp") +
-                       " is too large to bind");
+  EXPECT_EQ(error, "image " + sys::Utf8Path(d.dir.path() / "huge.bmp") + " is too large to bind");
   EXPECT_EQ(test::ReadFileBytes(d.dir.path() / "X.JWW"), "previous");
   fs::remove(d.dir.path() / "huge.bmp");
 }

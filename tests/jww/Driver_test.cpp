@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 #include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
@@ -117,6 +118,22 @@ struct Previous {
   }
 };
 
+// Memory running out while the bytes are made is said in words, once, and
+// leaves both files as they were.
+TEST(WriteJwwFile, OutOfMemoryIsSaidSo) {
+  struct OutOfMemory : ByteSink {
+    void Write(const char*, std::size_t) override { throw std::bad_alloc(); }
+  };
+  Previous previous;
+  Document doc = test::SizedDocument();
+  std::string error;
+  EXPECT_FALSE(WriteJwwFileWith(
+      doc, previous.Target(), 700, &error, [](ByteSink&) { return std::make_unique<OutOfMemory>(); },
+      {.Backup = previous.Backup()}));
+  EXPECT_EQ(error, "not enough memory to write it");
+  previous.ExpectUntouched("out of memory");
+}
+
 TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAndBackupAtEveryByte) {
   Previous previous;
   Document doc = test::SizedDocument();
@@ -131,7 +148,7 @@ TEST(WriteJwwFile, AFailedWriteLeavesThePreviousFileAndBackupAtEveryByte) {
         doc, path, 220, &error, [k](ByteSink& file) { return std::make_unique<FailingSink>(file, k); },
         {.Backup = previous.Backup()});
     ASSERT_FALSE(written) << k;
-    ASSERT_EQ(error, "cannot write " + path + ": the disk is full") << k;
+    ASSERT_EQ(error, "the disk is full") << k;
     previous.ExpectUntouched(std::to_string(k));
     if (::testing::Test::HasFailure()) return;
   }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "jww/Reader.hpp"
 #include "support/Documents.hpp"
 #include "support/TempDir.hpp"
@@ -390,6 +394,21 @@ TEST(ReadJwwFile, ReadsAFileAndRefusesAMissingOne) {
 }
 
 // The drawings saved by Jw_cad itself, when the shared folder is there.
+// Above a megabyte the header is read from the first bytes first: a whole
+// drawing that large reads as any other.
+TEST(ReadJwwFile, ADrawingAboveAMegabyteReadsWhole) {
+  test::TempDir dir;
+  Document doc = test::SizedDocument();
+  for (int i = 0; i < 40'000; ++i) test::AddLine(doc, i, 0, i, 1);
+  const std::string bytes = test::FileBytes(doc, 700);
+  ASSERT_GT(bytes.size(), std::size_t{1} << 20);
+  test::WriteFileBytes(dir.path() / "big.jww", bytes);
+  Document read;
+  ReadJwwFile(dir.path() / "big.jww", read);
+  EXPECT_EQ(read.Lines.size(), 40'000u);
+  EXPECT_TRUE(test::FileBytes(read, 700) == bytes);
+}
+
 TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
   test::TempDir dir;
   const std::string garbage(100'000, '\xFF');
@@ -434,6 +453,24 @@ TEST(ReadJwwFile, RefusesFromTheFirstBytesOrTheSize) {
     EXPECT_EQ(e.file, sparse);
     EXPECT_EQ(e.reason, "it is 2147483648 bytes, more than the 512 MiB that any drawing takes");
   }
+#ifndef _WIN32
+  // A file of 400 MiB that starts like a drawing but holds no header is
+  // refused from its first bytes, not read whole into memory first.
+  std::filesystem::resize_file(sparse, 0);
+  test::WriteFileBytes(sparse, le351 + garbage);
+  std::filesystem::resize_file(sparse, std::uint64_t{400} << 20);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  try {
+    ReadJwwFile(sparse, doc);
+    ADD_FAILURE() << "read without error";
+  } catch (const JwwReadError& e) {
+    EXPECT_EQ(e.Offset(), 12u);
+    EXPECT_NE(std::string(e.what()).find("Memo: a text longer than 4 GB"), std::string::npos) << e.what();
+  }
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "kilobytes more at the peak";
+#endif
   // At the limit a file is read (and refused for what it holds).
   std::filesystem::resize_file(sparse, kMaxDrawingFileBytes);
   EXPECT_THROW(ReadJwwFile(sparse, doc), JwwReadError);
