@@ -451,10 +451,13 @@ void MainWindow::Generate() {
                    // only when the window closes; a failure here is said
                    // when it closes.
                    StoreSettings();
-                   // The drawings that kept their image reference are named
-                   // before the index drawing opens over the window.
+                   // The drawings that kept their image reference, or lost
+                   // entities, are named before the index drawing opens over
+                   // the window.
                    if (!written.Build.NotEmbedded.empty())
                      platform_.ShowError(NotEmbeddedMessage(written.Build.NotEmbedded));
+                   if (!written.Build.PartlyEmbedded.empty())
+                     platform_.ShowError(PartlyEmbeddedMessage(written.Build.PartlyEmbedded));
                    try {
                      platform_.ShellOpen(written.Path);
                    } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/SettingsFile.hpp"
+#include "jww/Reader.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 
@@ -64,6 +65,10 @@ constexpr std::string_view kInsertEachOther = "ブロック図形{}が互いを�
 constexpr std::string_view kNestedTooDeep = "ブロック図形の入れ子が {} 段を超えています（「{}」から）";
 constexpr std::string_view kExpandsTooFar = "ブロック図形を展開すると {} 個を超える要素になります";
 constexpr std::string_view kDefinitionExpandsTooFar = "ブロック図形「{}」を展開すると {} 個を超える要素になります";
+constexpr std::string_view kIndexTooManyEntities = "この図面を入れると、インデックスファイル全体で {} 個を超える要素になります";
+constexpr std::string_view kIndexTooLarge = "この図面を入れると、インデックスファイルが {} MiB を超えて読み込めなくなります";
+constexpr std::string_view kPartlyEmbedded = "次の図面は、値が数でない要素を除いて埋め込みました。";
+constexpr std::string_view kPartlyEmbeddedCount = "{} 個の要素を除きました";
 constexpr std::string_view kReplacesDrawing = "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。";
 
 std::string Text(std::string_view utf8) { return std::string(utf8); }
@@ -196,6 +201,10 @@ namespace {
 // Why a drawing kept its image reference, in the window's words; the reader's
 // own reason stays as it is, since it names the byte and the field.
 std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
+  if (drawing.Limit == index::NotEmbedded::IndexLimit::Entities)
+    return Fill(kIndexTooManyEntities, {std::to_string(index::kMaxExpandedEntities)});
+  if (drawing.Limit == index::NotEmbedded::IndexLimit::Bytes)
+    return Fill(kIndexTooLarge, {std::to_string(jww::kMaxDrawingFileBytes >> 20)});
   if (!drawing.Nesting) return Fill(kNotRead, {drawing.Cause});
   const index::NestingProblem& problem = *drawing.Nesting;
   const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
@@ -225,6 +234,14 @@ std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings) 
   for (const index::NotEmbedded& drawing : drawings)
     message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + WhyNotEmbedded(drawing) + "\n";
   return message + Text(kNotEmbeddedFix);
+}
+
+std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& drawings) {
+  std::string message = Text(kPartlyEmbedded) + "\n";
+  for (const index::PartlyEmbedded& drawing : drawings)
+    message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" +
+               Fill(kPartlyEmbeddedCount, {std::to_string(drawing.LeftOut)}) + "\n";
+  return message;
 }
 
 std::string SettingsTooLargeMessage(const std::filesystem::path& file) {

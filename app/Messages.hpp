@@ -45,6 +45,9 @@ std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files)
 // The drawings that could not be embedded, each with its cause; the index
 // drawing was written with their image references.
 std::string NotEmbeddedMessage(const std::vector<index::NotEmbedded>& drawings);
+// The drawings embedded without their entities whose values are not finite
+// numbers, each with how many.
+std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& drawings);
 
 // A settings file too large to be one, ignored: the window starts with its
 // defaults.

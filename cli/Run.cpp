@@ -122,6 +122,13 @@ std::vector<std::filesystem::path> KeptFiles(const index::IndexSettings& setting
   return kept;
 }
 
+// The drawings embedded without the entities whose values are not finite.
+void WarnPartlyEmbedded(const index::IndexBuild& build, Host& host) {
+  for (const index::PartlyEmbedded& drawing : build.PartlyEmbedded)
+    host.Err(std::string(kProgram) + "warning: " + text::SjisToUtf8(drawing.Drawing) + ": " +
+             std::to_string(drawing.LeftOut) + " entities with a value that is not a finite number left out\n");
+}
+
 // The overwrite question, put on the terminal when there is one, answered
 // Yes by --yes, and refused otherwise.
 bool ConfirmReplace(const Options& options, const std::string& target, const std::string& backup, Host& host) {
@@ -148,6 +155,7 @@ class WriteReport {
       WritePreview(options_, written.Build, written.Document, host_);
       host_.Out(options_.Preview + "\n");
     }
+    WarnPartlyEmbedded(written.Build, host_);
     return written.Build.NotEmbedded.empty() ? kWritten : kFailed;
   }
   int operator()(const index::Declined&) const {
@@ -195,6 +203,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
       EmbedReport report(host);
       build = index::BuildIndexDrawing(settings, doc, report.Hooks());
     }
+    WarnPartlyEmbedded(build, host);
     WritePreview(options, build, doc, host);
     host.Out(options.Preview + "\n");
     return build.NotEmbedded.empty() ? kWritten : kFailed;

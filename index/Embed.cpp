@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 
 #include "index/BlockNesting.hpp"
 #include "index/PrintedSheet.hpp"
+#include "jww/BlockWalk.hpp"
+#include "jww/Driver.hpp"
+#include "jww/Entities.hpp"
 #include "jww/PaperCodes.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
@@ -17,24 +19,20 @@ namespace {
 // Moves the drawing's block definitions into the index under new numbers and
 // points its insertions at them; a number the drawing does not define goes to
 // 0, which the index never gives.
-void TakeDefinitions(jww::Document& src, jww::Document& index, std::int32_t& nextNumber) {
-  std::map<std::int32_t, std::int32_t> numbers;
-  for (std::int32_t j = 0; j < src.Header.BlockDefCount; ++j) {
-    numbers.try_emplace(src.BlockDefs[static_cast<std::size_t>(j)].Number, nextNumber);
-    ++nextNumber;
-  }
+void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Document& index, std::int32_t& nextNumber) {
+  const std::int32_t first = nextNumber;
+  const std::size_t defs = jww::DefinitionsOf(src);
   const auto renumber = [&](std::vector<jww::BlockInsert>& inserts) {
     for (jww::BlockInsert& insert : inserts) {
-      const auto found = numbers.find(insert.BlockNumber);
-      insert.BlockNumber = found == numbers.end() ? 0 : found->second;
+      const auto def = walk.Find(insert.BlockNumber);
+      insert.BlockNumber = def ? first + static_cast<std::int32_t>(*def) : 0;
     }
   };
   renumber(src.Blocks);
-  std::int32_t number = nextNumber - src.Header.BlockDefCount;
-  for (std::int32_t j = 0; j < src.Header.BlockDefCount; ++j) {
-    jww::BlockDefinition& def = src.BlockDefs[static_cast<std::size_t>(j)];
-    def.Number = number++;
-    renumber(def.Blocks);
+  for (std::size_t j = 0; j < defs; ++j) renumber(src.BlockDefs[j].Blocks);
+  for (std::size_t j = 0; j < defs; ++j) {
+    jww::BlockDefinition& def = src.BlockDefs[j];
+    def.Number = nextNumber++;
     index.BlockDefs.push_back(std::move(def));
   }
 }
@@ -58,13 +56,17 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
   return insert;
 }
 
-std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells,
-                                       const std::filesystem::path& folder, const EmbedHooks& hooks) {
+Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, const std::filesystem::path& folder,
+                       const EmbedHooks& hooks, std::int32_t version, std::uint64_t maxBytes) {
   const std::size_t drawings = cells.size();
-  std::vector<NotEmbedded> fellBack;
+  Embedded embedded;
   std::int32_t nextNumber = 1;
   std::vector<jww::EntityRef> entities;
   std::vector<jww::Text> texts;
+  // The index's own share of the limits: its labels and image references,
+  // and its header and tables with room to spare.
+  std::uint64_t standsFor = 2 * drawings;
+  std::uint64_t bytes = std::uint64_t{1} << 20;
   for (std::size_t k = 0; k < drawings; ++k) {
     if (hooks.Progress) hooks.Progress(k + 1, drawings);
     const Cell& cell = cells[k];
@@ -72,11 +74,13 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<C
     entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
     texts.push_back(cell.Label);
 
-    // The cell keeps its image reference when the drawing cannot be read or
-    // its block definitions would be a hazard to the index's readers.
-    const auto fallBack = [&](std::string cause, std::optional<NestingProblem> nesting) {
-      fellBack.push_back({name, std::move(cause), std::move(nesting)});
-      if (hooks.Failed) hooks.Failed(fellBack.back());
+    // The cell keeps its image reference when the drawing cannot be read,
+    // its block definitions would be a hazard to the index's readers, or it
+    // would take the index past a limit.
+    const auto fallBack = [&](std::string cause, std::optional<NestingProblem> nesting,
+                              std::optional<NotEmbedded::IndexLimit> limit) {
+      embedded.KeptReference.push_back({name, std::move(cause), std::move(nesting), limit});
+      if (hooks.Failed) hooks.Failed(embedded.KeptReference.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(cell.Image);
     };
@@ -84,13 +88,13 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<C
     try {
       jww::ReadJwwFile(folder / sys::NativePath(name), src);
     } catch (const std::exception& e) {
-      fallBack(e.what(), std::nullopt);
+      fallBack(e.what(), std::nullopt, std::nullopt);
       continue;
     }
-    LeaveOutUnprinted(src);
+    std::size_t notFinite = LeaveOutUnprinted(src);
     if (auto problem = BlockNestingProblem(src)) {
       std::string cause = problem->Describe();
-      fallBack(std::move(cause), std::move(problem));
+      fallBack(std::move(cause), std::move(problem), std::nullopt);
       continue;
     }
 
@@ -98,13 +102,43 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<C
     // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
     // sheet is the paper itself.
     const Area sheet = SheetArea(src.Header.PaperSize);
-    CutToSheet(src, sheet);
-    jww::BlockInsert insert = FitSheet(sheet, cell.ImageArea);
+    notFinite += CutToSheet(src, sheet);
 
+    // What the cell's insert stands for, and what the drawing's definitions
+    // take in the file (the cell's own one with the drawing's entities).
+    const jww::BlockWalk walk(src);
+    const std::uint64_t stands = jww::AddExpanded(1, walk.ExpandedList(src, jww::EntitiesOf(src)));
+    if (jww::AddExpanded(standsFor, stands) > kMaxExpandedEntities) {
+      fallBack("the index would stand for more than " + std::to_string(kMaxExpandedEntities) +
+                   " entities with it, every insert expanded",
+               std::nullopt, NotEmbedded::IndexLimit::Entities);
+      continue;
+    }
+    const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
+    // A definition's own fields and name, and the cell's insert, within this.
+    constexpr std::uint64_t kDefinitionBytes = 64;
+    std::uint64_t drawingBytes = jww::EntityListBytes(src, src.Header.EntityCount, version, dataVersion) +
+                                 kDefinitionBytes + name.size();
+    for (std::size_t j = 0; j < jww::DefinitionsOf(src); ++j) {
+      const jww::BlockDefinition& def = src.BlockDefs[j];
+      drawingBytes += jww::EntityListBytes(def, def.EntityCount, version, dataVersion) + kDefinitionBytes +
+                      def.Name.size();
+    }
+    if (bytes + drawingBytes > maxBytes) {
+      fallBack("the index would be larger than " + std::to_string(maxBytes >> 20) +
+                   " MiB with it, more than a drawing may be",
+               std::nullopt, NotEmbedded::IndexLimit::Bytes);
+      continue;
+    }
+    standsFor = jww::AddExpanded(standsFor, stands);
+    bytes += drawingBytes;
+    if (notFinite) embedded.Partly.push_back({name, notFinite});
+
+    jww::BlockInsert insert = FitSheet(sheet, cell.ImageArea);
     // Dimensions of newer drawings are expanded when the index is written in
     // an older version, as for the drawing itself.
-    index.Header.DataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
-    TakeDefinitions(src, index, nextNumber);
+    index.Header.DataVersion = dataVersion;
+    TakeDefinitions(src, walk, index, nextNumber);
     jww::BlockDefinition& def = index.BlockDefs.emplace_back();
     static_cast<jww::EntityArrays&>(def) = std::move(static_cast<jww::EntityArrays&>(src));
     def.EntityCount = src.Header.EntityCount;
@@ -122,7 +156,7 @@ std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<C
   index.Texts = std::move(texts);
   index.Header.EntityCount = static_cast<std::int32_t>(index.EntityList.size());
   index.Header.BlockDefCount = static_cast<std::int32_t>(index.BlockDefs.size());
-  return fellBack;
+  return embedded;
 }
 
 }  // namespace zorvik::index

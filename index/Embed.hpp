@@ -13,6 +13,11 @@
 // keeps its image reference, as does one that cannot be read. The drawings
 // are read one at a time: the index holds what it has taken, and the one
 // being read.
+//
+// What the index writes, zorvik must read and draw: the whole index stands
+// for no more entities than the walk's budget, and its file stays within the
+// reader's limit. A drawing that would take the index past either keeps its
+// image reference; the drawings after it may still fit.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,7 @@
 #include "index/BlockNesting.hpp"
 #include "index/Generation.hpp"
 #include "jww/Document.hpp"
+#include "jww/Reader.hpp"
 
 namespace zorvik::index {
 
@@ -38,9 +44,27 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area);
 // A drawing that could not be put into its cell, which keeps its image
 // reference.
 struct NotEmbedded {
+  // A limit of the whole index that the drawing would take it past.
+  enum class IndexLimit {
+    Entities,  // kMaxExpandedEntities, every insert expanded
+    Bytes,     // jww::kMaxDrawingFileBytes, the reader's limit
+  };
   std::string Drawing;  // Shift-JIS file name
-  std::string Cause;    // UTF-8, in English: the reader's words, or Nesting described
-  std::optional<NestingProblem> Nesting;  // nothing: the drawing could not be read
+  std::string Cause;    // UTF-8, in English: the reader's words, or Nesting or Limit described
+  std::optional<NestingProblem> Nesting;
+  std::optional<IndexLimit> Limit;  // neither this nor Nesting: the drawing could not be read
+};
+
+// A drawing embedded without its entities whose values are not finite
+// numbers, which no reader can draw.
+struct PartlyEmbedded {
+  std::string Drawing;  // Shift-JIS file name
+  std::size_t LeftOut = 0;
+};
+
+struct Embedded {
+  std::vector<index::NotEmbedded> KeptReference;
+  std::vector<PartlyEmbedded> Partly;
 };
 
 struct EmbedHooks {
@@ -49,10 +73,13 @@ struct EmbedHooks {
 };
 
 // Fills the cells of the index drawing with their drawings (read from
-// folder), each fitted into its cell's image area, below its label; returns
-// the drawings that kept their image reference. The index's entities become
-// the cells', in cell order.
-std::vector<NotEmbedded> EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells,
-                                       const std::filesystem::path& folder, const EmbedHooks& hooks);
+// folder), each fitted into its cell's image area, below its label, for a
+// file of version; returns the drawings that kept their image reference and
+// those that lost entities. The index's entities become the cells', in cell
+// order.
+// maxBytes is the largest index file, the reader's limit but in tests.
+Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, const std::filesystem::path& folder,
+                       const EmbedHooks& hooks, std::int32_t version = jww::kVersion700,
+                       std::uint64_t maxBytes = jww::kMaxDrawingFileBytes);
 
 }  // namespace zorvik::index

@@ -56,10 +56,13 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   build.Sheet = {-paper.Width / 2, -paper.Height / 2, paper.Width, paper.Height};
   const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
                                               settings.Label, settings.TextType, settings.Drawings);
-  if (settings.Embed)
-    build.NotEmbedded = EmbedDrawings(doc, cells, settings.Folder, hooks);
-  else
+  if (settings.Embed) {
+    Embedded embedded = EmbedDrawings(doc, cells, settings.Folder, hooks, settings.Version);
+    build.NotEmbedded = std::move(embedded.KeptReference);
+    build.PartlyEmbedded = std::move(embedded.Partly);
+  } else {
     PutCells(doc, cells);
+  }
   return build;
 }
 

@@ -37,6 +37,7 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
 struct IndexBuild {
   Area Sheet;  // the index drawing's paper, centred on the origin
   std::vector<index::NotEmbedded> NotEmbedded;  // with Embed only
+  std::vector<index::PartlyEmbedded> PartlyEmbedded;
 };
 
 // Fills doc with the index drawing of the settings: defaults, paper, cells,

@@ -100,6 +100,21 @@ void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t cou
   }
 }
 
+std::uint64_t EntityListBytes(const EntityArrays& arrays, std::int32_t count, std::int32_t version,
+                              std::int32_t dataVersion) {
+  class CountingSink final : public ByteSink {
+   public:
+    void Write(const char*, std::size_t size) override { bytes += size; }
+    std::uint64_t bytes = 0;
+  } sink;
+  Archive ar(sink);
+  BodyContext cx{ar, version, dataVersion, {}};
+  WriteListCount(ar, ListCount(cx, arrays, count));
+  WriteEntities(cx, arrays, count);
+  ar.Flush();
+  return sink.bytes;
+}
+
 void WriteBody(Archive& ar, Document& doc, std::int32_t version, const std::vector<BoundImageData>& images) {
   BodyContext cx{ar, version, doc.Header.DataVersion, {}};
   WriteListCount(ar, ListCount(cx, doc, doc.Header.EntityCount));

@@ -32,4 +32,11 @@ class JwwError : public std::runtime_error {
 bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t version,
                   std::string* error = nullptr, const std::filesystem::path& backup = {});
 
+// The bytes the first count entries of an entity list take in a body of
+// version (dataVersion: the version whose dimensions they hold), with their
+// count: a block definition's members, say. Class tags are counted as if
+// the list came first in the body, a few bytes more than it may take there.
+std::uint64_t EntityListBytes(const EntityArrays& arrays, std::int32_t count, std::int32_t version,
+                              std::int32_t dataVersion);
+
 }  // namespace zorvik::jww

@@ -507,18 +507,22 @@ TEST(NotEmbeddedMessage, WordsEachCauseInJapanese) {
     const char* line;
   };
   const Case cases[] = {
-      {{"a.jww", "byte 0, Signature: not a JWW file", std::nullopt},
+      {{"a.jww", "byte 0, Signature: not a JWW file", std::nullopt, std::nullopt},
        "  a.jww：図面を読み込めません（byte 0, Signature: not a JWW file）\n"},
-      {{"b.jww", "", index::NestingProblem{Kind::InsertsItself, {"loop"}}},
+      {{"b.jww", "", index::NestingProblem{Kind::InsertsItself, {"loop"}}, std::nullopt},
        "  b.jww：ブロック図形「loop」が自分自身を挿入しています\n"},
-      {{"c.jww", "", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}},
+      {{"c.jww", "", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}, std::nullopt},
        "  c.jww：ブロック図形「A」→「B」→「A」が互いを挿入しています\n"},
-      {{"d.jww", "", index::NestingProblem{Kind::TooDeep, {"d1"}}},
+      {{"d.jww", "", index::NestingProblem{Kind::TooDeep, {"d1"}}, std::nullopt},
        "  d.jww：ブロック図形の入れ子が 32 段を超えています（「d1」から）\n"},
-      {{"e.jww", "", index::NestingProblem{Kind::TooLarge, {}}},
+      {{"e.jww", "", index::NestingProblem{Kind::TooLarge, {}}, std::nullopt},
        "  e.jww：ブロック図形を展開すると 10000000 個を超える要素になります\n"},
-      {{"f.jww", "", index::NestingProblem{Kind::TooLarge, {"big"}}},
+      {{"f.jww", "", index::NestingProblem{Kind::TooLarge, {"big"}}, std::nullopt},
        "  f.jww：ブロック図形「big」を展開すると 10000000 個を超える要素になります\n"},
+      {{"g.jww", "", std::nullopt, index::NotEmbedded::IndexLimit::Entities},
+       "  g.jww：この図面を入れると、インデックスファイル全体で 10000000 個を超える要素になります\n"},
+      {{"h.jww", "", std::nullopt, index::NotEmbedded::IndexLimit::Bytes},
+       "  h.jww：この図面を入れると、インデックスファイルが 512 MiB を超えて読み込めなくなります\n"},
   };
   for (const Case& c : cases) {
     const std::string message = app::NotEmbeddedMessage({c.drawing});

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "index/IndexDrawing.hpp"
 #include "jww/Driver.hpp"
+#include "jww/Writer.hpp"
 #include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -95,6 +97,68 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   };
   EXPECT_EQ(inserted("b.jww"), "outer");
   EXPECT_EQ(inserted("outer"), "inner");
+}
+
+// A drawing on A4, every layer shown: a definition of `lines` short lines
+// inserted `inserts` times, and `broken` lines whose end is not a number.
+void WriteFan(const std::filesystem::path& path, int lines, int inserts, int broken = 0) {
+  jww::Document doc = test::SizedDocument();
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  jww::BlockDefinition& def = test::AddBlockDef(doc, "fan");
+  def.Number = 1;
+  jww::Line line;
+  line.Attr.PenStyle = line.Attr.PenColor = 1;
+  line.EndX = 1;
+  for (int k = 0; k < lines; ++k) test::AddMember(def, line);
+  jww::BlockInsert insert;
+  insert.Attr.PenStyle = insert.Attr.PenColor = 1;
+  insert.ScaleX = insert.ScaleY = 1;
+  insert.BlockNumber = 1;
+  for (int k = 0; k < inserts; ++k) test::AddEntity(doc, insert);
+  line.EndY = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k < broken; ++k) test::AddEntity(doc, line);
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+TEST(Embed, TheWholeIndexKeepsWithinWhatZorvikReadsAndDraws) {
+  test::TempDir dir;
+  // 1,000 inserts of 6,000 lines stand for 6,001,001 entities: one such
+  // drawing fits the budget of ten million, a second does not, a small
+  // third still does.
+  WriteFan(dir.path() / "a.jww", 6'000, 1'000);
+  WriteFan(dir.path() / "b.jww", 6'000, 1'000);
+  WriteFan(dir.path() / "c.jww", 10, 10, 2);
+  jww::Document index = test::SizedDocument();
+  std::vector<Cell> cells;
+  for (const char* name : {"a.jww", "b.jww", "c.jww"}) cells.push_back({name, {}, {}, {0, 0, 100, 100}});
+  const Embedded embedded = EmbedDrawings(index, cells, dir.path(), {});
+  ASSERT_EQ(embedded.KeptReference.size(), 1u);
+  EXPECT_EQ(embedded.KeptReference[0].Drawing, "b.jww");
+  EXPECT_EQ(embedded.KeptReference[0].Limit, NotEmbedded::IndexLimit::Entities);
+  EXPECT_EQ(embedded.KeptReference[0].Cause,
+            "the index would stand for more than 10000000 entities with it, every insert expanded");
+  // The lines that are not numbers go alone, and are counted.
+  ASSERT_EQ(embedded.Partly.size(), 1u);
+  EXPECT_EQ(embedded.Partly[0].Drawing, "c.jww");
+  EXPECT_EQ(embedded.Partly[0].LeftOut, 2u);
+
+  // The bytes: each of a and b takes some 300 KB in the file; with room for
+  // the index's own megabyte and 400 KB, b no longer fits, and c does.
+  jww::Document small = test::SizedDocument();
+  WriteFan(dir.path() / "a.jww", 6'000, 1);
+  WriteFan(dir.path() / "b.jww", 6'000, 1);
+  const Embedded bytes = EmbedDrawings(small, cells, dir.path(), {}, jww::kVersion700, (1u << 20) + 400'000);
+  ASSERT_EQ(bytes.KeptReference.size(), 1u);
+  EXPECT_EQ(bytes.KeptReference[0].Drawing, "b.jww");
+  EXPECT_EQ(bytes.KeptReference[0].Limit, NotEmbedded::IndexLimit::Bytes);
+  // The file written is no larger than the estimate allowed for.
+  jww::MemorySink sink;
+  jww::WriteJwwStream(small, sink, jww::kVersion700);
+  EXPECT_GT(sink.bytes.size(), 300'000u);
+  EXPECT_LE(sink.bytes.size(), (1u << 20) + 400'000);
 }
 
 }  // namespace
