@@ -23,6 +23,7 @@
 #include "cli/Options.hpp"
 #include "cli/Run.hpp"
 #include "fuzz/FuzzCheck.hpp"
+#include "index/IndexName.hpp"
 #include "jww/Document.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -117,7 +118,7 @@ void CheckValue(const std::string& arg) {
 
   // A name converted to Shift-JIS names the same characters; anything read
   // as Shift-JIS comes out as UTF-8.
-  const auto sjis = cli::ToShiftJis(arg);
+  const auto sjis = index::ExactShiftJis(arg);
   if (sjis) FUZZ_CHECK(text::SjisToUtf8(*sjis) == arg);
   if (!text::Utf8ToSjis(arg)) FUZZ_CHECK(!sjis);
   if (text::Utf8ToSjis(arg)) FUZZ_CHECK(IsUtf8(arg));
