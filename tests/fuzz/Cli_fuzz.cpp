@@ -25,6 +25,7 @@
 #include "fuzz/FuzzCheck.hpp"
 #include "index/IndexName.hpp"
 #include "jww/Document.hpp"
+#include "jww/Writer.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
@@ -34,18 +35,49 @@ namespace {
 
 using namespace zorvik;
 
+// A drawing that embedding and pictures have work with: every layer shown,
+// on A4, a line, an arc and a block insertion that reach beyond the sheet.
+std::string RealDrawing() {
+  jww::Document doc;
+  jww::SizeDocumentTables(doc);
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  jww::Attributes pen;
+  pen.PenStyle = pen.PenColor = 1;
+  jww::BlockDefinition& def = doc.BlockDefs.emplace_back();
+  def.Number = 1;
+  def.Name = "part";
+  def.EntityList.push_back({jww::entLine, 0});
+  def.Lines.push_back({pen, -50, 0, 50, 0});
+  def.EntityCount = 1;
+  doc.EntityList = {{jww::entLine, 0}, {jww::entArc, 0}, {jww::entBlock, 0}};
+  doc.Lines.push_back({pen, -200, -10, 100, 10});
+  doc.Arcs.push_back({pen, 140, 0, 20, 0, 3, 0, 1, 0});
+  doc.Blocks.push_back({pen, 120, 50, 1, 1, 0.5, 1});
+  doc.Header.EntityCount = 3;
+  doc.Header.BlockDefCount = 1;
+  jww::MemorySink sink;
+  jww::WriteJwwStream(doc, sink, jww::kVersion700);
+  return sink.bytes;
+}
+
 // A folder of drawings for the whole run, against which relative names in
 // the arguments are resolved: a.jww, b.JWW, 表.jww (whose Shift-JIS second
-// byte is a backslash), notes.txt, and sub/c.jww.
+// byte is a backslash), notes.txt, sub/c.jww, none of them a drawing, and
+// d.jww, a real one.
 struct Drawings {
   test::TempDir dir;
   std::string folder = dir.path().string() + "/";
-  static constexpr const char* kFiles[] = {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt", "sub", "sub/c.jww"};
+  const std::string real = RealDrawing();
+  static constexpr const char* kFiles[] = {"a.jww",     "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt",
+                                           "sub",       "sub/c.jww", "d.jww"};
   Drawings() {
     for (const char* name : {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "notes.txt"})
       test::WriteFileBytes(dir.path() / name, "x");
     std::filesystem::create_directory(dir.path() / "sub");
     test::WriteFileBytes(dir.path() / "sub" / "c.jww", "x");
+    test::WriteFileBytes(dir.path() / "d.jww", real);
   }
   // Removes what a run wrote, so that every input meets the same folder.
   void Restore() const {
@@ -210,6 +242,7 @@ void CheckRun(const std::vector<std::string>& args, const Drawings& drawings) {
   // No picture and no index drawing ever takes a drawing's place.
   for (const char* drawing : {"a.jww", "b.JWW", "\xE8\xA1\xA8.jww", "sub/c.jww"})
     FUZZ_CHECK(test::ReadFileBytes(drawings.dir.path() / drawing) == "x");
+  FUZZ_CHECK(test::ReadFileBytes(drawings.dir.path() / "d.jww") == drawings.real);
   if (status != cli::kUsage && writesDrawing && host.out.starts_with(drawings.folder)) {
     // The written drawing's path is the first line; the picture's, with
     // --preview, the second.
