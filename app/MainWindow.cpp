@@ -332,7 +332,8 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
   const std::filesystem::path folder = sys::FolderOf(paths.front());
   if (drawingList->Count() > 0 && !index::SameFolder(folder, folderEdit->PathText())) {
     if (std::none_of(paths.begin(), paths.end(), IsJwwFile)) return;
-    if (!platform_.AskYesNo(OtherFolderQuestion(folderEdit->PathText(), folder))) return;
+    // Yes throws the list away: Enter keeps it.
+    if (!platform_.AskYesNo(OtherFolderQuestion(folderEdit->PathText(), folder), ui::DefaultAnswer::No)) return;
     drawingList->Clear();
   }
   folderEdit->SetPathText(folder);
@@ -399,7 +400,7 @@ void MainWindow::SortList() {
 
 index::IndexSettings MainWindow::Settings() const {
   index::IndexSettings settings;
-  settings.Name = sys::Utf8Path(nameEdit->PathText());
+  settings.Name = index::IndexNameTyped(sys::Utf8Path(nameEdit->PathText()));
   settings.Folder = folderEdit->PathText();
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
   for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
@@ -441,9 +442,11 @@ void MainWindow::Generate() {
 
   index::WriteHooks hooks;
   hooks.ConfirmLeaveOut = [&](const std::vector<std::string>& leftOut) {
-    return platform_.AskYesNo(LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut));
+    return platform_.AskYesNo(LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut),
+                              ui::DefaultAnswer::Yes);
   };
-  hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion()); };
+  // The old index drawing stays as the backup.
+  hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes); };
   hooks.Files = &platform_.Files();
   std::visit(Overloaded{
                  [&](const index::Written& written) {
@@ -458,10 +461,8 @@ void MainWindow::Generate() {
                      platform_.ShowError(NotEmbeddedMessage(written.Build.NotEmbedded));
                    if (!written.Build.PartlyEmbedded.empty())
                      platform_.ShowError(PartlyEmbeddedMessage(written.Build.PartlyEmbedded));
-                   try {
-                     platform_.ShellOpen(written.Path);
-                   } catch (const std::exception&) {
-                   }
+                   if (const auto failure = platform_.ShellOpen(written.Path))
+                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.

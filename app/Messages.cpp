@@ -10,6 +10,7 @@
 #include "app/SettingsFile.hpp"
 #include "jww/Reader.hpp"
 #include "sys/Files.hpp"
+#include "sys/Shell.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::app {
@@ -46,6 +47,10 @@ constexpr std::string_view kLeaveOutAsk = "入らない図面を除いて書き�
 constexpr std::string_view kOtherFolderQuestion = "追加する図面は、一覧の図面と別のフォルダにあります。\n一覧：{}\n追加：{}\n";
 constexpr std::string_view kOtherFolderWhy = "インデックスファイルは図面をフォルダなしの名前で記入するため、一つのフォルダの図面だけを使えます。\n";
 constexpr std::string_view kOtherFolderAsk = "一覧を追加する図面に置き換えますか？\n（いいえ：何も追加しません）";
+constexpr std::string_view kNotOpened = "インデックスファイルを書き込みましたが、開けませんでした。";
+constexpr std::string_view kNoProgram = ".jww ファイルを開くプログラムが Windows に登録されていません";
+constexpr std::string_view kNoProgramFix = "Jw_cad をインストールしてから、エクスプローラーでこのファイルを開いて下さい。";
+constexpr std::string_view kNotOpenedFix = "エクスプローラーでこのファイルを開いて下さい。";
 constexpr std::string_view kSettingsLost = "設定を保存できませんでした。次回は今回の設定で始まりません。";
 constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
 constexpr std::string_view kSettingsTooLarge = "設定ファイルが {} KB を超えていて設定ファイルとは考えられないため、読み込みませんでした。既定の設定で始めます。";
@@ -188,6 +193,11 @@ std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const 
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added) {
   return Fill(kOtherFolderQuestion, {sys::Utf8Path(listed), sys::Utf8Path(added)}) + Text(kOtherFolderWhy) +
          Text(kOtherFolderAsk);
+}
+
+std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenFailure& failure) {
+  return Text(kNotOpened) + "\n" + FileLine(file) + ReasonLine(failure.NoProgram ? kNoProgram : failure.Reason) +
+         Text(failure.NoProgram ? kNoProgramFix : kNotOpenedFix);
 }
 
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {

@@ -14,6 +14,7 @@
 
 namespace zorvik::sys {
 class FileError;
+struct OpenFailure;
 }
 
 namespace zorvik::app {
@@ -40,6 +41,8 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
 // drawings added from a folder other than the listed ones'.
 std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut);
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);
+// The index drawing was written at file, but could not be opened.
+std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenFailure& failure);
 // Settings that could be stored in none of the files tried.
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files);
 // The drawings that could not be embedded, each with its cause; the index

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/Shell.hpp"
+
 namespace zorvik::cli {
 
 class Host {
@@ -25,8 +27,8 @@ class Host {
   // One line of input without its line end; nothing at the end of input.
   virtual std::optional<std::string> ReadLine() = 0;
   // Opens the file with the program associated with its type, without
-  // waiting for it; the reason when that could not be started.
-  virtual std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) = 0;
+  // waiting for it; why, when that could not be started.
+  virtual std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) = 0;
 };
 
 // The terminal, the standard streams and the system's "open" of the process.
@@ -37,7 +39,7 @@ class SystemHost : public Host {
   bool Interactive() override;
   bool ErrorIsTerminal() override;
   std::optional<std::string> ReadLine() override;
-  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) override;
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override;
 };
 
 // The arguments after the program name, in UTF-8. On Windows they are taken

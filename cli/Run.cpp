@@ -59,7 +59,7 @@ void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::
 
 index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawings) {
   index::IndexSettings settings;
-  settings.Name = options.Name;
+  settings.Name = index::IndexNameTyped(options.Name);
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
@@ -110,7 +110,7 @@ class EmbedReport {
 void WritePreview(const Options& options, const index::IndexBuild& build, const jww::Document& doc, Host& host) {
   render::SvgOptions svg;
   svg.Sheet = render::Sheet{build.Sheet.Width, build.Sheet.Height};
-  svg.Title = options.Name + ".JWW";
+  svg.Title = index::IndexNameTyped(options.Name) + ".JWW";
   WritePicture(doc, svg, "the index drawing " + svg.Title, options.Preview, host);
 }
 
@@ -145,10 +145,16 @@ class WriteReport {
   WriteReport(const Options& options, const index::IndexSettings& settings, Host& host)
       : options_(options), settings_(settings), host_(host), target_(sys::Utf8Path(index::IndexPath(settings))) {}
 
+  // An index that is written but cannot be opened fails the run, as the
+  // window says it in an error box; its path is printed all the same.
   int operator()(const index::Written& written) const {
+    bool opened = true;
     if (options_.Open) {
-      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path))
-        host_.Err(std::string(kProgram) + "warning: cannot open " + target_ + ": " + *failure + "\n");
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path)) {
+        Error(target_ + " was written but cannot be opened: " +
+              (failure->NoProgram ? "no program is associated with .jww files" : failure->Reason));
+        opened = false;
+      }
     }
     host_.Out(target_ + "\n");
     if (!options_.Preview.empty()) {
@@ -156,7 +162,7 @@ class WriteReport {
       host_.Out(options_.Preview + "\n");
     }
     WarnPartlyEmbedded(written.Build, host_);
-    return written.Build.NotEmbedded.empty() ? kWritten : kFailed;
+    return written.Build.NotEmbedded.empty() && opened ? kWritten : kFailed;
   }
   int operator()(const index::Declined&) const {
     if (host_.Interactive())
@@ -262,7 +268,7 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
   try {
     const Options options = ParseOptions(args);
     doing = options.Render ? "draw " + Shown(options.Drawings.at(0)) + " in " + Shown(options.Drawings.at(1))
-                           : "make the index drawing " + options.Name + ".JWW";
+                           : "make the index drawing " + index::IndexNameTyped(options.Name) + ".JWW";
     if (options.Help) {
       host.Out(UsageText());
       return kWritten;

@@ -1,8 +1,7 @@
 // zorvik-cli's system on Windows: the UTF-16 command line, the console's
 // UTF-16 output, the shell's "open".
-#include <objbase.h>
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include "cli/Host.hpp"
 #include "text/Encoding.hpp"
@@ -63,13 +62,8 @@ std::optional<std::string> SystemHost::ReadLine() {
   return text::WideToUtf8(line);
 }
 
-std::optional<std::string> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const std::wstring& file = path.native();
-  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", file.c_str(), L"", L"", SW_SHOW));
-  if (SUCCEEDED(com)) CoUninitialize();
-  if (result > 32) return std::nullopt;
-  return "the shell refused to open it (code " + std::to_string(result) + ")";
+std::optional<sys::OpenFailure> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
+  return sys::OpenWithAssociatedProgram(path);
 }
 
 }  // namespace zorvik::cli

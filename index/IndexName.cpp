@@ -44,7 +44,30 @@ std::size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+// Blanks, full-width blanks and control characters at the end of a UTF-8 text.
+std::string_view WithoutTrailingBlanks(std::string_view utf8) {
+  constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";
+  while (!utf8.empty()) {
+    const auto last = static_cast<unsigned char>(utf8.back());
+    if (last == ' ' || last < 0x20 || last == 0x7F)
+      utf8.remove_suffix(1);
+    else if (utf8.ends_with(kFullWidthBlank))
+      utf8.remove_suffix(kFullWidthBlank.size());
+    else
+      break;
+  }
+  return utf8;
+}
+
 }  // namespace
+
+std::string IndexNameTyped(std::string_view typed) {
+  const std::string_view name = WithoutTrailingBlanks(typed);
+  constexpr std::string_view kEnding = ".JWW";
+  if (name.size() >= kEnding.size() && text::UpperCase(name.substr(name.size() - kEnding.size())) == kEnding)
+    return std::string(name.substr(0, name.size() - kEnding.size()));
+  return std::string(typed);
+}
 
 std::optional<std::string> ExactShiftJis(std::string_view utf8) {
   auto sjis = text::Utf8ToSjis(utf8);

@@ -26,6 +26,12 @@ enum class NameProblem {
                  // whole path beyond what the system's file functions take
 };
 
+// The index drawing's name in what the user typed (UTF-8): a name that ends
+// in ".jww", in any letter case and with blanks after it, is taken without
+// that ending, so "plan.jww" names plan.JWW, not plan.jww.JWW, and is then
+// checked as any name. Any other text is the name as it stands.
+std::string IndexNameTyped(std::string_view typed);
+
 // name is Shift-JIS, without its extension ".JWW". An empty folder leaves
 // the whole path's length unchecked.
 NameProblem CheckIndexName(std::string_view name, const std::filesystem::path& folder);

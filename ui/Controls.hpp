@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sys/Shell.hpp"
 
 namespace zorvik::sys {
 class FileSystem;
@@ -142,6 +145,12 @@ struct FontSpec {
   int Height = 13;   // character height in pixels
 };
 
+// The answer of a question box that Enter gives, its default button. Escape
+// and the close box answer No whatever the default, so a question whose Yes
+// loses or replaces what the user made defaults to No: every key but the
+// one of Yes keeps it.
+enum class DefaultAnswer { Yes, No };
+
 // The one main window. OnShow runs when it is first shown, OnClose when it
 // closes by any means; nothing cancels a close. OnFilesDropped gets the full
 // paths of files dropped on the window (from Explorer), in the order given,
@@ -192,12 +201,13 @@ class Platform {
   // The system beep of a refused input (MessageBeep 0xFFFF on Windows).
   virtual void Beep() = 0;
   // The modal Yes/No question box; question is UTF-8. True only for Yes.
-  virtual bool AskYesNo(std::string_view question) = 0;
+  virtual bool AskYesNo(std::string_view question, DefaultAnswer byDefault) = 0;
   // A modal error box; message is UTF-8, as in every box: a folder's name
   // may hold characters that Shift-JIS has not.
   virtual void ShowError(std::string_view message) = 0;
-  // Opens the file with the program associated with its type (verb "OPEN").
-  virtual void ShellOpen(const std::filesystem::path& path) = 0;
+  // Opens the file with the program associated with its type (verb "OPEN"),
+  // without waiting for it; why, when it could not be opened.
+  virtual std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) = 0;
   // Full path of the program file.
   virtual std::filesystem::path ProgramPath() = 0;
   // The folder for this user's own settings of the program, which may not

@@ -150,10 +150,42 @@ TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
 
   EXPECT_EQ(platform->Questions(),
             std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？"});
+  EXPECT_EQ(platform->QuestionDefaults(), std::vector{ui::DefaultAnswer::Yes}) << "the old one stays as the backup";
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), first);
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), first);
   EXPECT_EQ(platform->ShellOpens().size(), 2u);
   EXPECT_TRUE(platform->Errors().empty());
+}
+
+// A shell that cannot open the index: one box says it was written, where,
+// and why it did not open; the file and the settings stay.
+TEST_F(GenerateTest, AnIndexTheShellCannotOpenIsSaidWrittenWithTheReason) {
+  const struct {
+    sys::OpenFailure failure;
+    const char* reason;
+    const char* fix;
+  } cases[] = {
+      {{.NoProgram = true, .Reason = {}},
+       "理由：.jww ファイルを開くプログラムが Windows に登録されていません\n",
+       "Jw_cad をインストールしてから、エクスプローラーでこのファイルを開いて下さい。"},
+      {{.NoProgram = false, .Reason = "アクセスが拒否されました。"},
+       "理由：アクセスが拒否されました。\n",
+       "エクスプローラーでこのファイルを開いて下さい。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Restart();
+    fs::remove(InDir("INDEX.JWW"));
+    platform->FailShellOpen(c.failure);
+    ChooseTypicalRun();
+    Control<ui::Button>("generateButton").Click();
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    EXPECT_EQ(platform->Errors()[0], "インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" +
+                                         sys::Utf8Path(Output()) + "\n" + c.reason + c.fix);
+    EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
+    EXPECT_TRUE(sys::FileExists(InDir("INDEX.JWW")));
+    EXPECT_TRUE(sys::FileExists(InDir("zorvik.ini")));
+  }
 }
 
 TEST_F(GenerateTest, AnswerNoOrAFailingQuestionChangesNothing) {
@@ -210,7 +242,9 @@ TEST_F(GenerateTest, ABlankNameOrFolderIsRefusedWithABeep) {
   }
 }
 
-TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
+// As it stands, but for an ending ".jww" typed with it, which names the
+// index drawing's own extension.
+TEST_F(GenerateTest, TheNameIsTakenAsItStandsWithoutATypedExtension) {
   struct Case {
     std::string name, file;
   };
@@ -222,7 +256,9 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStands) {
 #endif
   const Case cases[] = {
       {" INDEX", " INDEX.JWW"},
-      {"plan.JWW", "plan.JWW.JWW"},
+      {"plan.JWW", "plan.JWW"},
+      {Sjis("平面.jww　 "), Sjis("平面.JWW")},
+      {"plan.jww.v2", "plan.jww.v2.JWW"},
       {Sjis("図面一覧"), Sjis("図面一覧.JWW")},
       {std::string(longest, 'n'), std::string(longest, 'n') + ".JWW"},
   };
@@ -311,21 +347,27 @@ TEST_F(GenerateTest, DrawingsInAFolderShiftJisCannotHoldGiveTheSameDrawing) {
 }
 
 // The index named as a listed drawing would take its place.
+// Also when typed with the drawing's extension, as it shows where Explorer
+// hides extensions.
 TEST_F(GenerateTest, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
-  WriteFileBytes(InDir("bb.jww"), "drawing");
-  ChooseTypicalRun();
-  Control<ui::Edit>("nameEdit").SetText("BB");
-  platform->AnswerNextQuestion(Answer::Yes);
-  Control<ui::Button>("generateButton").Click();
-  ASSERT_EQ(platform->Errors().size(), 1u);
-  EXPECT_EQ(platform->Errors()[0],
-            "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\nファイル：bb.jww\n"
-            "別の名前を入力して下さい。");
-  EXPECT_TRUE(platform->Questions().empty());
-  EXPECT_TRUE(platform->ShellOpens().empty());
-  EXPECT_EQ(platform->FocusedControl(), "nameEdit");
-  EXPECT_EQ(ReadFileBytes(InDir("bb.jww")), "drawing");
-  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"bb.jww"});
+  for (const char* name : {"BB", "bb.jww", "Bb.JWW "}) {
+    SCOPED_TRACE(name);
+    Restart();
+    WriteFileBytes(InDir("bb.jww"), "drawing");
+    ChooseTypicalRun();
+    Control<ui::Edit>("nameEdit").SetText(name);
+    platform->AnswerNextQuestion(Answer::Yes);
+    Control<ui::Button>("generateButton").Click();
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    EXPECT_EQ(platform->Errors()[0],
+              "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。\nファイル：bb.jww\n"
+              "別の名前を入力して下さい。");
+    EXPECT_TRUE(platform->Questions().empty());
+    EXPECT_TRUE(platform->ShellOpens().empty());
+    EXPECT_EQ(platform->FocusedControl(), "nameEdit");
+    EXPECT_EQ(ReadFileBytes(InDir("bb.jww")), "drawing");
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"bb.jww"});
+  }
 }
 
 // More drawings than cells: asked before anything is written, naming how

@@ -113,7 +113,7 @@ TEST_F(ListTest, TheDialogStartsInTheShownFolder) {
 
 // The index names its drawings without a folder, so the list holds one
 // folder's: drawings of another replace the list on Yes, and are not added
-// on No; the folder goes with the list.
+// on No, which Enter and Escape answer; the folder goes with the list.
 TEST_F(ListTest, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   Add({Folder("C:", "one") + "a.jww", Folder("C:", "one") + "b.jww"});
 
@@ -122,6 +122,7 @@ TEST_F(ListTest, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   ASSERT_EQ(platform->Questions().size(), 1u);
   const std::string question = platform->Questions()[0];
   EXPECT_NE(question.find("別のフォルダ"), std::string::npos) << question;
+  EXPECT_EQ(platform->QuestionDefaults(), std::vector{ui::DefaultAnswer::No});
   EXPECT_NE(question.find("一覧：" + Folder("C:", "one") + "\n追加：" + Folder("D:", "two")), std::string::npos)
       << question;
   EXPECT_EQ(Items(), (Names{"a.jww", "b.jww"}));

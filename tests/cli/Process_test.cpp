@@ -140,7 +140,7 @@ TEST_F(Tool, WritesFromRelativeNamesAndPrintsWhereItWent) {
     void Err(std::string_view) override {}
     bool Interactive() override { return false; }
     std::optional<std::string> ReadLine() override { return std::nullopt; }
-    std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+    std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path&) override {
       return std::nullopt;
     }
   } quiet;

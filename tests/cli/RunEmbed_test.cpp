@@ -27,7 +27,7 @@ class QuietHost : public Host {
   bool Interactive() override { return false; }
   bool ErrorIsTerminal() override { return terminal; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path&) override {
     return std::nullopt;
   }
   std::string out, err;

@@ -37,7 +37,7 @@ class FakeHost : public Host {
     lines.pop_front();
     return line;
   }
-  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
     opened.push_back(path);
     return openFailure;
   }
@@ -46,7 +46,7 @@ class FakeHost : public Host {
   bool interactive = false;
   std::deque<std::string> lines;
   std::vector<std::filesystem::path> opened;
-  std::optional<std::string> openFailure;
+  std::optional<sys::OpenFailure> openFailure;
 };
 
 std::string Utf8(const fs::path& path) {
@@ -356,13 +356,20 @@ TEST(RunCli, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"INDEX.JWW", "a.jww", "b.jww"}));
 }
 
+// Also named with the drawing's extension, which the name is taken without.
 TEST(RunCli, RefusesToWriteTheIndexInPlaceOfADrawing) {
-  const Outcome o = RunIn({"--yes", "--name", "B"});
-  EXPECT_EQ(o.status, kFailed);
-  EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("would replace the drawing b.jww"), std::string::npos) << o.err;
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.files, kUntouched);
+  for (const char* name : {"B", "b.jww", "B.JWW"}) {
+    SCOPED_TRACE(name);
+    const Outcome o = RunIn({"--yes", "--name", name});
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_NE(o.err.find("zorvik-cli: error: "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(".JWW would replace the drawing b.jww"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.files, kUntouched);
+  }
+  const Outcome plan = RunIn({"--name", "plan.Jww"});
+  EXPECT_EQ(plan.status, kWritten) << plan.err;
+  EXPECT_EQ(plan.files, (std::vector<std::string>{"a.jww", "b.jww", "plan.JWW"}));
 }
 
 TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
@@ -375,11 +382,30 @@ TEST(RunCli, OpensTheDrawingOnlyWhenAsked) {
   ASSERT_EQ(RunCli({"--open", Utf8(dir.path() / "a.jww")}, host), kWritten) << host.err;
   EXPECT_EQ(host.opened, std::vector<std::filesystem::path>{dir.path() / "INDEX.JWW"});
 
-  FakeHost failing;
-  failing.openFailure = "no program for .jww files";
-  ASSERT_EQ(RunCli({"--open", "--yes", Utf8(dir.path() / "a.jww")}, failing), kWritten);
-  EXPECT_NE(failing.err.find("warning: cannot open "), std::string::npos) << failing.err;
-  EXPECT_NE(failing.err.find("no program for .jww files"), std::string::npos) << failing.err;
+}
+
+// Written but not opened: said as an error with the path and the reason, the
+// path printed as for any index drawing written, and the run fails.
+TEST(RunCli, AnIndexThatCannotBeOpenedIsWrittenAndTheRunFails) {
+  const struct {
+    sys::OpenFailure failure;
+    const char* reason;
+  } cases[] = {
+      {{.NoProgram = true, .Reason = {}}, "no program is associated with .jww files"},
+      {{.NoProgram = false, .Reason = "Access is denied."}, "Access is denied."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    test::TempDir dir;
+    MakeDrawings(dir.path(), {"a.jww"});
+    FakeHost host;
+    host.openFailure = c.failure;
+    EXPECT_EQ(RunCli({"--open", Utf8(dir.path() / "a.jww")}, host), kFailed);
+    const std::string index = text::SjisToUtf8(dir.folder()) + "INDEX.JWW";
+    EXPECT_EQ(host.err, "zorvik-cli: error: " + index + " was written but cannot be opened: " + c.reason + "\n");
+    EXPECT_EQ(host.out, index + "\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "INDEX.JWW"));
+  }
 }
 
 TEST(RunCli, ThePreviewBesideTheIndexDrawingOrInsteadOfIt) {

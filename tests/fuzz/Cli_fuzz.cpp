@@ -97,7 +97,7 @@ class QuietHost : public cli::Host {
   void Err(std::string_view text) override { err += text; }
   bool Interactive() override { return false; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<std::string> OpenWithAssociatedProgram(const std::filesystem::path&) override {
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path&) override {
     return std::nullopt;
   }
   std::string out, err;

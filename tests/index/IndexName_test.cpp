@@ -55,6 +55,29 @@ TEST(CheckIndexName, RefusesNamesThatChangeThePathOrNameADevice) {
   for (const auto& c : cases) EXPECT_EQ(CheckIndexName(c.name, {}), c.problem) << c.name;
 }
 
+// The extension typed with the name is the index drawing's own; any other
+// text is the name as it stands, blanks and all.
+TEST(IndexNameTyped, TakesTheNameWithoutATypedJwwEnding) {
+  const struct {
+    const char* typed;
+    const char* name;
+  } cases[] = {
+      {"plan.jww", "plan"},
+      {"plan.JWW", "plan"},
+      {"plan.Jww \xE3\x80\x80\t", "plan"},  // blanks, a full-width blank, a tab after it
+      {"別件_敷地図.jww", "別件_敷地図"},
+      {"plan.jww.jww", "plan.jww"},  // one ending, once
+      {" plan ", " plan "},
+      {"plan.jw", "plan.jw"},
+      {"plan.jwwx", "plan.jwwx"},
+      {"plan.bak", "plan.bak"},
+      {"plan.j ww", "plan.j ww"},
+      {".jww", ""},
+      {"jww", "jww"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IndexNameTyped(c.typed), c.name) << c.typed;
+}
+
 // The user types Unicode; the name must be Shift-JIS. The message shows the
 // character at fault, not a list of the ones Windows refuses.
 TEST(CharacterShiftJisLacks, TheFirstCharacterWithoutAShiftJisForm) {

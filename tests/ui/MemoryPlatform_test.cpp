@@ -129,11 +129,14 @@ TEST(MemoryPlatform, PlaysTheUserFromQueuesAndRecordsEveryBox) {
   platform.AnswerNextQuestion(Answer::Yes);
   platform.AnswerNextQuestion(Answer::No);
   platform.AnswerNextQuestion(Answer::Fail);
-  EXPECT_TRUE(platform.AskYesNo("one"));
-  EXPECT_FALSE(platform.AskYesNo("two"));
-  EXPECT_THROW(platform.AskYesNo("three"), std::runtime_error);
-  EXPECT_FALSE(platform.AskYesNo("four")) << "nothing queued";
+  using ui::DefaultAnswer;
+  EXPECT_TRUE(platform.AskYesNo("one", DefaultAnswer::Yes));
+  EXPECT_FALSE(platform.AskYesNo("two", DefaultAnswer::No));
+  EXPECT_THROW(platform.AskYesNo("three", DefaultAnswer::Yes), std::runtime_error);
+  EXPECT_FALSE(platform.AskYesNo("four", DefaultAnswer::Yes)) << "nothing queued";
   EXPECT_EQ(platform.Questions(), (Names{"one", "two", "three", "four"}));
+  EXPECT_EQ(platform.QuestionDefaults(),
+            (std::vector{DefaultAnswer::Yes, DefaultAnswer::No, DefaultAnswer::Yes, DefaultAnswer::Yes}));
 
   auto window = platform.CreateMainWindow({});
   auto dialog = platform.CreateOpenDialog(*window);

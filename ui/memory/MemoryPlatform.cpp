@@ -256,13 +256,19 @@ std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {
 
 void MemoryPlatform::ShowError(std::string_view message) { errors_.emplace_back(message); }
 
-bool MemoryPlatform::AskYesNo(std::string_view question) {
+bool MemoryPlatform::AskYesNo(std::string_view question, DefaultAnswer byDefault) {
   questions_.emplace_back(question);
+  questionDefaults_.push_back(byDefault);
   if (answers_.empty()) return false;
   const Answer answer = answers_.front();
   answers_.pop_front();
   if (answer == Answer::Fail) throw std::runtime_error("the question box could not be shown");
   return answer == Answer::Yes;
+}
+
+std::optional<sys::OpenFailure> MemoryPlatform::ShellOpen(const std::filesystem::path& path) {
+  shellOpens_.push_back(path);
+  return shellFailure_;
 }
 
 std::optional<std::vector<std::filesystem::path>> MemoryPlatform::NextDialog(const OpenDialogOptions& options) {

@@ -226,9 +226,9 @@ class MemoryPlatform : public Platform {
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
 
   void Beep() override { ++beeps_; }
-  bool AskYesNo(std::string_view question) override;
+  bool AskYesNo(std::string_view question, DefaultAnswer byDefault) override;
   void ShowError(std::string_view message) override;
-  void ShellOpen(const std::filesystem::path& path) override { shellOpens_.push_back(path); }
+  std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override { return programPath_; }
   std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
   sys::FileSystem& Files() override;
@@ -240,6 +240,8 @@ class MemoryPlatform : public Platform {
   // File-system steps that tests make fail; the system's own by default.
   void UseFileSystem(sys::FileSystem& files) { files_ = &files; }
   void AnswerNextQuestion(Answer answer) { answers_.push_back(answer); }
+  // Every shell open from now on fails so.
+  void FailShellOpen(sys::OpenFailure failure) { shellFailure_ = std::move(failure); }
   // The next file dialog returns these full paths; an empty list cancels it.
   void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
@@ -247,6 +249,8 @@ class MemoryPlatform : public Platform {
   // What the program did; questions and errors in UTF-8, as the boxes take them.
   int Beeps() const { return beeps_; }
   const std::vector<std::string>& Questions() const { return questions_; }
+  // The default answer of each question, in the order of Questions().
+  const std::vector<DefaultAnswer>& QuestionDefaults() const { return questionDefaults_; }
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
   const std::vector<std::filesystem::path>& ShellOpens() const { return shellOpens_; }
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -276,6 +280,8 @@ class MemoryPlatform : public Platform {
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;
   int beeps_ = 0;
   std::vector<std::string> questions_;
+  std::vector<DefaultAnswer> questionDefaults_;
+  std::optional<sys::OpenFailure> shellFailure_;
   std::vector<OpenDialogOptions> dialogsShown_;
   std::vector<std::filesystem::path> shellOpens_;
   std::vector<std::string> errors_;

@@ -108,11 +108,13 @@ struct BoxButton {
 };
 
 struct Box {
-  Box(Win32Platform& p, HWND o, std::wstring t, BoxKind k) : platform(p), owner(o), text(std::move(t)), kind(k) {}
+  Box(Win32Platform& p, HWND o, std::wstring t, BoxKind k, DefaultAnswer d)
+      : platform(p), owner(o), text(std::move(t)), kind(k), byDefault(d) {}
   Win32Platform& platform;
   HWND owner;
   std::wstring text;
   BoxKind kind;
+  DefaultAnswer byDefault;  // of a question
   int dpi = 96;
   std::vector<std::wstring> lines;
   HICON icon = nullptr;
@@ -125,7 +127,10 @@ struct Box {
     if (kind == BoxKind::Question) return {{IDYES, L"\x306F\x3044(&Y)"}, {IDNO, L"\x3044\x3044\x3048(&N)"}};  // はい いいえ
     return {{IDOK, L"OK"}};
   }
-  int DefaultButton() const { return kind == BoxKind::Question ? IDYES : IDOK; }
+  int DefaultButton() const {
+    if (kind != BoxKind::Question) return IDOK;
+    return byDefault == DefaultAnswer::Yes ? IDYES : IDNO;
+  }
 };
 
 // The system's icon drawn at size pixels (from its larger images, not
@@ -312,8 +317,9 @@ std::vector<DWORD> BoxTemplate() {
   return storage;
 }
 
-int ShowBox(Win32Platform& platform, HWND owner, std::wstring text, BoxKind kind) {
-  Box box(platform, owner, std::move(text), kind);
+int ShowBox(Win32Platform& platform, HWND owner, std::wstring text, BoxKind kind,
+            DefaultAnswer byDefault = DefaultAnswer::Yes) {
+  Box box(platform, owner, std::move(text), kind, byDefault);
   std::vector<DWORD> dialogTemplate = BoxTemplate();
   const INT_PTR answer =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), owner,
@@ -330,8 +336,8 @@ std::vector<std::wstring> WrapLines(HDC dc, std::wstring_view text, int width) {
   return lines;
 }
 
-bool Win32Platform::AskYesNo(std::string_view question) {
-  const int answer = ShowBox(*this, MainHandle(), text::Utf8ToWide(question), BoxKind::Question);
+bool Win32Platform::AskYesNo(std::string_view question, DefaultAnswer byDefault) {
+  const int answer = ShowBox(*this, MainHandle(), text::Utf8ToWide(question), BoxKind::Question, byDefault);
   if (answer == 0) throw std::runtime_error("the question box could not be shown");
   return answer == IDYES;
 }

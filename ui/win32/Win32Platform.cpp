@@ -240,11 +240,10 @@ void Win32Platform::Beep() {
   MessageBeep(0xFFFF);
 }
 
-void Win32Platform::ShellOpen(const std::filesystem::path& path) {
+std::optional<sys::OpenFailure> Win32Platform::ShellOpen(const std::filesystem::path& path) {
   ShellOpened.push_back(path);
-  if (!ShellOpenEnabled) return;
-  const HWND owner = main_ ? main_->Handle() : nullptr;
-  ShellExecuteW(owner, L"OPEN", path.c_str(), L"", L"", SW_SHOW);
+  if (!ShellOpenEnabled) return std::nullopt;
+  return sys::OpenWithAssociatedProgram(path);
 }
 
 std::filesystem::path Win32Platform::ProgramPath() {

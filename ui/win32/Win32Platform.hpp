@@ -83,9 +83,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
 
   void Beep() override;
-  bool AskYesNo(std::string_view question) override;
+  bool AskYesNo(std::string_view question, DefaultAnswer byDefault) override;
   void ShowError(std::string_view message) override;
-  void ShellOpen(const std::filesystem::path& path) override;
+  std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override;
   std::filesystem::path UserSettingsFolder() override;
 
