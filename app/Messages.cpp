@@ -9,6 +9,7 @@
 
 #include "app/SettingsFile.hpp"
 #include "jww/Reader.hpp"
+#include "jww/Versions.hpp"
 #include "sys/Files.hpp"
 #include "sys/Shell.hpp"
 #include "text/Encoding.hpp"
@@ -65,6 +66,14 @@ constexpr std::string_view kRefusedFix = "設定を見直してから、もう�
 constexpr std::string_view kNotEmbedded = "インデックスファイルを書き込みましたが、次の図面は埋め込めなかったため、画像の参照のまま残しました。";
 constexpr std::string_view kNotEmbeddedFix = "図面を Jw_cad で開いて確かめるか、埋め込まずに作成して下さい。";
 constexpr std::string_view kNotRead = "図面を読み込めません（{}）";
+constexpr std::string_view kNotJww = "JWW 形式のファイルではありません";
+constexpr std::string_view kUnknownVersion = "ファイルの形式のバージョン {} は、読み込めるバージョン（{}～{}）のどれでもありません";
+constexpr std::string_view kCut = "ファイルが途中で切れています。{} バイト目からの記録に {} バイト足りません";
+constexpr std::string_view kDamaged = "ファイルの {} バイト目からの記録が壊れています";
+constexpr std::string_view kTooLarge = "ファイルが {} バイトあり、図面として読み込める {} MB を超えています";
+constexpr std::string_view kChanged = "読み込んでいる間にファイルが変更されました";
+constexpr std::string_view kNoMemory = "{} バイトの図面を読み込むメモリが足りません";
+constexpr std::string_view kUnknownCause = "原因を特定できませんでした";
 constexpr std::string_view kInsertsItself = "ブロック図形「{}」が自分自身を挿入しています";
 constexpr std::string_view kInsertEachOther = "ブロック図形{}が互いを挿入しています";
 constexpr std::string_view kNestedTooDeep = "ブロック図形の入れ子が {} 段を超えています（「{}」から）";
@@ -208,14 +217,39 @@ std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files)
 
 namespace {
 
-// Why a drawing kept its image reference, in the window's words; the reader's
-// own reason stays as it is, since it names the byte and the field.
+// The reader's refusal in the window's words: the byte and the numbers, not
+// the field's name, which is the format's and in English.
+std::string WhyNotRead(const jww::ReadRefusal& refusal) {
+  using Kind = jww::ReadRefusal::Kind;
+  switch (refusal.What) {
+    case Kind::NotJww:
+      return Text(kNotJww);
+    case Kind::UnknownVersion:
+      return Fill(kUnknownVersion, {std::to_string(refusal.Version), std::to_string(jww::kVersions.front()),
+                                    std::to_string(jww::kVersions.back())});
+    case Kind::Cut:
+      return Fill(kCut, {std::to_string(refusal.Offset), std::to_string(refusal.Bytes)});
+    case Kind::Damaged:
+      break;
+    case Kind::TooLarge:
+      return Fill(kTooLarge, {std::to_string(refusal.Bytes), std::to_string(jww::kMaxDrawingFileBytes >> 20)});
+    case Kind::Changed:
+      return Text(kChanged);
+    case Kind::NoMemory:
+      return Fill(kNoMemory, {std::to_string(refusal.Bytes)});
+  }
+  return Fill(kDamaged, {std::to_string(refusal.Offset)});
+}
+
+// Why a drawing kept its image reference, in the window's words.
 std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
   if (drawing.Limit == index::NotEmbedded::IndexLimit::Entities)
     return Fill(kIndexTooManyEntities, {std::to_string(index::kMaxExpandedEntities)});
   if (drawing.Limit == index::NotEmbedded::IndexLimit::Bytes)
     return Fill(kIndexTooLarge, {std::to_string(jww::kMaxDrawingFileBytes >> 20)});
-  if (!drawing.Nesting) return Fill(kNotRead, {drawing.Cause});
+  if (drawing.Refused) return Fill(kNotRead, {WhyNotRead(*drawing.Refused)});
+  if (!drawing.FileReason.empty()) return Fill(kNotRead, {drawing.FileReason});
+  if (!drawing.Nesting) return Fill(kNotRead, {Text(kUnknownCause)});
   const index::NestingProblem& problem = *drawing.Nesting;
   const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
   using Kind = index::NestingProblem::Kind;

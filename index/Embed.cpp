@@ -77,9 +77,9 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     // The cell keeps its image reference when the drawing cannot be read,
     // its block definitions would be a hazard to the index's readers, or it
     // would take the index past a limit.
-    const auto fallBack = [&](std::string cause, std::optional<NestingProblem> nesting,
-                              std::optional<NotEmbedded::IndexLimit> limit) {
-      embedded.KeptReference.push_back({name, std::move(cause), std::move(nesting), limit});
+    const auto fallBack = [&](NotEmbedded why) {
+      why.Drawing = name;
+      embedded.KeptReference.push_back(std::move(why));
       if (hooks.Failed) hooks.Failed(embedded.KeptReference.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(cell.Image);
@@ -87,14 +87,23 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     jww::Document src;
     try {
       jww::ReadJwwFile(folder / sys::NativePath(name), src);
+    } catch (const jww::JwwReadError& e) {
+      fallBack({.Cause = e.what(), .Refused = e.Refusal()});
+      continue;
+    } catch (const jww::DrawingFileRefused& e) {
+      fallBack({.Cause = e.what(), .Refused = e.Refusal()});
+      continue;
+    } catch (const sys::FileError& e) {
+      fallBack({.Cause = e.what(), .FileReason = e.reason});
+      continue;
     } catch (const std::exception& e) {
-      fallBack(e.what(), std::nullopt, std::nullopt);
+      fallBack({.Cause = e.what()});
       continue;
     }
     std::size_t notFinite = LeaveOutUnprinted(src);
     if (auto problem = BlockNestingProblem(src)) {
       std::string cause = problem->Describe();
-      fallBack(std::move(cause), std::move(problem), std::nullopt);
+      fallBack({.Cause = std::move(cause), .Nesting = std::move(problem)});
       continue;
     }
 
@@ -109,9 +118,9 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     const jww::BlockWalk walk(src);
     const std::uint64_t stands = jww::AddExpanded(1, walk.ExpandedList(src, jww::EntitiesOf(src)));
     if (jww::AddExpanded(standsFor, stands) > kMaxExpandedEntities) {
-      fallBack("the index would stand for more than " + std::to_string(kMaxExpandedEntities) +
-                   " entities with it, every insert expanded",
-               std::nullopt, NotEmbedded::IndexLimit::Entities);
+      fallBack({.Cause = "the index would stand for more than " + std::to_string(kMaxExpandedEntities) +
+                         " entities with it, every insert expanded",
+                .Limit = NotEmbedded::IndexLimit::Entities});
       continue;
     }
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
@@ -125,9 +134,9 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
                       def.Name.size();
     }
     if (bytes + drawingBytes > maxBytes) {
-      fallBack("the index would be larger than " + std::to_string(maxBytes >> 20) +
-                   " MiB with it, more than a drawing may be",
-               std::nullopt, NotEmbedded::IndexLimit::Bytes);
+      fallBack({.Cause = "the index would be larger than " + std::to_string(maxBytes >> 20) +
+                         " MiB with it, more than a drawing may be",
+                .Limit = NotEmbedded::IndexLimit::Bytes});
       continue;
     }
     standsFor = jww::AddExpanded(standsFor, stands);

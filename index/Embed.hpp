@@ -43,16 +43,20 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area);
 
 // A drawing that could not be put into its cell, which keeps its image
 // reference.
+// Cause is in English; the other fields give the same as values for a front
+// end to word in its own language.
 struct NotEmbedded {
   // A limit of the whole index that the drawing would take it past.
   enum class IndexLimit {
     Entities,  // kMaxExpandedEntities, every insert expanded
     Bytes,     // jww::kMaxDrawingFileBytes, the reader's limit
   };
-  std::string Drawing;  // Shift-JIS file name
-  std::string Cause;    // UTF-8, in English: the reader's words, or Nesting or Limit described
-  std::optional<NestingProblem> Nesting;
-  std::optional<IndexLimit> Limit;  // neither this nor Nesting: the drawing could not be read
+  std::string Drawing = {};  // Shift-JIS file name
+  std::string Cause = {};    // UTF-8, in English: the reader's words, or Nesting or Limit described
+  std::optional<NestingProblem> Nesting = {};
+  std::optional<IndexLimit> Limit = {};  // neither this nor Nesting: the drawing could not be read
+  std::optional<jww::ReadRefusal> Refused = {};  // the reader refused the file
+  std::string FileReason = {};  // or it could not be opened or read: the system's reason (UTF-8)
 };
 
 // A drawing embedded without its entities whose values are not finite

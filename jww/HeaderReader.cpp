@@ -37,13 +37,15 @@ void SplitDisplayOnly(std::int32_t version, std::int32_t value, Header& h) {
 }  // namespace
 
 std::int32_t ReadSignatureAndVersion(ReadArchive& in) {
-  if (in.Bytes(kJwwSignature.size(), "Signature") != kJwwSignature) in.Fail(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)");
+  if (in.Bytes(kJwwSignature.size(), "Signature") != kJwwSignature)
+    in.Refuse(0, "Signature", "not a JWW file (no \"JwwData.\" at its start)", {.What = ReadRefusal::Kind::NotJww});
   const std::uint64_t versionAt = in.Position();
   const std::int32_t version = in.I32("Version");
   if (!IsReadVersion(version))
-    in.Fail(versionAt, "Version",
-            "format version " + std::to_string(version) + " is none of the format's versions (" + VersionNumbers() +
-                ") nor between two of them");
+    in.Refuse(versionAt, "Version",
+              "format version " + std::to_string(version) + " is none of the format's versions (" + VersionNumbers() +
+                  ") nor between two of them",
+              {.What = ReadRefusal::Kind::UnknownVersion, .Version = version});
   return version;
 }
 

@@ -75,12 +75,15 @@ void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* rep
 }
 
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report) {
-  const auto fail = [&](const std::string& reason) { throw sys::FileError(sys::FileError::Step::Read, path, reason); };
   sys::InputFile file(path);
   const std::uint64_t size = file.Size();
+  const auto fail = [&](const std::string& reason, ReadRefusal::Kind kind) {
+    throw DrawingFileRefused(path, reason, {.What = kind, .Bytes = size});
+  };
   if (size > kMaxDrawingFileBytes)
     fail("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxDrawingFileBytes >> 20) +
-         " MiB that any drawing takes");
+             " MiB that any drawing takes",
+         ReadRefusal::Kind::TooLarge);
   try {
     std::vector<std::uint8_t> first(std::min<std::size_t>(kHeaderProbeBytes, static_cast<std::size_t>(size)));
     std::size_t start = file.Read(first.data(), std::min<std::size_t>(kStartBytes, first.size()));
@@ -95,10 +98,11 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
     first = {};
     const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
     std::uint8_t more = 0;
-    if (start + rest != size || file.Read(&more, 1) != 0) fail("the file changed while it was read");
+    if (start + rest != size || file.Read(&more, 1) != 0)
+      fail("the file changed while it was read", ReadRefusal::Kind::Changed);
     ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
   } catch (const std::bad_alloc&) {
-    fail("not enough memory for a drawing of " + std::to_string(size) + " bytes");
+    fail("not enough memory for a drawing of " + std::to_string(size) + " bytes", ReadRefusal::Kind::NoMemory);
   }
 }
 

@@ -19,19 +19,52 @@
 
 #include "jww/Document.hpp"
 #include "jww/Driver.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::jww {
 
-// A file the reader cannot take: names the byte offset and the field.
+// Why the reader refused a drawing, as facts each front end words in its
+// own language: the kind, and the numbers that go with it.
+struct ReadRefusal {
+  enum class Kind {
+    NotJww,          // no "JwwData." at its start
+    UnknownVersion,  // Version: a format version the reader does not take
+    Cut,             // the file ends Bytes short of the field at Offset
+    Damaged,         // the field at Offset holds what cannot be
+    TooLarge,        // Bytes, beyond kMaxDrawingFileBytes
+    Changed,         // the file changed while it was read
+    NoMemory,        // not enough memory for its Bytes
+  };
+  Kind What = Kind::Damaged;
+  std::uint64_t Offset = 0;  // the byte where the field begins
+  std::int32_t Version = 0;  // the version the file gives
+  std::uint64_t Bytes = 0;   // missing (Cut), the file's size (TooLarge, NoMemory)
+};
+
+// A file the reader cannot take: what() names the byte offset and the field
+// in English.
 class JwwReadError : public JwwError {
  public:
-  JwwReadError(std::uint64_t offset, std::string field, const std::string& what);
-  std::uint64_t Offset() const { return offset_; }
+  JwwReadError(std::uint64_t offset, std::string field, const std::string& what, ReadRefusal refusal = {});
+  std::uint64_t Offset() const { return refusal_.Offset; }
   const std::string& Field() const { return field_; }
+  const ReadRefusal& Refusal() const { return refusal_; }
 
  private:
-  std::uint64_t offset_;
   std::string field_;
+  ReadRefusal refusal_;
+};
+
+// A drawing file refused as a whole (too large, changed while read, beyond
+// the memory there is); what() reads as any sys::FileError.
+class DrawingFileRefused : public sys::FileError {
+ public:
+  DrawingFileRefused(const std::filesystem::path& file, const std::string& reason, ReadRefusal refusal)
+      : sys::FileError(Step::Read, file, reason), refusal_(refusal) {}
+  const ReadRefusal& Refusal() const { return refusal_; }
+
+ private:
+  ReadRefusal refusal_;
 };
 
 struct ReadReport {
@@ -49,11 +82,12 @@ void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* rep
 // a drawing, and reading it would take that much memory and more.
 inline constexpr std::uint64_t kMaxDrawingFileBytes = std::uint64_t{512} << 20;
 
-// Reads the file at path; raises JwwReadError, or sys::FileError naming the
-// file when it cannot be read, is larger than kMaxDrawingFileBytes or does
-// not fit in memory. The signature and the format version are checked from
-// the first bytes, and the header of a file above a megabyte from its first
-// megabyte, before the rest is read.
+// Reads the file at path; raises JwwReadError, DrawingFileRefused when it is
+// larger than kMaxDrawingFileBytes, changes while it is read or does not fit
+// in memory, or sys::FileError naming the file when it cannot be opened or
+// read. The signature and the format version are checked from the first
+// bytes, and the header of a file above a megabyte from its first megabyte,
+// before the rest is read.
 void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* report = nullptr);
 
 }  // namespace zorvik::jww

@@ -11,21 +11,28 @@ std::string Describe(std::uint64_t offset, const std::string& field, const std::
 
 }  // namespace
 
-JwwReadError::JwwReadError(std::uint64_t offset, std::string field, const std::string& what)
-    : JwwError(Describe(offset, field, what)), offset_(offset), field_(std::move(field)) {}
+JwwReadError::JwwReadError(std::uint64_t offset, std::string field, const std::string& what, ReadRefusal refusal)
+    : JwwError(Describe(offset, field, what)), field_(std::move(field)), refusal_(refusal) {
+  refusal_.Offset = offset;
+}
 
 void ReadArchive::Fail(std::uint64_t offset, const char* field, const std::string& what) const {
+  Refuse(offset, field, what, {});
+}
+
+void ReadArchive::Refuse(std::uint64_t offset, const char* field, const std::string& what, ReadRefusal refusal) const {
   std::string name;
   if (place_) name = std::string(place_) + " " + std::to_string(placeIndex_) + ", ";
   if (member_) name += std::string(member_) + " " + std::to_string(memberIndex_) + ", ";
   name += field;
-  throw JwwReadError(offset, name, what);
+  throw JwwReadError(offset, name, what, refusal);
 }
 
 void ReadArchive::Short(std::uint64_t n, const char* field) const {
   if (goesOn_) throw FileGoesOn{};
-  Fail(pos_, field,
-       "the file ends " + std::to_string(n - Left()) + " byte" + (n - Left() == 1 ? "" : "s") + " short of it");
+  const std::uint64_t missing = n - Left();
+  Refuse(pos_, field, "the file ends " + std::to_string(missing) + " byte" + (missing == 1 ? "" : "s") + " short of it",
+         {.What = ReadRefusal::Kind::Cut, .Bytes = missing});
 }
 
 std::string ReadArchive::Bytes(std::size_t n, const char* field) {
@@ -59,8 +66,9 @@ ReadArchive::StringLength ReadArchive::LongCStringLength(const char* field, std:
 
 void ReadArchive::PastTheEnd(std::uint64_t start, const char* field, std::uint64_t size) const {
   if (goesOn_) throw FileGoesOn{};
-  Fail(start, field,
-       "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end");
+  Refuse(start, field,
+         "a text of " + std::to_string(size) + " bytes runs " + std::to_string(size - Left()) + " bytes past the end",
+         {.What = ReadRefusal::Kind::Cut, .Bytes = size - Left()});
 }
 
 void ReadArchive::CString(const char* field, std::string& out) {

@@ -171,7 +171,11 @@ class ReadArchive {
   }
   std::size_t Warnings() const { return warnings_; }
 
+  // A field that holds what cannot be (ReadRefusal::Kind::Damaged).
   [[noreturn]] void Fail(std::uint64_t offset, const char* field, const std::string& what) const;
+  // Any refusal; its offset is the one given.
+  [[noreturn]] void Refuse(std::uint64_t offset, const char* field, const std::string& what,
+                           ReadRefusal refusal) const;
 
  private:
   template <std::size_t n>

@@ -548,9 +548,16 @@ TEST(NotEmbeddedMessage, WordsEachCauseInJapanese) {
     index::NotEmbedded drawing;
     const char* line;
   };
+  using Read = jww::ReadRefusal::Kind;
   const Case cases[] = {
-      {{"a.jww", "byte 0, Signature: not a JWW file", std::nullopt, std::nullopt},
-       "  a.jww：図面を読み込めません（byte 0, Signature: not a JWW file）\n"},
+      {{.Drawing = "t.jww", .Refused = jww::ReadRefusal{.What = Read::TooLarge, .Bytes = 600000000}},
+       "  t.jww：図面を読み込めません（ファイルが 600000000 バイトあり、図面として読み込める 512 MB を超えています）\n"},
+      {{.Drawing = "u.jww", .Refused = jww::ReadRefusal{.What = Read::Changed}},
+       "  u.jww：図面を読み込めません（読み込んでいる間にファイルが変更されました）\n"},
+      {{.Drawing = "v.jww", .Refused = jww::ReadRefusal{.What = Read::NoMemory, .Bytes = 300000000}},
+       "  v.jww：図面を読み込めません（300000000 バイトの図面を読み込むメモリが足りません）\n"},
+      {{.Drawing = "w.jww", .Cause = "cannot read w.jww: Access is denied.", .FileReason = "アクセスが拒否されました。"},
+       "  w.jww：図面を読み込めません（アクセスが拒否されました。）\n"},
       {{"b.jww", "", index::NestingProblem{Kind::InsertsItself, {"loop"}}, std::nullopt},
        "  b.jww：ブロック図形「loop」が自分自身を挿入しています\n"},
       {{"c.jww", "", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}, std::nullopt},
@@ -569,6 +576,51 @@ TEST(NotEmbeddedMessage, WordsEachCauseInJapanese) {
   for (const Case& c : cases) {
     const std::string message = app::NotEmbeddedMessage({c.drawing});
     EXPECT_NE(message.find(c.line), std::string::npos) << message;
+  }
+}
+
+// Drawings the reader refuses, embedded from the window: each reason in
+// Japanese, with the byte and the numbers but none of the format's English
+// field names ("Signature", "Version", "entity 0, Group" ...).
+TEST_F(GenerateTest, TheReadersRefusalsAreWordedInJapanese) {
+  jww::Document doc = SizedDocument();
+  jww::Line line;
+  line.EndX = 10;
+  AddEntity(doc, line);
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, InDir("whole.jww"), jww::kVersion700, &error)) << error;
+  const std::string whole = ReadFileBytes(InDir("whole.jww"));
+  std::string version1728053248 = whole;
+  version1728053248.replace(8, 4, std::string("\x00\x00\x00\x67", 4));
+  const struct {
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"not a drawing", "JWW 形式のファイルではありません"},
+      {"JwwData", "ファイルが途中で切れています。0 バイト目からの記録に 1 バイト足りません"},
+      {version1728053248, "ファイルの形式のバージョン 1728053248 は、読み込めるバージョン（220～700）のどれでもありません"},
+      {whole.substr(0, whole.size() - 3), "ファイルが途中で切れています。" + std::to_string(whole.size() - 4) +
+                                              " バイト目からの記録に 3 バイト足りません"},
+      {whole + "!", "ファイルの " + std::to_string(whole.size()) + " バイト目からの記録が壊れています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Restart();
+    fs::remove(InDir("INDEX.JWW"));
+    WriteFileBytes(InDir("a.jww"), c.bytes);
+    platform->ChooseFiles({InDir("a.jww")});
+    Control<ui::Button>("addButton").Click();
+    Control<ui::CheckBox>("embedCheck").SetChecked(true);
+    Control<ui::Button>("generateButton").Click();
+    ASSERT_EQ(platform->Errors().size(), 1u);
+    const std::string& message = platform->Errors()[0];
+    const std::string line = "  a.jww：図面を読み込めません（" + c.reason + "）\n";
+    EXPECT_NE(message.find(line), std::string::npos) << message;
+    // The one word of the reader in Latin letters is the format's name.
+    std::string reason = c.reason;
+    if (const auto at = reason.find("JWW"); at != std::string::npos) reason.erase(at, 3);
+    EXPECT_TRUE(std::none_of(reason.begin(), reason.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+        << reason;
   }
 }
 

@@ -493,7 +493,7 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       PostMessageW(GetFocus(), WM_KEYDOWN, row.key, 0);
     });
     if (row.asks) {
-      EXPECT_EQ(program.platform.AskYesNo(Utf8(question)), row.yes);
+      EXPECT_EQ(program.platform.AskYesNo(Utf8(question), ui::DefaultAnswer::Yes), row.yes);
     } else {
       program.platform.ShowError(Utf8(error));
     }
@@ -632,6 +632,24 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   EXPECT_EQ(ReadFileBytes(backup), marked);
   EXPECT_EQ(ReadFileBytes(index), expected);
   EXPECT_EQ(program.platform.ShellOpened.size(), 2u);
+}
+
+// The test's Wine prefix has no program for .jww files: the shell's real
+// answer comes back as one box that says the index was written, where, and
+// why it did not open.
+TEST(MainWindow, AnIndexTheShellCannotOpenIsSaidWrittenInOneBox) {
+  Drawings drawings({L"a.jww"});
+  TempDir programDir;
+  Program program(programDir);
+  program.platform.ShellOpenEnabled = true;
+  program.Type("folderEdit", drawings.WideFolder());
+  program.Add(L"\"a.jww\"");
+  const std::wstring said = program.ClickAndAnswer("generateButton", IDOK);
+  const fs::path index = drawings / L"INDEX.JWW";
+  EXPECT_EQ(said, L"インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" + index.wstring() +
+                      L"\n理由：.jww ファイルを開くプログラムが Windows に登録されていません\n"
+                      L"Jw_cad をインストールしてから、エクスプローラーでこのファイルを開いて下さい。");
+  EXPECT_TRUE(fs::is_regular_file(index));
 }
 
 // Ticking 図面を埋め込む puts the drawings themselves into their cells; a
@@ -963,7 +981,7 @@ TEST(MainWindow, DroppedDrawingsAreAddedAsChosenOnes) {
 }
 
 // Drawings of a second folder: a question; No adds nothing and keeps the
-// folder, Yes replaces the list and the folder with them. The second folder's
+// folder, and so do Enter and Escape; Yes replaces the list and the folder with them. The second folder's
 // name is one Shift-JIS cannot hold (Hangul): the question shows it intact.
 TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   Drawings first({L"a.jww", L"b.jww"});
@@ -983,6 +1001,20 @@ TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
       << Utf8(asked);
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
   EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+
+  for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Escape");
+    int defaultButton = 0;
+    DialogAnswer answer([&](HWND box) {
+      defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+      PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+    });
+    DropFiles(program.Main(), {second / L"c.jww"});
+    EXPECT_TRUE(answer.Seen());
+    EXPECT_EQ(defaultButton, IDNO);
+    EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"a.jww", L"b.jww"}));
+    EXPECT_EQ(program.Text("folderEdit"), first.WideFolder());
+  }
 
   AnswerTheBox(IDYES, [&] { DropFiles(program.Main(), {second / L"c.jww", second / L"d.jww"}); });
   EXPECT_EQ(program.Items(), (std::vector<std::wstring>{L"c.jww", L"d.jww"}));

@@ -109,7 +109,7 @@ TEST(Win32Platform, QuestionBoxShowsTheQuestionAndTellsYesFromNo) {
       shown = MessageBoxText(box);
       Press(box, button);
     });
-    EXPECT_EQ(platform.AskYesNo("上書きしますか？"), button == IDYES);
+    EXPECT_EQ(platform.AskYesNo("上書きしますか？", ui::DefaultAnswer::Yes), button == IDYES);
     EXPECT_EQ(shown, L"上書きしますか？");
   }
 }
