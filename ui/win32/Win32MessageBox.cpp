@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/Encoding.hpp"
+#include "ui/LineBreak.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 
@@ -23,70 +24,24 @@ namespace zorvik::ui {
 
 namespace {
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Characters written without spaces between them (kana, kanji, full-width
-// forms, Hangul), between which a line may break.
-bool IsWide(wchar_t c) { return (c >= 0x2E80 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFFEF) || IsHighSurrogate(c) || IsLowSurrogate(c); }
-
-// Characters a line does not start with (closing brackets, the Japanese
-// comma and full stop, small kana, the long vowel mark) and characters it
-// does not end with (opening brackets).
-bool NoLineStart(wchar_t c) {
-  static constexpr std::wstring_view kClosing =
-      L"、。，．）」』】〕〉》｝］！？：；・ー…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ),.!?:;]}";
-  return kClosing.find(c) != std::wstring_view::npos;
-}
-bool NoLineEnd(wchar_t c) {
-  static constexpr std::wstring_view kOpening = L"（「『【〔〈《｛［([{";
-  return kOpening.find(c) != std::wstring_view::npos;
-}
-
-// May a line break before position i of the paragraph?
-bool BreakBefore(std::wstring_view text, std::size_t i) {
-  const wchar_t before = text[i - 1], at = text[i];
-  if (IsLowSurrogate(at)) return false;
-  if (NoLineStart(at) || NoLineEnd(before)) return false;
-  if (before == L' ' || before == L'\\' || before == L'/') return true;
-  return IsWide(before) || IsWide(at);
-}
-
 int Width(HDC dc, std::wstring_view text) {
   SIZE extent{};
   GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
   return extent.cx;
 }
 
+// The lines of a paragraph as the portable rule breaks it, measured in the
+// font selected into dc.
 void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::wstring>& lines) {
-  while (true) {
-    // How many characters fit on the line.
+  const std::u16string units(text.begin(), text.end());
+  const auto fitting = [&](std::size_t begin) {
     int fit = 0;
     SIZE extent{};
-    GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), width, &fit, nullptr, &extent);
-    if (static_cast<std::size_t>(fit) >= text.size()) {
-      lines.emplace_back(text);
-      return;
-    }
-    // The last place to break at within them; without one, the characters
-    // that fit (a long path or name), one at least.
-    std::size_t end = 0;
-    for (std::size_t i = static_cast<std::size_t>(fit); i > 0; --i)
-      if (BreakBefore(text, i)) {
-        end = i;
-        break;
-      }
-    if (end == 0) {
-      end = std::max<std::size_t>(static_cast<std::size_t>(fit), 1);
-      if (end < text.size() && IsLowSurrogate(text[end])) end = end > 1 ? end - 1 : end + 1;
-    }
-    std::wstring_view line = text.substr(0, end);
-    while (!line.empty() && line.back() == L' ') line.remove_suffix(1);
-    lines.emplace_back(line);
-    text.remove_prefix(end);
-    while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
-    if (text.empty()) return;
-  }
+    GetTextExtentExPointW(dc, text.data() + begin, static_cast<int>(text.size() - begin), width, &fit, nullptr,
+                          &extent);
+    return static_cast<std::size_t>(std::max(fit, 0));
+  };
+  for (const LineSpan& line : ui::WrapParagraph(units, fitting)) lines.emplace_back(text.substr(line.Begin, line.Length));
 }
 
 enum class BoxKind { Error, Question };

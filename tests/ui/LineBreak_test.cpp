@@ -1,0 +1,71 @@
+// Where a box's message breaks its lines, measured in characters: each
+// line holds as many as the width given.
+#include "ui/LineBreak.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/Encoding.hpp"
+
+namespace zorvik::ui {
+namespace {
+
+std::vector<std::string> Lines(std::string_view utf8, std::size_t width) {
+  const std::u16string text = text::Utf8ToUtf16(utf8);
+  std::vector<std::string> lines;
+  for (const LineSpan& line : WrapParagraph(text, [&](std::size_t) { return width; }))
+    lines.push_back(text::Utf16ToUtf8(std::u16string_view(text).substr(line.Begin, line.Length)));
+  return lines;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(WrapParagraph, BreaksWhereJapaneseAllowsIt) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::size_t width;
+    Texts lines;
+  } cases[] = {
+      {"between any two characters", "インデックスファイル", 6, {"インデックス", "ファイル"}},
+      {"a line does not start with 。: the character before it goes along",
+       "書き込みませんでした。", 10, {"書き込みませんでし", "た。"}},
+      {"nor with 、 or a closing bracket", "図面「平面図」、断面図", 6, {"図面「平面", "図」、断面図"}},
+      {"nor with small kana or the long vowel mark", "バックアップ", 4, {"バック", "アップ"}},
+      {"a line does not end with an opening bracket", "次の「図面」", 3, {"次の", "「図", "面」"}},
+      {"Latin text at its spaces", "the file ends here", 10, {"the file", "ends here"}},
+      {"a path after its separators", "C:\\drawings\\plans\\a", 13, {"C:\\drawings\\", "plans\\a"}},
+      {"a word longer than a line is cut", "abcdefgh", 3, {"abc", "def", "gh"}},
+      {"all that fits is one line", "図面を読み込めません", 20, {"図面を読み込めません"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+}
+
+// A file name stays whole on a line when a break before or after it fits.
+TEST(WrapParagraph, KeepsAFileNameWhole) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::size_t width;
+    Texts lines;
+  } cases[] = {
+      {"a Japanese name after a colon", "ファイル：別件_敷地図.jww", 12, {"ファイル：", "別件_敷地図.jww"}},
+      {"in brackets, the sentence breaking after it", "図面「別件_敷地図.JWW」を開けません", 15,
+       {"図面「別件_敷地図.JWW」を", "開けません"}},
+      {"the last part of a path", "C:\\図面\\平面図.jww", 10, {"C:\\図面\\", "平面図.jww"}},
+      {"a name longer than a line is cut", "図面一覧の見本です.jww", 8, {"図面一覧の見本で", "す.jww"}},
+      {"a name followed by a sentence", "平面図.jww の記録", 8, {"平面図.jww", "の記録"}},
+      {"text with a dot but no extension breaks as ever", "第1.一般事項", 4, {"第1.一", "般事項"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+}
+
+TEST(WrapParagraph, NeverCutsASurrogatePair) {
+  EXPECT_EQ(Lines("ab\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 3), (Texts{"ab", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
+  EXPECT_EQ(Lines("\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 1), (Texts{"\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
+}
+
+}  // namespace
+}  // namespace zorvik::ui
