@@ -22,13 +22,19 @@ std::vector<std::string> Lines(std::string_view utf8, std::size_t width) {
 
 using Texts = std::vector<std::string>;
 
+struct Wrapping {
+  const char* name;
+  const char* text;
+  std::size_t width;
+  Texts lines;
+};
+
+void ExpectLines(std::initializer_list<Wrapping> cases) {
+  for (const Wrapping& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+}
+
 TEST(WrapParagraph, BreaksWhereJapaneseAllowsIt) {
-  const struct {
-    const char* name;
-    const char* text;
-    std::size_t width;
-    Texts lines;
-  } cases[] = {
+  ExpectLines({
       {"between any two characters", "インデックスファイル", 6, {"インデックス", "ファイル"}},
       {"a line does not start with 。: the character before it goes along",
        "書き込みませんでした。", 10, {"書き込みませんでし", "た。"}},
@@ -39,18 +45,12 @@ TEST(WrapParagraph, BreaksWhereJapaneseAllowsIt) {
       {"a path after its separators", "C:\\drawings\\plans\\a", 13, {"C:\\drawings\\", "plans\\a"}},
       {"a word longer than a line is cut", "abcdefgh", 3, {"abc", "def", "gh"}},
       {"all that fits is one line", "図面を読み込めません", 20, {"図面を読み込めません"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+  });
 }
 
 // A file name stays whole on a line when a break before or after it fits.
 TEST(WrapParagraph, KeepsAFileNameWhole) {
-  const struct {
-    const char* name;
-    const char* text;
-    std::size_t width;
-    Texts lines;
-  } cases[] = {
+  ExpectLines({
       {"a Japanese name after a colon", "ファイル：別件_敷地図.jww", 12, {"ファイル：", "別件_敷地図.jww"}},
       {"in brackets, the sentence breaking after it", "図面「別件_敷地図.JWW」を開けません", 15,
        {"図面「別件_敷地図.JWW」を", "開けません"}},
@@ -58,8 +58,7 @@ TEST(WrapParagraph, KeepsAFileNameWhole) {
       {"a name longer than a line is cut", "図面一覧の見本です.jww", 8, {"図面一覧の見本で", "す.jww"}},
       {"a name followed by a sentence", "平面図.jww の記録", 8, {"平面図.jww", "の記録"}},
       {"text with a dot but no extension breaks as ever", "第1.一般事項", 4, {"第1.一", "般事項"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+  });
 }
 
 TEST(WrapParagraph, NeverCutsASurrogatePair) {
