@@ -1,11 +1,14 @@
 #include "jww/BlockWalk.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "jww/Entities.hpp"
 
 namespace zorvik::jww {
 namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 std::uint64_t Key(std::size_t def, std::size_t k) { return static_cast<std::uint64_t>(def) << 32 | k; }
 
@@ -60,26 +63,27 @@ BlockWalk::BlockWalk(const Document& doc) : doc_(doc) {
       const std::size_t k = top.member;
       const EntityRef& ref = definition.EntityList[k];
       const BlockInsert* insert = InsertOf(definition, k);
-      const auto child = insert ? Find(insert->BlockNumber) : std::nullopt;
-      if (child && state[*child] == kNew) {
+      // The definition the member inserts, or none (kNone).
+      const std::size_t child = insert ? Find(insert->BlockNumber).value_or(kNone) : kNone;
+      if (child != kNone && state[child] == kNew) {
         // Walked first; this member is looked at again once it is done.
-        state[*child] = kOnPath;
-        path.push_back({*child, 0});
+        state[child] = kOnPath;
+        path.push_back({child, 0});
         continue;
       }
       ++top.member;
       if (!VisitEntity(definition, ref, [](const auto&) {})) continue;
       std::uint64_t stands = 1;
-      if (child && state[*child] == kOnPath) {
+      if (child != kNone && state[child] == kOnPath) {
         closing_.insert(Key(def, k));
         if (cycle_.empty()) {
-          const auto from = std::find_if(path.begin(), path.end(), [&](const Frame& f) { return f.def == *child; });
+          const auto from = std::find_if(path.begin(), path.end(), [&](const Frame& f) { return f.def == child; });
           for (auto at = from; at != path.end(); ++at) cycle_.push_back(at->def);
-          cycle_.push_back(*child);
+          cycle_.push_back(child);
         }
-      } else if (child) {
-        stands = AddExpanded(stands, expanded_[*child]);
-        height_[def] = std::max(height_[def], height_[*child]);
+      } else if (child != kNone) {
+        stands = AddExpanded(stands, expanded_[child]);
+        height_[def] = std::max(height_[def], height_[child]);
       }
       expanded_[def] = AddExpanded(expanded_[def], stands);
     }
