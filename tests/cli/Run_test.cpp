@@ -294,6 +294,89 @@ TEST(RunCli, WarnsOfWhatItLeavesOut) {
   EXPECT_EQ(test::ReadJww(tooMany.index).entities.size(), 2u);
 }
 
+std::vector<std::string> Numbered(std::size_t from, std::size_t to) {
+  std::vector<std::string> names;
+  for (std::size_t k = from; k <= to; ++k) names.push_back("d" + std::to_string(k) + ".jww");
+  return names;
+}
+
+// The labels of a written sheet, in cell order.
+std::vector<std::string> Labels(const fs::path& sheet) {
+  std::vector<std::string> labels;
+  for (const test::ReadObject& object : test::ReadJww(test::ReadFileBytes(sheet)).entities)
+    if (const auto* text = std::get_if<jww::Text>(&object.record); text && !text->Text.starts_with("^@"))
+      labels.push_back(text->Text);
+  return labels;
+}
+
+// Without --grid the grid is chosen for the drawings: eleven on A0
+// landscape (stand-ins, read as A1 landscape sheets) take 4x3, and nothing is
+// left out.
+TEST(RunCli, WithoutAGridTheGridChosenForTheDrawings) {
+  test::TempDir chosen, given;
+  const std::vector<std::string> drawings = Numbered(1, 11);
+  MakeDrawings(chosen.path(), drawings);
+  MakeDrawings(given.path(), drawings);
+  Args chosenArgs, givenArgs = {"--grid", "4x3"};
+  for (const auto& d : drawings) {
+    chosenArgs.push_back(Utf8(chosen.path() / d));
+    givenArgs.push_back(Utf8(given.path() / d));
+  }
+  FakeHost chosenHost, givenHost;
+  ASSERT_EQ(RunCli(chosenArgs, chosenHost), kWritten) << chosenHost.err;
+  ASSERT_EQ(RunCli(givenArgs, givenHost), kWritten) << givenHost.err;
+  EXPECT_EQ(chosenHost.err, "");
+  EXPECT_TRUE(test::ReadFileBytes(chosen.path() / "INDEX.JWW") == test::ReadFileBytes(given.path() / "INDEX.JWW"));
+  EXPECT_EQ(Labels(chosen.path() / "INDEX.JWW"), drawings);
+}
+
+// --sheets: 30 drawings on a 4x3 grid take three sheets, each printed with
+// its picture; a later run with fewer leaves the third as it was and says so.
+TEST(RunCli, FurtherSheetsWithTheirPictures) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), Numbered(1, 30));
+  const auto run = [&](std::size_t drawings, FakeHost& host) {
+    Args args = {"--grid", "4x3", "--sheets", "--yes", "--preview", Utf8(dir.path() / "index.svg")};
+    for (const auto& d : Numbered(1, drawings)) args.push_back(Utf8(dir.path() / d));
+    return RunCli(args, host);
+  };
+  FakeHost host;
+  ASSERT_EQ(run(30, host), kWritten) << host.err;
+  std::string printed;
+  for (const char* file : {"INDEX.JWW", "index.svg", "INDEX-2.JWW", "index-2.svg", "INDEX-3.JWW", "index-3.svg"})
+    printed += Utf8(dir.path() / file) + "\n";
+  EXPECT_EQ(host.out, printed);
+  EXPECT_EQ(host.err, "");
+  EXPECT_EQ(Labels(dir.path() / "INDEX.JWW"), Numbered(1, 12));
+  EXPECT_EQ(Labels(dir.path() / "INDEX-2.JWW"), Numbered(13, 24));
+  EXPECT_EQ(Labels(dir.path() / "INDEX-3.JWW"), Numbered(25, 30));
+  EXPECT_NE(test::ReadFileBytes(dir.path() / "index-3.svg").find("INDEX-3.JWW"), std::string::npos);
+
+  const std::string third = test::ReadFileBytes(dir.path() / "INDEX-3.JWW");
+  FakeHost again;
+  ASSERT_EQ(run(20, again), kWritten) << again.err;
+  EXPECT_EQ(again.err,
+            "zorvik-cli: warning: the sheet INDEX-3.JWW of an earlier run remains as it was; this run did not write it\n");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
+  EXPECT_EQ(Labels(dir.path() / "INDEX-2.JWW"), Numbered(13, 20));
+  EXPECT_TRUE(fs::exists(dir.path() / "INDEX-2.BAK"));
+}
+
+// A further sheet that would replace a listed drawing refuses the run
+// before the first sheet is written; without --sheets it is no sheet.
+TEST(RunCli, AFurtherSheetInPlaceOfADrawingIsRefused) {
+  const Outcome refused = RunIn({"--grid", "1x1", "--sheets"},
+                                [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.jww"}); },
+                                {"a.jww", "INDEX-2.jww"});
+  EXPECT_EQ(refused.status, kFailed);
+  EXPECT_NE(refused.err.find("INDEX-2.JWW would replace the drawing INDEX-2.jww"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.files, (std::vector<std::string>{"INDEX-2.jww", "a.jww", "b.jww"}));
+  const Outcome leftOut = RunIn({"--grid", "1x1"},
+                                [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.jww"}); },
+                                {"a.jww", "INDEX-2.jww"});
+  EXPECT_EQ(leftOut.status, kWritten) << leftOut.err;
+}
+
 TEST(RunCli, AnExistingIndexDrawingIsReplacedOnlyWhenAllowed) {
   const auto existing = [](const fs::path& dir, FakeHost&) {
     test::WriteFileBytes(dir / "INDEX.JWW", "old index");
