@@ -58,13 +58,13 @@ struct IndexBuild {
 // written.
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks = {});
 
-// What a write came to: one of the cases below, each with what it means.
 // A written sheet of the index.
 struct WrittenSheet {
   std::filesystem::path Path;
   IndexBuild Build;
   jww::Document Document;
 };
+// What a write came to: one of the cases below, each with what it means.
 struct Written {
   std::filesystem::path Path;  // the first sheet's, as Build and Document
   std::vector<std::string> LeftOut;  // the drawings beyond the cells of every sheet written, Shift-JIS

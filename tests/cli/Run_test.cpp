@@ -108,9 +108,9 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
   const auto& items = radio->Items();
   const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
   radio->SetItemIndex(static_cast<int>(at - items.begin()));
-  // Yes to leaving out the drawings beyond the cells, as zorvik-cli does
-  // with its warning.
-  platform.AnswerNextQuestion(MemoryPlatform::Answer::Yes);
+  // Leaving out the drawings beyond the cells, as zorvik-cli does with its
+  // warning.
+  platform.ChooseNextAnswer(1);
   platform.Find<MemoryButton>("generateButton")->Click();
   EXPECT_TRUE(platform.Errors().empty());
   EXPECT_EQ(platform.ShellOpens().size(), 1u);
