@@ -128,9 +128,9 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   formatList = p.CreateComboBox(w, "formatList", {336, 76, 113, 21}, VersionItems(), kItemHeight);
   paperLabel = p.CreateLabel(w, "paperLabel", {312, 104, 78, 13}, Sjis<"用紙サイズ：">(), kFontHeight);
   paperList = p.CreateComboBox(w, "paperList", {336, 124, 113, 21}, PaperItems(), kItemHeight);
-  // Beside the paper it depends on, in the free column under ".JWW"; the
+  // Beside the paper it depends on, its right edge with the frame below; the
   // row of the grid has no room left.
-  autoGridButton = p.CreateButton(w, "autoGridButton", {456, 124, 33, 21}, Sjis<"自動">());
+  autoGridButton = p.CreateButton(w, "autoGridButton", {454, 124, 35, 21}, Sjis<"自動">());
   // White, black, dark green: the order of index::Background.
   backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49}, Sjis<"背景色">(),
                                        {Sjis<"白色">(), Sjis<"黒色">(), Sjis<"深緑">()}, 3);
