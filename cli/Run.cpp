@@ -115,16 +115,6 @@ class EmbedReport {
 
 // The picture of an index drawing shows its own paper, of which the header's
 // paper code names only the next larger standard sheet.
-// Sheet k of the index is drawn in the picture's name with "-k" before its
-// extension: index.svg, index-2.svg ...
-std::string SheetPicture(const std::string& path, std::size_t sheet) {
-  if (sheet <= 1) return path;
-  const std::size_t name = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  const std::size_t at = dot == std::string::npos || (name != std::string::npos && dot < name) ? path.size() : dot;
-  return path.substr(0, at) + "-" + std::to_string(sheet) + path.substr(at);
-}
-
 // The picture of sheet k of the index, printed once written.
 void WritePreview(const Options& options, std::size_t sheet, const index::IndexBuild& build,
                   const jww::Document& doc, Host& host) {
@@ -213,7 +203,7 @@ class WriteReport {
     if (host_.Interactive())
       host_.Err(std::string(kProgram) + "nothing written\n");
     else
-      Error(target_ + " already exists; use --yes to replace it (the old one is kept as " + Backup() + ")");
+      Error(Existing() + " already exists; use --yes to replace it (the old one is kept as " + Backup() + ")");
     return kFailed;
   }
   int operator()(const index::NameRefused& refused) const {
@@ -229,12 +219,20 @@ class WriteReport {
     return Error(failed.Error.what());
   }
 
-  std::string Backup() const { return settings_.Name + ".BAK"; }
+  // The first sheet the run would write that exists already (the index
+  // drawing itself when none does), and its backup's name.
+  std::string Existing() const { return sys::Utf8Path(index::IndexPath(index::SheetSettings(settings_, ExistingSheet()))); }
+  std::string Backup() const { return index::SheetName(settings_.Name, ExistingSheet()) + ".BAK"; }
 
  private:
   // The sheets written before one failed stay written: their paths first.
   void PrintWritten(const std::vector<std::filesystem::path>& sheets) const {
     for (const std::filesystem::path& sheet : sheets) host_.Out(sys::Utf8Path(sheet) + "\n");
+  }
+  std::size_t ExistingSheet() const {
+    for (std::size_t k = 1; k <= SheetsOf(options_, settings_); ++k)
+      if (sys::FileExists(index::IndexPath(index::SheetSettings(settings_, k)))) return k;
+    return 1;
   }
   int Error(const std::string& message) const {
     host_.Err(std::string(kProgram) + "error: " + message + "\n");
@@ -290,7 +288,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
     return true;
   };
   hooks.ConfirmReplace = [&] {
-    return ConfirmReplace(options, sys::Utf8Path(index::IndexPath(settings)), words.Backup(), host);
+    return ConfirmReplace(options, words.Existing(), words.Backup(), host);
   };
   index::WriteOutcome outcome;
   {

@@ -12,6 +12,7 @@
 #endif
 
 #include "app/MainWindow.hpp"
+#include "cli/Picture.hpp"
 #include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -330,6 +331,17 @@ TEST(RunCli, WithoutAGridTheGridChosenForTheDrawings) {
   EXPECT_EQ(Labels(chosen.path() / "INDEX.JWW"), drawings);
 }
 
+TEST(SheetPicture, TheSheetBeforeTheExtension) {
+  const struct {
+    const char* path;
+    std::size_t sheet;
+    const char* picture;
+  } cases[] = {{"index.svg", 1, "index.svg"},       {"index.svg", 2, "index-2.svg"},
+               {"a.b/index", 3, "a.b/index-3"},       {"a.b\\index.svg", 12, "a.b\\index-12.svg"},
+               {"index.old.svg", 2, "index.old-2.svg"}};
+  for (const auto& c : cases) EXPECT_EQ(SheetPicture(c.path, c.sheet), c.picture) << c.path;
+}
+
 // --sheets: 30 drawings on a 4x3 grid take three sheets, each printed with
 // its picture; a later run with fewer leaves the third as it was and says so.
 TEST(RunCli, FurtherSheetsWithTheirPictures) {
@@ -360,6 +372,23 @@ TEST(RunCli, FurtherSheetsWithTheirPictures) {
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
   EXPECT_EQ(Labels(dir.path() / "INDEX-2.JWW"), Numbered(13, 20));
   EXPECT_TRUE(fs::exists(dir.path() / "INDEX-2.BAK"));
+
+  // Without --yes and without a terminal, the existing sheet is named.
+  FakeHost refused;
+  Args args = {"--grid", "4x3", "--sheets"};
+  for (const auto& d : Numbered(1, 30)) args.push_back(Utf8(dir.path() / d));
+  fs::remove(dir.path() / "INDEX.JWW");
+  EXPECT_EQ(RunCli(args, refused), kFailed);
+  EXPECT_EQ(refused.err, "zorvik-cli: error: " + Utf8(dir.path() / "INDEX-2.JWW") +
+                             " already exists; use --yes to replace it (the old one is kept as INDEX-2.BAK)\n");
+
+  // The pictures alone, a sheet each.
+  FakeHost pictures;
+  args = {"--grid", "4x3", "--sheets", "--preview-only", "--preview", Utf8(dir.path() / "only.svg")};
+  for (const auto& d : Numbered(1, 13)) args.push_back(Utf8(dir.path() / d));
+  ASSERT_EQ(RunCli(args, pictures), kWritten) << pictures.err;
+  EXPECT_EQ(pictures.out, Utf8(dir.path() / "only.svg") + "\n" + Utf8(dir.path() / "only-2.svg") + "\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "INDEX.JWW"));
 }
 
 // A further sheet that would replace a listed drawing refuses the run
