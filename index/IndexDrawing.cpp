@@ -122,12 +122,13 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
       return Declined{Question::LeaveOut};
     }
     if (sheets > 1) written.LeftOut.clear();
-    // Every sheet's name is checked against the whole list before any is written.
+    // Every further sheet's name is checked against the whole list before
+    // any sheet is written.
     for (std::size_t k = 1; k <= sheets; ++k) {
       sheetSettings.push_back(SheetSettings(settings, k));
       IndexSettings named = settings;
       named.Name = sheetSettings.back().Name;
-      if (auto refusal = RefuseIndexName(named); refusal && k > 1) return NameRefused{std::move(*refusal), k};
+      if (auto refusal = k > 1 ? RefuseIndexName(named) : std::nullopt) return NameRefused{std::move(*refusal), k};
       hadIndex.push_back(sys::FileExists(IndexPath(named)));
       // Anything there stays there, a file or not.
       hadBackup.push_back(sys::KindOf(BackupPath(named)) != sys::EntryKind::None);
