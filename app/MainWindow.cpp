@@ -8,6 +8,7 @@
 
 #include "app/Messages.hpp"
 #include "app/SettingsFile.hpp"
+#include "index/ChosenGrid.hpp"
 #include "index/IndexDrawing.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
@@ -127,6 +128,9 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   formatList = p.CreateComboBox(w, "formatList", {336, 76, 113, 21}, VersionItems(), kItemHeight);
   paperLabel = p.CreateLabel(w, "paperLabel", {312, 104, 78, 13}, Sjis<"用紙サイズ：">(), kFontHeight);
   paperList = p.CreateComboBox(w, "paperList", {336, 124, 113, 21}, PaperItems(), kItemHeight);
+  // Beside the paper it depends on, its right edge with the frame below; the
+  // row of the grid has no room left.
+  autoGridButton = p.CreateButton(w, "autoGridButton", {454, 124, 35, 21}, Sjis<"自動">());
   // White, black, dark green: the order of index::Background.
   backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49}, Sjis<"背景色">(),
                                        {Sjis<"白色">(), Sjis<"黒色">(), Sjis<"深緑">()}, 3);
@@ -172,6 +176,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   closeButton->OnClick = [this] { Close(); };
   downButton->OnClick = [this] { MoveDown(); };
   sortButton->OnClick = [this] { SortList(); };
+  autoGridButton->OnClick = [this] { ChooseGrid(); };
 }
 
 // --- showing and closing ---
@@ -398,6 +403,17 @@ void MainWindow::SortList() {
 
 // --- the index drawing ---
 
+void MainWindow::ChooseGrid() {
+  const index::IndexSettings settings = Settings();
+  if (settings.Drawings.empty()) {
+    platform_.Beep();
+    return;
+  }
+  const index::Grid grid = index::ChooseGridFor(settings);
+  columnsList->SetItemIndex(grid.Columns - 1);
+  rowsList->SetItemIndex(grid.Rows - 1);
+}
+
 index::IndexSettings MainWindow::Settings() const {
   index::IndexSettings settings;
   settings.Name = index::IndexNameTyped(sys::Utf8Path(nameEdit->PathText()));
@@ -441,9 +457,12 @@ void MainWindow::Generate() {
   }
 
   index::WriteHooks hooks;
-  hooks.ConfirmLeaveOut = [&](const std::vector<std::string>& leftOut) {
-    return platform_.AskYesNo(LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut),
-                              ui::DefaultAnswer::Yes);
+  // The answers in the order of index::Beyond; the safe one writes nothing.
+  hooks.ChooseBeyond = [&](const std::vector<std::string>& leftOut, const std::vector<std::filesystem::path>& further) {
+    const int answer = platform_.AskThreeWay(
+        LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut, further),
+        LeaveOutAnswers(), static_cast<int>(index::Beyond::WriteNothing));
+    return answer == 0 ? index::Beyond::FurtherSheets : answer == 1 ? index::Beyond::LeaveOut : index::Beyond::WriteNothing;
   };
   // The old index drawing stays as the backup.
   hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes); };
@@ -456,11 +475,23 @@ void MainWindow::Generate() {
                    StoreSettings();
                    // The drawings that kept their image reference, or lost
                    // entities, are named before the index drawing opens over
-                   // the window.
-                   if (!written.Build.NotEmbedded.empty())
-                     platform_.ShowError(NotEmbeddedMessage(written.Build.NotEmbedded));
-                   if (!written.Build.PartlyEmbedded.empty())
-                     platform_.ShowError(PartlyEmbeddedMessage(written.Build.PartlyEmbedded));
+                   // the window; then, for several sheets, how many and
+                   // where, and the sheets of an earlier run left in place.
+                   index::IndexBuild all = written.Build;
+                   std::vector<std::filesystem::path> sheets = {written.Path};
+                   for (const index::WrittenSheet& sheet : written.Further) {
+                     all.NotEmbedded.insert(all.NotEmbedded.end(), sheet.Build.NotEmbedded.begin(),
+                                            sheet.Build.NotEmbedded.end());
+                     all.PartlyEmbedded.insert(all.PartlyEmbedded.end(), sheet.Build.PartlyEmbedded.begin(),
+                                               sheet.Build.PartlyEmbedded.end());
+                     sheets.push_back(sheet.Path);
+                   }
+                   if (!all.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(all.NotEmbedded));
+                   if (!all.PartlyEmbedded.empty()) platform_.ShowError(PartlyEmbeddedMessage(all.PartlyEmbedded));
+                   if (sheets.size() > 1)
+                     platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
+                   else if (!written.OlderSheets.empty())
+                     platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
                    if (const auto failure = platform_.ShellOpen(written.Path))
                      platform_.ShowError(NotOpenedMessage(written.Path, *failure));
                  },
@@ -476,6 +507,8 @@ void MainWindow::Generate() {
                    if (const auto* problem = std::get_if<index::NameProblem>(&refused.Why);
                        problem && *problem == index::NameProblem::Blank)
                      platform_.Beep();
+                   else if (refused.Sheet > 1)
+                     platform_.ShowError(SheetNameRefusedMessage(index::SheetName(settings.Name, refused.Sheet), refused.Why));
                    else
                      platform_.ShowError(NameRefusedMessage(refused.Why));
                    nameEdit->SetFocus();
@@ -487,10 +520,12 @@ void MainWindow::Generate() {
                    nameEdit->SetFocus();
                  },
                  [&](const index::DocumentRefused& refused) {
-                   platform_.ShowError(DocumentRefusedMessage(refused.Path, refused.Reason));
+                   platform_.ShowError(DocumentRefusedMessage(refused.Path, refused.Reason) +
+                                       SheetsWrittenBeforeNote(refused.SheetsWritten));
                  },
                  [&](const index::FileFailed& failed) {
-                   platform_.ShowError(FileErrorMessage(failed.Error, {failed.HadIndex, failed.HadBackup}));
+                   platform_.ShowError(FileErrorMessage(failed.Error, {failed.HadIndex, failed.HadBackup}) +
+                                       SheetsWrittenBeforeNote(failed.SheetsWritten));
                  },
              },
              index::WriteIndex(settings, hooks));

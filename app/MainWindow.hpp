@@ -47,6 +47,9 @@ class MainWindow {
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing
   void SortList();
+  // Sets the columns and rows to the grid chosen for the listed drawings
+  // (index::ChooseGridFor); with none listed, beeps.
+  void ChooseGrid();
   void Generate();  // write the index drawing and open it
   void Close();
 
@@ -87,6 +90,7 @@ class MainWindow {
   std::unique_ptr<ui::ComboBox> columnsList;  // item i: i + 1 columns
   std::unique_ptr<ui::Label> rowsLabel;
   std::unique_ptr<ui::ComboBox> rowsList;  // item i: i + 1 rows
+  std::unique_ptr<ui::Button> autoGridButton;  // the grid chosen for the drawings
   std::unique_ptr<ui::Label> labelPositionLabel;
   std::unique_ptr<ui::ComboBox> labelPositionList;  // label above (0) or below (1) its cell
   std::unique_ptr<ui::ComboBox> textTypeList;       // item i: text type i + 1

@@ -44,7 +44,15 @@ constexpr std::string_view kBackupUnchanged = "以前のバックアップはそ
 constexpr std::string_view kFixReadOnly = "ファイルのプロパティで読み取り専用を外してから、もう一度実行して下さい。";
 constexpr std::string_view kNameNotShiftJis = "インデックスファイル名の「{}」は Shift-JIS で表せないため、図面に書き込めません。";
 constexpr std::string_view kLeaveOutQuestion = "一覧の図面は {} 個ですが、横 {} × 縦 {} のマスは {} 個です。\n次の図面はインデックスファイルに入りません。\n";
-constexpr std::string_view kLeaveOutAsk = "入らない図面を除いて書き込みますか？\n（いいえ：何も書き込まず、マスの数を選び直せます）";
+constexpr std::string_view kFurtherSheets = "入らない図面は、同じ設定で続きのファイル {} 個に書き込めます。\n";
+constexpr std::string_view kLeaveOutAsk = "どうしますか？\n（書き込まない：何も書き込まず、マスの数を選び直せます）";
+constexpr std::string_view kAnswerFurtherSheets = "続きのファイルに書き込む(&S)";
+constexpr std::string_view kAnswerLeaveOut = "除いて書き込む(&L)";
+constexpr std::string_view kAnswerWriteNothing = "書き込まない(&N)";
+constexpr std::string_view kSheetsWritten = "インデックスファイルを {} 個書き込みました。最初のファイルを開きます。\nフォルダ：{}\n";
+constexpr std::string_view kOlderSheets = "以前に書き込んだ次のファイルは、今回は書き込まなかったため、そのまま残っています。\n";
+constexpr std::string_view kSheetsWrittenBefore = "次のファイルは書き込み済みです。\n";
+constexpr std::string_view kSheetNameRefused = "続きのファイル {}.JWW の名前が使えません。";
 constexpr std::string_view kOtherFolderQuestion = "追加する図面は、一覧の図面と別のフォルダにあります。\n一覧：{}\n追加：{}\n";
 constexpr std::string_view kOtherFolderWhy = "インデックスファイルは図面をフォルダなしの名前で記入するため、一つのフォルダの図面だけを使えます。\n";
 constexpr std::string_view kOtherFolderAsk = "一覧を追加する図面に置き換えますか？\n（いいえ：何も追加しません）";
@@ -190,13 +198,59 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
   return Text(kRefused) + "\n" + FileLine(file) + ReasonLine(reason) + Text(kRefusedFix);
 }
 
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut) {
+namespace {
+
+// The first names of a list, one a line, then "…" for the rest.
+std::string NameLines(const std::vector<std::string>& utf8Names) {
+  std::string lines;
+  for (std::size_t i = 0; i < utf8Names.size() && i < kNamesShown; ++i) lines += "  " + utf8Names[i] + "\n";
+  if (utf8Names.size() > kNamesShown) lines += Fill("  …（ほか {} 個）\n", {std::to_string(utf8Names.size() - kNamesShown)});
+  return lines;
+}
+
+std::string FileNameLines(const std::vector<std::filesystem::path>& files) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& file : files) names.push_back(sys::Utf8Path(file.filename()));
+  return NameLines(names);
+}
+
+}  // namespace
+
+std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+                             const std::vector<std::filesystem::path>& furtherSheets) {
   std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
                                                   std::to_string(rows), std::to_string(columns * rows)});
-  for (std::size_t i = 0; i < leftOut.size() && i < kNamesShown; ++i)
-    question += "  " + text::SjisToUtf8(leftOut[i]) + "\n";
-  if (leftOut.size() > kNamesShown) question += Fill("  …（ほか {} 個）\n", {std::to_string(leftOut.size() - kNamesShown)});
+  std::vector<std::string> names;
+  for (const std::string& name : leftOut) names.push_back(text::SjisToUtf8(name));
+  question += NameLines(names);
+  question += Fill(kFurtherSheets, {std::to_string(furtherSheets.size())}) + FileNameLines(furtherSheets);
   return question + Text(kLeaveOutAsk);
+}
+
+std::array<std::string, 3> LeaveOutAnswers() {
+  return {Text(kAnswerFurtherSheets), Text(kAnswerLeaveOut), Text(kAnswerWriteNothing)};
+}
+
+std::string SheetsWrittenMessage(const std::vector<std::filesystem::path>& sheets,
+                                 const std::vector<std::filesystem::path>& olderSheets) {
+  const std::filesystem::path folder = sheets.empty() ? std::filesystem::path() : sheets.front().parent_path();
+  std::string message = Fill(kSheetsWritten, {std::to_string(sheets.size()), sys::Utf8Path(folder)});
+  message += FileNameLines(sheets);
+  if (!olderSheets.empty()) message += OlderSheetsMessage(olderSheets);
+  return message;
+}
+
+std::string OlderSheetsMessage(const std::vector<std::filesystem::path>& olderSheets) {
+  return Text(kOlderSheets) + FileNameLines(olderSheets);
+}
+
+std::string SheetsWrittenBeforeNote(const std::vector<std::filesystem::path>& sheets) {
+  if (sheets.empty()) return {};
+  return "\n" + Text(kSheetsWrittenBefore) + FileNameLines(sheets);
+}
+
+std::string SheetNameRefusedMessage(std::string_view sheetName, const index::NameRefusal& refusal) {
+  return Fill(kSheetNameRefused, {std::string(sheetName)}) + "\n" + NameRefusedMessage(refusal);
 }
 
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added) {

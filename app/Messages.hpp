@@ -2,6 +2,7 @@
 // question boxes take them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,12 +38,25 @@ struct EarlierFiles {
 std::string FileErrorMessage(const sys::FileError& error, EarlierFiles earlier);
 // A document the writer refused; reason is the writer's (UTF-8).
 std::string DocumentRefusedMessage(const std::filesystem::path& file, std::string_view reason);
-// Questions: more drawings than cells (the first left-out ones named);
-// drawings added from a folder other than the listed ones'.
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut);
+// Questions: more drawings than cells (the first left-out ones named, and
+// the further sheets that would hold them), with its three answers in the
+// order of index::Beyond; drawings added from a folder other than the listed
+// ones'.
+std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+                             const std::vector<std::filesystem::path>& furtherSheets);
+std::array<std::string, 3> LeaveOutAnswers();
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);
 // The index drawing was written at file, but could not be opened.
 std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenFailure& failure);
+// Several sheets written: how many, where, and which. Sheets of an earlier
+// run that this one left as they were, named after either.
+std::string SheetsWrittenMessage(const std::vector<std::filesystem::path>& sheets,
+                                 const std::vector<std::filesystem::path>& olderSheets);
+std::string OlderSheetsMessage(const std::vector<std::filesystem::path>& olderSheets);
+// The sheets written before a failure on a later one, after its message.
+std::string SheetsWrittenBeforeNote(const std::vector<std::filesystem::path>& sheets);
+// The name of a further sheet refused; why as for the index drawing.
+std::string SheetNameRefusedMessage(std::string_view sheetName, const index::NameRefusal& refusal);
 // Settings that could be stored in none of the files tried.
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files);
 // The drawings that could not be embedded, each with its cause; the index

@@ -58,7 +58,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 16> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 17> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -69,6 +69,7 @@ constexpr std::array<OptionSpec, 16> kOptionSpecs = {{
     {"--yes", Takes::Flag},
     {"--open", Takes::Flag},
     {"--embed", Takes::Flag},
+    {"--sheets", Takes::Flag},
     {"--preview", Takes::Value},
     {"--preview-only", Takes::Flag},
     {"--render", Takes::Flag},
@@ -89,8 +90,10 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     if (!paper) BadValue(option, value, "a paper such as A4L, A4P, A4横 or A4縦 (A0 to A5, B0 to B6)");
     options.Paper = *paper;
   } else if (option == "--grid") {
+    options.AutoGrid = AsciiUpper(value) == "AUTO";
+    if (options.AutoGrid) return;
     const auto grid = ParseGrid(value);
-    if (!grid) BadValue(option, value, "columns x rows such as 3x2, 1 to 20 each");
+    if (!grid) BadValue(option, value, "auto or columns x rows such as 3x2, 1 to 20 each");
     options.Columns = grid->first;
     options.Rows = grid->second;
   } else if (option == "--label") {
@@ -115,6 +118,8 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.Open = true;
   } else if (option == "--embed") {
     options.Embed = true;
+  } else if (option == "--sheets") {
+    options.Sheets = true;
   } else if (option == "--preview") {
     // A slip of the keys must not put a picture over a drawing.
     if (value.empty() || IsJwwName(value)) BadValue(option, value, "a picture file such as index.svg");
@@ -228,7 +233,9 @@ std::string UsageText() {
          "                       NAME.jww is taken as NAME\n"
          "  --paper PAPER        A0L, A0P ... B6L, B6P (L landscape, P portrait), or the\n"
          "                       window's items A0横 ... B6縦 (default A0L)\n"
-         "  --grid CxR           columns x rows, 1 to 20 each (default 1x1)\n"
+         "  --grid auto|CxR      columns x rows, 1 to 20 each; auto (the default) chooses\n"
+         "                       the grid in which the drawings come out largest on\n"
+         "                       the paper (one drawing: 1x1)\n"
          "  --label above|below  file-name label above (上) or below (下) its cell\n"
          "                       (default above)\n"
          "  --text-type N        text type of the labels, 1 to 10 (文字種N) (default 1)\n"
@@ -246,7 +253,11 @@ std::string UsageText() {
          "                       a drawing that cannot be read or embedded safely (blocks\n"
          "                       that insert themselves, nest or expand too far) keeps\n"
          "                       its image reference\n"
-         "  --preview FILE.svg   also write an SVG picture of the index drawing\n"
+         "  --sheets             put the drawings beyond the grid's cells on further\n"
+         "                       sheets NAME-2.JWW, NAME-3.JWW ... with the same settings\n"
+         "                       (each kept as its own .BAK when replaced)\n"
+         "  --preview FILE.svg   also write an SVG picture of the index drawing (of\n"
+         "                       sheet k in FILE-k.svg)\n"
          "  --preview-only       write the picture of --preview but not the index\n"
          "                       drawing\n"
          "  --render             write an SVG picture of any JWW drawing, nothing else\n"
@@ -254,7 +265,9 @@ std::string UsageText() {
          "  --version            show the version and exit\n"
          "\n"
          "Arguments not ending in .jww are skipped with a warning. Drawings beyond the\n"
-         "grid's cells are left out with a warning.\n"
+         "grid's cells are left out with a warning, unless --sheets is given. Sheets\n"
+         "of an earlier run beyond the last one written are left as they were, and\n"
+         "said so.\n"
          "Exit status: 0 written, 1 failure (with --embed also: written, but some cells\n"
          "kept their image reference), 2 usage error.\n";
 }

@@ -28,8 +28,10 @@ class UsageError : public std::runtime_error {
 struct Options {
   std::string Name = "INDEX";  // UTF-8, as given
   index::Paper Paper = index::Papers().front();
-  int Columns = 1;
+  int Columns = 1;  // as given by --grid CxR
   int Rows = 1;
+  bool AutoGrid = true;  // the grid chosen for the drawings (--grid auto, or no --grid)
+  bool Sheets = false;   // further sheets for the drawings beyond the cells
   index::LabelPosition Label = index::LabelPosition::Above;
   index::TextTypeNumber TextType;
   std::int32_t Format = jww::kVersion700;

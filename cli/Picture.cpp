@@ -17,6 +17,14 @@ std::runtime_error CannotWrite(const std::string& path, const std::string& reaso
 
 }  // namespace
 
+std::string SheetPicture(const std::string& path, std::size_t sheet) {
+  if (sheet <= 1) return path;
+  const std::size_t name = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  const std::size_t at = dot == std::string::npos || (name != std::string::npos && dot < name) ? path.size() : dot;
+  return path.substr(0, at) + "-" + std::to_string(sheet) + path.substr(at);
+}
+
 void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept) {
   const std::filesystem::path file = sys::PathFromUtf8(path);
   try {

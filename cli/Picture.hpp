@@ -22,6 +22,11 @@ namespace zorvik::cli {
 void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& drawing,
                   const std::string& path, Host& host);
 
+// The picture of sheet k of an index: the path with "-k" before the
+// extension of its file name ("index.svg": "index-2.svg"); sheet 1's is the
+// path itself.
+std::string SheetPicture(const std::string& path, std::size_t sheet);
+
 // Raises the error WritePicture would when path holds something other than a
 // file or its folder is not there, and refuses a path that would replace one
 // of kept (the drawings, the index drawing, its backup) or get a drawing's

@@ -7,6 +7,7 @@
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
+#include "index/ChosenGrid.hpp"
 #include "index/IndexDrawing.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
@@ -18,16 +19,17 @@ namespace {
 
 constexpr std::string_view kProgram = "zorvik-cli: ";
 
-// Why the name cannot name the index drawing: a usage error, but for a name
-// that is a listed drawing's.
+// Why the name cannot name the index drawing, or its further sheet: a usage
+// error, but for a name that is a listed drawing's.
 int RefuseName(const index::NameRefusal& refusal, const Options& options, const index::IndexSettings& settings,
-               Host& host) {
+               Host& host, std::size_t sheet = 1) {
   const std::string quoted = "--name: '" + options.Name + "' ";
+  const index::IndexSettings named = index::SheetSettings(settings, sheet);
   if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
     throw UsageError("the name '" + options.Name + "' cannot be written in Shift-JIS (" + lacking->Character +
                      " has no Shift-JIS form)");
   if (const auto* replaced = std::get_if<index::ReplacesDrawing>(&refusal)) {
-    host.Err(std::string(kProgram) + "error: " + sys::Utf8Path(index::IndexPath(settings)) +
+    host.Err(std::string(kProgram) + "error: " + sys::Utf8Path(index::IndexPath(named)) +
              " would replace the drawing " + text::SjisToUtf8(replaced->Drawing) + "; choose another --name\n");
     return kFailed;
   }
@@ -41,6 +43,7 @@ int RefuseName(const index::NameRefusal& refusal, const Options& options, const 
     case index::NameProblem::Reserved:
       throw UsageError(quoted + "is a device name of Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9)");
     case index::NameProblem::TooLong:
+      if (sheet > 1) throw UsageError(quoted + "makes the path of the sheet " + named.Name + ".JWW too long for Windows");
       throw UsageError(quoted + "makes the index drawing's path too long for Windows");
     case index::NameProblem::None:
       break;
@@ -70,6 +73,11 @@ index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawin
   settings.Version = options.Format;
   settings.Scheme = options.Background;
   settings.Embed = options.Embed;
+  if (options.AutoGrid) {
+    const index::Grid grid = index::ChooseGridFor(settings);
+    settings.Columns = grid.Columns;
+    settings.Rows = grid.Rows;
+  }
   return settings;
 }
 
@@ -107,17 +115,31 @@ class EmbedReport {
 
 // The picture of an index drawing shows its own paper, of which the header's
 // paper code names only the next larger standard sheet.
-void WritePreview(const Options& options, const index::IndexBuild& build, const jww::Document& doc, Host& host) {
+// The picture of sheet k of the index, printed once written.
+void WritePreview(const Options& options, std::size_t sheet, const index::IndexBuild& build,
+                  const jww::Document& doc, Host& host) {
   render::SvgOptions svg;
   svg.Sheet = render::Sheet{build.Sheet.Width, build.Sheet.Height};
-  svg.Title = index::IndexNameTyped(options.Name) + ".JWW";
-  WritePicture(doc, svg, "the index drawing " + svg.Title, options.Preview, host);
+  svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
+  const std::string picture = SheetPicture(options.Preview, sheet);
+  WritePicture(doc, svg, "the index drawing " + svg.Title, picture, host);
+  host.Out(picture + "\n");
+}
+
+// The sheets a run writes: with --sheets all the drawings take, else one.
+std::size_t SheetsOf(const Options& options, const index::IndexSettings& settings) {
+  return options.Sheets ? index::SheetCount(settings) : 1;
 }
 
 // What a picture of the index must not replace: the drawings it shows, the
-// index drawing and its backup.
-std::vector<std::filesystem::path> KeptFiles(const index::IndexSettings& settings) {
-  std::vector<std::filesystem::path> kept = {index::IndexPath(settings), index::BackupPath(settings)};
+// index drawing's sheets and their backups.
+std::vector<std::filesystem::path> KeptFiles(const index::IndexSettings& settings, std::size_t sheets) {
+  std::vector<std::filesystem::path> kept;
+  for (std::size_t k = 1; k <= sheets; ++k) {
+    const index::IndexSettings sheet = index::SheetSettings(settings, k);
+    kept.push_back(index::IndexPath(sheet));
+    kept.push_back(index::BackupPath(sheet));
+  }
   for (const std::string& drawing : settings.Drawings) kept.push_back(settings.Folder / sys::NativePath(drawing));
   return kept;
 }
@@ -156,33 +178,62 @@ class WriteReport {
         opened = false;
       }
     }
-    host_.Out(target_ + "\n");
-    if (!options_.Preview.empty()) {
-      WritePreview(options_, written.Build, written.Document, host_);
-      host_.Out(options_.Preview + "\n");
+    bool whole = true;
+    const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
+                                  const jww::Document& doc) {
+      host_.Out(sys::Utf8Path(path) + "\n");
+      if (!options_.Preview.empty()) WritePreview(options_, sheet, build, doc, host_);
+      WarnPartlyEmbedded(build, host_);
+      whole = whole && build.NotEmbedded.empty();
+    };
+    sheetWritten(1, written.Path, written.Build, written.Document);
+    for (std::size_t k = 0; k < written.Further.size(); ++k)
+      sheetWritten(k + 2, written.Further[k].Path, written.Further[k].Build, written.Further[k].Document);
+    if (!written.OlderSheets.empty()) {
+      std::string older;
+      for (const std::filesystem::path& sheet : written.OlderSheets)
+        older += (older.empty() ? "" : ", ") + sys::Utf8Path(sheet.filename());
+      host_.Err(std::string(kProgram) + "warning: " + (written.OlderSheets.size() == 1 ? "the sheet " : "the sheets ") +
+                older + " of an earlier run " + (written.OlderSheets.size() == 1 ? "remains" : "remain") +
+                " as it was; this run did not write it\n");
     }
-    WarnPartlyEmbedded(written.Build, host_);
-    return written.Build.NotEmbedded.empty() && opened ? kWritten : kFailed;
+    return whole && opened ? kWritten : kFailed;
   }
   int operator()(const index::Declined&) const {
     if (host_.Interactive())
       host_.Err(std::string(kProgram) + "nothing written\n");
     else
-      Error(target_ + " already exists; use --yes to replace it (the old one is kept as " + Backup() + ")");
+      Error(Existing() + " already exists; use --yes to replace it (the old one is kept as " + Backup() + ")");
     return kFailed;
   }
   int operator()(const index::NameRefused& refused) const {
-    return RefuseName(refused.Why, options_, settings_, host_);
+    return RefuseName(refused.Why, options_, settings_, host_, refused.Sheet);
   }
   int operator()(const index::CannotAsk&) const { return Error(target_ + " was not written"); }
   int operator()(const index::DocumentRefused& refused) const {
-    return Error("cannot write " + target_ + ": " + refused.Reason);
+    PrintWritten(refused.SheetsWritten);
+    return Error("cannot write " + sys::Utf8Path(refused.Path) + ": " + refused.Reason);
   }
-  int operator()(const index::FileFailed& failed) const { return Error(failed.Error.what()); }
+  int operator()(const index::FileFailed& failed) const {
+    PrintWritten(failed.SheetsWritten);
+    return Error(failed.Error.what());
+  }
 
-  std::string Backup() const { return settings_.Name + ".BAK"; }
+  // The first sheet the run would write that exists already (the index
+  // drawing itself when none does), and its backup's name.
+  std::string Existing() const { return sys::Utf8Path(index::IndexPath(index::SheetSettings(settings_, ExistingSheet()))); }
+  std::string Backup() const { return index::SheetName(settings_.Name, ExistingSheet()) + ".BAK"; }
 
  private:
+  // The sheets written before one failed stay written: their paths first.
+  void PrintWritten(const std::vector<std::filesystem::path>& sheets) const {
+    for (const std::filesystem::path& sheet : sheets) host_.Out(sys::Utf8Path(sheet) + "\n");
+  }
+  std::size_t ExistingSheet() const {
+    for (std::size_t k = 1; k <= SheetsOf(options_, settings_); ++k)
+      if (sys::FileExists(index::IndexPath(index::SheetSettings(settings_, k)))) return k;
+    return 1;
+  }
   int Error(const std::string& message) const {
     host_.Err(std::string(kProgram) + "error: " + message + "\n");
     return kFailed;
@@ -198,32 +249,46 @@ class WriteReport {
 int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
   // A picture that cannot be put in place refuses the run before the index
   // drawing is written, not after.
-  if (!options.Preview.empty()) CheckPicturePath(options.Preview, KeptFiles(settings));
+  const std::size_t sheets = SheetsOf(options, settings);
+  if (!options.Preview.empty())
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), KeptFiles(settings, sheets));
   if (options.PreviewOnly) {
-    // The picture is named after the index drawing it shows.
-    if (const auto refusal = index::RefuseIndexName(settings)) return RefuseName(*refusal, options, settings, host);
-    WarnOfLeftOut(settings, index::LeftOutDrawings(settings), host);
-    jww::Document doc;
-    index::IndexBuild build;
-    {
-      EmbedReport report(host);
-      build = index::BuildIndexDrawing(settings, doc, report.Hooks());
+    // The pictures are named after the sheets they show.
+    for (std::size_t k = 1; k <= sheets; ++k) {
+      index::IndexSettings named = settings;
+      named.Name = index::SheetName(settings.Name, k);
+      if (const auto refusal = index::RefuseIndexName(named)) return RefuseName(*refusal, options, settings, host, k);
     }
-    WarnPartlyEmbedded(build, host);
-    WritePreview(options, build, doc, host);
-    host.Out(options.Preview + "\n");
-    return build.NotEmbedded.empty() ? kWritten : kFailed;
+    if (sheets == 1) WarnOfLeftOut(settings, index::LeftOutDrawings(settings), host);
+    bool whole = true;
+    for (std::size_t k = 1; k <= sheets; ++k) {
+      jww::Document doc;
+      index::IndexBuild build;
+      {
+        EmbedReport report(host);
+        build = index::BuildIndexDrawing(index::SheetSettings(settings, k), doc, report.Hooks());
+      }
+      WarnPartlyEmbedded(build, host);
+      WritePreview(options, k, build, doc, host);
+      whole = whole && build.NotEmbedded.empty();
+    }
+    return whole ? kWritten : kFailed;
   }
 
   const WriteReport words(options, settings, host);
   index::WriteHooks hooks;
-  // Drawings beyond the cells are left out with a warning, not a question.
+  // Drawings beyond the cells go on further sheets with --sheets, and are
+  // left out with a warning, not a question, without.
+  if (options.Sheets)
+    hooks.ChooseBeyond = [](const std::vector<std::string>&, const std::vector<std::filesystem::path>&) {
+      return index::Beyond::FurtherSheets;
+    };
   hooks.ConfirmLeaveOut = [&](const std::vector<std::string>& leftOut) {
     WarnOfLeftOut(settings, leftOut, host);
     return true;
   };
   hooks.ConfirmReplace = [&] {
-    return ConfirmReplace(options, sys::Utf8Path(index::IndexPath(settings)), words.Backup(), host);
+    return ConfirmReplace(options, words.Existing(), words.Backup(), host);
   };
   index::WriteOutcome outcome;
   {

@@ -1,5 +1,6 @@
 #include "index/IndexDrawing.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 
@@ -39,6 +40,30 @@ std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
   return {settings.Drawings.begin() + static_cast<std::ptrdiff_t>(cells), settings.Drawings.end()};
 }
 
+std::string SheetName(std::string_view name, std::size_t sheet) {
+  std::string named(name);
+  if (sheet > 1) named += "-" + std::to_string(sheet);
+  return named;
+}
+
+std::size_t SheetCount(const IndexSettings& settings) {
+  if (settings.Columns < 1 || settings.Rows < 1 || settings.Drawings.empty()) return 1;
+  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  return (settings.Drawings.size() + cells - 1) / cells;
+}
+
+IndexSettings SheetSettings(const IndexSettings& settings, std::size_t sheet) {
+  IndexSettings own = settings;
+  own.Name = SheetName(settings.Name, sheet);
+  if (settings.Columns < 1 || settings.Rows < 1) return own;
+  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  const std::size_t first = std::min(settings.Drawings.size(), (sheet - 1) * cells);
+  const std::size_t end = std::min(settings.Drawings.size(), first + cells);
+  own.Drawings.assign(settings.Drawings.begin() + static_cast<std::ptrdiff_t>(first),
+                      settings.Drawings.begin() + static_cast<std::ptrdiff_t>(end));
+  return own;
+}
+
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) { return sys::SameFolder(a, b); }
 
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
@@ -72,32 +97,75 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
   // any file is touched.
   if (auto refusal = RefuseIndexName(settings)) return NameRefused{std::move(*refusal)};
 
-  // Drawings beyond the cells are left out only on Yes, an existing file is
-  // replaced only on Yes.
+  // Drawings beyond the cells go on further sheets or are left out only on
+  // the answer that says so, an existing file is replaced only on Yes.
   Written written;
   written.Path = IndexPath(settings);
   written.LeftOut = LeftOutDrawings(settings);
-  const std::filesystem::path backup = BackupPath(settings);
-  bool hadIndex = false, hadBackup = false;
+  std::size_t sheets = 1;
+  std::vector<IndexSettings> sheetSettings;
+  std::vector<bool> hadIndex, hadBackup;
   try {
-    if (!written.LeftOut.empty() && hooks.ConfirmLeaveOut && !hooks.ConfirmLeaveOut(written.LeftOut))
+    if (!written.LeftOut.empty() && hooks.ChooseBeyond) {
+      std::vector<std::filesystem::path> further;
+      for (std::size_t k = 2; k <= SheetCount(settings); ++k) further.push_back(IndexPath(SheetSettings(settings, k)));
+      switch (hooks.ChooseBeyond(written.LeftOut, further)) {
+        case Beyond::FurtherSheets:
+          sheets = SheetCount(settings);
+          break;
+        case Beyond::LeaveOut:
+          break;
+        case Beyond::WriteNothing:
+          return Declined{Question::LeaveOut};
+      }
+    } else if (!written.LeftOut.empty() && hooks.ConfirmLeaveOut && !hooks.ConfirmLeaveOut(written.LeftOut)) {
       return Declined{Question::LeaveOut};
-    hadIndex = sys::FileExists(written.Path);
-    if (hadIndex && !(hooks.ConfirmReplace && hooks.ConfirmReplace())) return Declined{Question::Replace};
-    // Anything there stays there, a file or not.
-    hadBackup = sys::KindOf(backup) != sys::EntryKind::None;
+    }
+    if (sheets > 1) written.LeftOut.clear();
+    // Every further sheet's name is checked against the whole list before
+    // any sheet is written.
+    for (std::size_t k = 1; k <= sheets; ++k) {
+      sheetSettings.push_back(SheetSettings(settings, k));
+      IndexSettings named = settings;
+      named.Name = sheetSettings.back().Name;
+      if (auto refusal = k > 1 ? RefuseIndexName(named) : std::nullopt) return NameRefused{std::move(*refusal), k};
+      hadIndex.push_back(sys::FileExists(IndexPath(named)));
+      // Anything there stays there, a file or not.
+      hadBackup.push_back(sys::KindOf(BackupPath(named)) != sys::EntryKind::None);
+    }
+    if (std::find(hadIndex.begin(), hadIndex.end(), true) != hadIndex.end() &&
+        !(hooks.ConfirmReplace && hooks.ConfirmReplace()))
+      return Declined{Question::Replace};
+    for (std::size_t k = sheets + 1;; ++k) {
+      const std::filesystem::path older = IndexPath(SheetSettings(settings, k));
+      if (!sys::FileExists(older)) break;
+      written.OlderSheets.push_back(older);
+    }
   } catch (const std::exception& e) {
     return CannotAsk{e.what()};
   }
 
-  written.Build = BuildIndexDrawing(settings, written.Document, hooks.Embed);
-  std::string error;
-  try {
-    if (!jww::WriteJwwFileWith(written.Document, written.Path, settings.Version, &error, nullptr,
-                               {.Backup = backup, .Files = hooks.Files}))
-      return DocumentRefused{written.Path, std::move(error)};
-  } catch (const sys::FileError& e) {
-    return FileFailed{e, hadIndex, hadBackup};
+  std::vector<std::filesystem::path> sheetsWritten;
+  for (std::size_t k = 1; k <= sheets; ++k) {
+    const IndexSettings& own = sheetSettings[k - 1];
+    WrittenSheet sheet;
+    sheet.Path = IndexPath(own);
+    sheet.Build = BuildIndexDrawing(own, sheet.Document, hooks.Embed);
+    std::string error;
+    try {
+      if (!jww::WriteJwwFileWith(sheet.Document, sheet.Path, settings.Version, &error, nullptr,
+                                 {.Backup = BackupPath(own), .Files = hooks.Files}))
+        return DocumentRefused{sheet.Path, std::move(error), std::move(sheetsWritten)};
+    } catch (const sys::FileError& e) {
+      return FileFailed{e, hadIndex[k - 1], hadBackup[k - 1], std::move(sheetsWritten)};
+    }
+    sheetsWritten.push_back(sheet.Path);
+    if (k == 1) {
+      written.Build = std::move(sheet.Build);
+      written.Document = std::move(sheet.Document);
+    } else {
+      written.Further.push_back(std::move(sheet));
+    }
   }
   return written;
 }

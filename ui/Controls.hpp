@@ -9,6 +9,7 @@
 // are pixels.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -202,6 +203,12 @@ class Platform {
   virtual void Beep() = 0;
   // The modal Yes/No question box; question is UTF-8. True only for Yes.
   virtual bool AskYesNo(std::string_view question, DefaultAnswer byDefault) = 0;
+  // The modal question box with three answers, the buttons' captions
+  // (UTF-8) in their order; returns the one chosen, 0 to 2. safe is the
+  // answer of the default button, which Escape and the close box give too.
+  virtual int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) = 0;
+  // A modal box that says what was done; message is UTF-8.
+  virtual void ShowInformation(std::string_view message) = 0;
   // A modal error box; message is UTF-8, as in every box: a folder's name
   // may hold characters that Shift-JIS has not.
   virtual void ShowError(std::string_view message) = 0;

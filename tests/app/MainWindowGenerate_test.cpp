@@ -2,6 +2,7 @@
 // question before a file is replaced, the backup, the written drawing and
 // the shell's open.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -371,9 +372,11 @@ TEST_F(GenerateTest, AnIndexThatWouldReplaceAListedDrawingIsRefused) {
 }
 
 // More drawings than cells: asked before anything is written, naming how
-// many and the first ones left out; No writes nothing and puts the focus on
-// the grid, Yes writes the index of those that fit.
-TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
+// many, the first ones left out and the further sheets that would hold them.
+// The default answer writes nothing and puts the focus on the grid; leaving
+// them out writes those that fit; further sheets write them all, say so and
+// open the first.
+TEST_F(GenerateTest, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   std::vector<fs::path> chosen;
   for (int i = 1; i <= 12; ++i) chosen.push_back(dir.path() / (std::to_string(100 + i) + ".jww"));
   platform->ChooseFiles(chosen);
@@ -382,24 +385,65 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   Control<ui::ComboBox>("rowsList").SetItemIndex(1);
   Control<ui::Edit>("nameEdit").SetFocus();
 
-  platform->AnswerNextQuestion(Answer::No);
   Control<ui::Button>("generateButton").Click();
-  ASSERT_EQ(platform->Questions().size(), 1u);
-  EXPECT_EQ(platform->Questions()[0],
+  ASSERT_EQ(platform->ThreeWayQuestions().size(), 1u);
+  EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_EQ(platform->ThreeWayQuestions()[0].Question,
             "一覧の図面は 12 個ですが、横 2 × 縦 2 のマスは 4 個です。\n"
             "次の図面はインデックスファイルに入りません。\n"
             "  105.jww\n  106.jww\n  107.jww\n  108.jww\n  109.jww\n  …（ほか 3 個）\n"
-            "入らない図面を除いて書き込みますか？\n（いいえ：何も書き込まず、マスの数を選び直せます）");
+            "入らない図面は、同じ設定で続きのファイル 2 個に書き込めます。\n"
+            "  INDEX-2.JWW\n  INDEX-3.JWW\n"
+            "どうしますか？\n（書き込まない：何も書き込まず、マスの数を選び直せます）");
+  EXPECT_EQ(platform->ThreeWayQuestions()[0].Answers,
+            (std::array<std::string, 3>{"続きのファイルに書き込む(&S)", "除いて書き込む(&L)", "書き込まない(&N)"}));
+  EXPECT_EQ(platform->ThreeWayQuestions()[0].Safe, 2);
   EXPECT_EQ(platform->FocusedControl(), "columnsList");
   EXPECT_TRUE(FilesInDir().empty());
   EXPECT_TRUE(platform->ShellOpens().empty());
 
-  platform->AnswerNextQuestion(Answer::Yes);
+  platform->ChooseNextAnswer(1);
   Control<ui::Button>("generateButton").Click();
-  EXPECT_EQ(platform->Questions().size(), 2u);
   EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_TRUE(platform->Information().empty());
   EXPECT_EQ(platform->ShellOpens().size(), 1u);
   EXPECT_EQ(ReadJww(ReadFileBytes(InDir("INDEX.JWW"))).entities.size(), 8u);  // 4 cells: label and image each
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"INDEX.JWW", "zorvik.ini"}));
+
+  platform->AnswerNextQuestion(Answer::Yes);  // replace INDEX.JWW
+  platform->ChooseNextAnswer(0);
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(platform->ShellOpens().back(), InDir("INDEX.JWW"));
+  for (const char* sheet : {"INDEX.JWW", "INDEX-2.JWW", "INDEX-3.JWW"})
+    EXPECT_EQ(ReadJww(ReadFileBytes(InDir(sheet))).entities.size(), 8u) << sheet;
+  const auto label = [&](const char* sheet) {
+    return std::get<jww::Text>(ReadJww(ReadFileBytes(InDir(sheet))).entities.at(0).record).Text;
+  };
+  EXPECT_EQ(label("INDEX-2.JWW"), "105.jww");
+  EXPECT_EQ(label("INDEX-3.JWW"), "109.jww");
+  ASSERT_EQ(platform->Information().size(), 1u);
+  EXPECT_EQ(platform->Information()[0], "インデックスファイルを 3 個書き込みました。最初のファイルを開きます。\n"
+                                        "フォルダ：" + sys::Utf8Path(dir.path()) + "\n"
+                                        "  INDEX.JWW\n  INDEX-2.JWW\n  INDEX-3.JWW\n");
+
+  // Fewer drawings the next time: the third sheet stays, and is named.
+  const std::string third = ReadFileBytes(InDir("INDEX-3.JWW"));
+  for (int i = 0; i < 4; ++i) List().Delete(List().Count() - 1);
+  platform->AnswerNextQuestion(Answer::Yes);
+  platform->ChooseNextAnswer(0);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Information().size(), 2u);
+  EXPECT_NE(platform->Information()[1].find("そのまま残っています。\n  INDEX-3.JWW\n"), std::string::npos)
+      << platform->Information()[1];
+  EXPECT_EQ(ReadFileBytes(InDir("INDEX-3.JWW")), third);
+
+  // The question box that cannot be shown writes nothing, with a beep.
+  fs::remove(InDir("INDEX-2.JWW"));
+  platform->ChooseNextAnswer(ui::memory::MemoryPlatform::kBoxFails);
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_EQ(platform->Beeps(), 1);
+  EXPECT_FALSE(fs::exists(InDir("INDEX-2.JWW")));
 
   // Two drawings for 2 x 2 cells: nothing to ask.
   Restart();
@@ -407,7 +451,42 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   fs::remove(InDir("INDEX.JWW"));
   Control<ui::Button>("generateButton").Click();
   EXPECT_TRUE(platform->Questions().empty());
+  EXPECT_TRUE(platform->ThreeWayQuestions().empty());
   EXPECT_EQ(platform->ShellOpens().size(), 1u);
+}
+
+// A further sheet that would replace a listed drawing is refused, named,
+// before any sheet is written.
+TEST_F(GenerateTest, AFurtherSheetInPlaceOfADrawingIsRefused) {
+  platform->ChooseFiles({dir.path() / "a.jww", dir.path() / "index-2.jww"});
+  Control<ui::Button>("addButton").Click();
+  platform->ChooseNextAnswer(0);
+  Control<ui::Button>("generateButton").Click();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  EXPECT_EQ(platform->Errors()[0].substr(0, platform->Errors()[0].find('\n')),
+            "続きのファイル INDEX-2.JWW の名前が使えません。");
+  EXPECT_NE(platform->Errors()[0].find("ファイル：index-2.jww"), std::string::npos) << platform->Errors()[0];
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+// 自動 sets the columns and rows to the grid chosen for the listed drawings;
+// with none listed it beeps and leaves them.
+TEST_F(GenerateTest, TheAutomaticGridButton) {
+  Control<ui::ComboBox>("columnsList").SetItemIndex(4);
+  Control<ui::Button>("autoGridButton").Click();
+  EXPECT_EQ(platform->Beeps(), 1);
+  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 4);
+
+  std::vector<fs::path> chosen;
+  for (int i = 1; i <= 11; ++i) chosen.push_back(dir.path() / (std::to_string(i) + ".jww"));
+  platform->ChooseFiles(chosen);
+  Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("paperList").SetItemIndex(1);  // A0 portrait
+  Control<ui::Button>("autoGridButton").Click();
+  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 2);  // 3 x 4, as the grid chosen for them
+  EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), 3);
+  Control<ui::Button>("generateButton").Click();
+  EXPECT_TRUE(platform->ThreeWayQuestions().empty());
 }
 
 // The question names the columns across and the rows down, as the window's
@@ -419,10 +498,9 @@ TEST_F(GenerateTest, TheLeaveOutQuestionNamesColumnsThenRows) {
   Control<ui::Button>("addButton").Click();
   Control<ui::ComboBox>("columnsList").SetItemIndex(2);
   Control<ui::ComboBox>("rowsList").SetItemIndex(1);
-  platform->AnswerNextQuestion(Answer::No);
   Control<ui::Button>("generateButton").Click();
-  ASSERT_EQ(platform->Questions().size(), 1u);
-  const std::string& question = platform->Questions()[0];
+  ASSERT_EQ(platform->ThreeWayQuestions().size(), 1u);
+  const std::string& question = platform->ThreeWayQuestions()[0].Question;
   EXPECT_EQ(question.substr(0, question.find('\n')), "一覧の図面は 7 個ですが、横 3 × 縦 2 のマスは 6 個です。");
 }
 

@@ -30,6 +30,7 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
          o.Paper = index::PaperAt(19);
          o.Columns = 4;
          o.Rows = 3;
+         o.AutoGrid = false;
          o.Label = index::LabelPosition::Below;
          o.TextType = index::TextTypeNumber(10);
          o.Format = 220;
@@ -40,6 +41,7 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
       {"values after =, options after drawings",
        {"a.jww", "--grid=20X20", "b.jww", "--format=6.00", "--paper=a4l"}, With([](Options& o) {
          o.Columns = o.Rows = 20;
+         o.AutoGrid = false;
          o.Format = 600;
          o.Paper = index::PaperAt(8);
          o.Drawings = {"a.jww", "b.jww"};
@@ -56,6 +58,12 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
       {"the last of a repeated option wins", {"--grid", "2x2", "--grid", "3x1"}, With([](Options& o) {
          o.Columns = 3;
          o.Rows = 1;
+         o.AutoGrid = false;
+       })},
+      {"the grid chosen, in any letter case, and further sheets", {"--grid", "2x2", "--grid=Auto", "--sheets"},
+       With([](Options& o) {
+         o.Columns = o.Rows = 2;
+         o.Sheets = true;
        })},
       {"-- ends the options", {"--", "--yes", "-a.jww"}, With([](Options& o) { o.Drawings = {"--yes", "-a.jww"}; })},
       {"a lone dash and an empty name", {"-", "--name="}, With([](Options& o) {
@@ -76,6 +84,8 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
     EXPECT_EQ(o.Paper, e.Paper);
     EXPECT_EQ(o.Columns, e.Columns);
     EXPECT_EQ(o.Rows, e.Rows);
+    EXPECT_EQ(o.AutoGrid, e.AutoGrid);
+    EXPECT_EQ(o.Sheets, e.Sheets);
     EXPECT_EQ(o.Label, e.Label);
     EXPECT_EQ(o.TextType, e.TextType);
     EXPECT_EQ(o.Format, e.Format);
@@ -101,6 +111,8 @@ TEST(Options, RefusesWhatItCannotUseNamingTheOption) {
       {{"--grid", "2x3x4"}, "--grid: '2x3x4'"},
       {{"--grid", "+2x3"}, "--grid: '+2x3'"},
       {{"--grid", "99999999999x1"}, "--grid"},
+      {{"--grid", "automatic"}, "--grid: 'automatic' is not auto or columns x rows"},
+      {{"--sheets=yes"}, "--sheets takes no value"},
       {{"--paper", "A6L"}, "--paper: 'A6L'"},
       {{"--paper", "A4"}, "--paper: 'A4'"},
       {{"--paper", "A4LL"}, "--paper: 'A4LL'"},

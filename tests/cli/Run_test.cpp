@@ -12,6 +12,7 @@
 #endif
 
 #include "app/MainWindow.hpp"
+#include "cli/Picture.hpp"
 #include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
@@ -108,9 +109,9 @@ std::string ThroughTheWindow(const test::TempDir& dir, const std::string& name, 
   const auto& items = radio->Items();
   const auto at = std::find(items.begin(), items.end(), text::Utf8ToSjis(c.background).value());
   radio->SetItemIndex(static_cast<int>(at - items.begin()));
-  // Yes to leaving out the drawings beyond the cells, as zorvik-cli does
-  // with its warning.
-  platform.AnswerNextQuestion(MemoryPlatform::Answer::Yes);
+  // Leaving out the drawings beyond the cells, as zorvik-cli does with its
+  // warning.
+  platform.ChooseNextAnswer(1);
   platform.Find<MemoryButton>("generateButton")->Click();
   EXPECT_TRUE(platform.Errors().empty());
   EXPECT_EQ(platform.ShellOpens().size(), 1u);
@@ -292,6 +293,117 @@ TEST(RunCli, WarnsOfWhatItLeavesOut) {
   EXPECT_EQ(tooMany.status, kWritten);
   EXPECT_EQ(tooMany.err, "zorvik-cli: warning: 2 drawings for the 1x1 grid's 1 cell: the last 1 is left out\n");
   EXPECT_EQ(test::ReadJww(tooMany.index).entities.size(), 2u);
+}
+
+std::vector<std::string> Numbered(std::size_t from, std::size_t to) {
+  std::vector<std::string> names;
+  for (std::size_t k = from; k <= to; ++k) names.push_back("d" + std::to_string(k) + ".jww");
+  return names;
+}
+
+// The labels of a written sheet, in cell order.
+std::vector<std::string> Labels(const fs::path& sheet) {
+  std::vector<std::string> labels;
+  for (const test::ReadObject& object : test::ReadJww(test::ReadFileBytes(sheet)).entities)
+    if (const auto* text = std::get_if<jww::Text>(&object.record); text && !text->Text.starts_with("^@"))
+      labels.push_back(text->Text);
+  return labels;
+}
+
+// Without --grid the grid is chosen for the drawings: eleven on A0
+// landscape (stand-ins, read as A1 landscape sheets) take 4x3, and nothing is
+// left out.
+TEST(RunCli, WithoutAGridTheGridChosenForTheDrawings) {
+  test::TempDir chosen, given;
+  const std::vector<std::string> drawings = Numbered(1, 11);
+  MakeDrawings(chosen.path(), drawings);
+  MakeDrawings(given.path(), drawings);
+  Args chosenArgs, givenArgs = {"--grid", "4x3"};
+  for (const auto& d : drawings) {
+    chosenArgs.push_back(Utf8(chosen.path() / d));
+    givenArgs.push_back(Utf8(given.path() / d));
+  }
+  FakeHost chosenHost, givenHost;
+  ASSERT_EQ(RunCli(chosenArgs, chosenHost), kWritten) << chosenHost.err;
+  ASSERT_EQ(RunCli(givenArgs, givenHost), kWritten) << givenHost.err;
+  EXPECT_EQ(chosenHost.err, "");
+  EXPECT_TRUE(test::ReadFileBytes(chosen.path() / "INDEX.JWW") == test::ReadFileBytes(given.path() / "INDEX.JWW"));
+  EXPECT_EQ(Labels(chosen.path() / "INDEX.JWW"), drawings);
+}
+
+TEST(SheetPicture, TheSheetBeforeTheExtension) {
+  const struct {
+    const char* path;
+    std::size_t sheet;
+    const char* picture;
+  } cases[] = {{"index.svg", 1, "index.svg"},       {"index.svg", 2, "index-2.svg"},
+               {"a.b/index", 3, "a.b/index-3"},       {"a.b\\index.svg", 12, "a.b\\index-12.svg"},
+               {"index.old.svg", 2, "index.old-2.svg"}};
+  for (const auto& c : cases) EXPECT_EQ(SheetPicture(c.path, c.sheet), c.picture) << c.path;
+}
+
+// --sheets: 30 drawings on a 4x3 grid take three sheets, each printed with
+// its picture; a later run with fewer leaves the third as it was and says so.
+TEST(RunCli, FurtherSheetsWithTheirPictures) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), Numbered(1, 30));
+  const auto run = [&](std::size_t drawings, FakeHost& host) {
+    Args args = {"--grid", "4x3", "--sheets", "--yes", "--preview", Utf8(dir.path() / "index.svg")};
+    for (const auto& d : Numbered(1, drawings)) args.push_back(Utf8(dir.path() / d));
+    return RunCli(args, host);
+  };
+  FakeHost host;
+  ASSERT_EQ(run(30, host), kWritten) << host.err;
+  std::string printed;
+  for (const char* file : {"INDEX.JWW", "index.svg", "INDEX-2.JWW", "index-2.svg", "INDEX-3.JWW", "index-3.svg"})
+    printed += Utf8(dir.path() / file) + "\n";
+  EXPECT_EQ(host.out, printed);
+  EXPECT_EQ(host.err, "");
+  EXPECT_EQ(Labels(dir.path() / "INDEX.JWW"), Numbered(1, 12));
+  EXPECT_EQ(Labels(dir.path() / "INDEX-2.JWW"), Numbered(13, 24));
+  EXPECT_EQ(Labels(dir.path() / "INDEX-3.JWW"), Numbered(25, 30));
+  EXPECT_NE(test::ReadFileBytes(dir.path() / "index-3.svg").find("INDEX-3.JWW"), std::string::npos);
+
+  const std::string third = test::ReadFileBytes(dir.path() / "INDEX-3.JWW");
+  FakeHost again;
+  ASSERT_EQ(run(20, again), kWritten) << again.err;
+  EXPECT_EQ(again.err,
+            "zorvik-cli: warning: the sheet INDEX-3.JWW of an earlier run remains as it was; this run did not write it\n");
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
+  EXPECT_EQ(Labels(dir.path() / "INDEX-2.JWW"), Numbered(13, 20));
+  EXPECT_TRUE(fs::exists(dir.path() / "INDEX-2.BAK"));
+
+  // Without --yes and without a terminal, the existing sheet is named.
+  FakeHost refused;
+  Args args = {"--grid", "4x3", "--sheets"};
+  for (const auto& d : Numbered(1, 30)) args.push_back(Utf8(dir.path() / d));
+  fs::remove(dir.path() / "INDEX.JWW");
+  EXPECT_EQ(RunCli(args, refused), kFailed);
+  EXPECT_EQ(refused.err, "zorvik-cli: error: " + Utf8(dir.path() / "INDEX-2.JWW") +
+                             " already exists; use --yes to replace it (the old one is kept as INDEX-2.BAK)\n");
+
+  // The pictures alone, a sheet each.
+  FakeHost pictures;
+  args = {"--grid", "4x3", "--sheets", "--preview-only", "--preview", Utf8(dir.path() / "only.svg")};
+  for (const auto& d : Numbered(1, 13)) args.push_back(Utf8(dir.path() / d));
+  ASSERT_EQ(RunCli(args, pictures), kWritten) << pictures.err;
+  EXPECT_EQ(pictures.out, Utf8(dir.path() / "only.svg") + "\n" + Utf8(dir.path() / "only-2.svg") + "\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "INDEX.JWW"));
+}
+
+// A further sheet that would replace a listed drawing refuses the run
+// before the first sheet is written; without --sheets it is no sheet.
+TEST(RunCli, AFurtherSheetInPlaceOfADrawingIsRefused) {
+  const Outcome refused = RunIn({"--grid", "1x1", "--sheets"},
+                                [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.jww"}); },
+                                {"a.jww", "INDEX-2.jww"});
+  EXPECT_EQ(refused.status, kFailed);
+  EXPECT_NE(refused.err.find("INDEX-2.JWW would replace the drawing INDEX-2.jww"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.files, (std::vector<std::string>{"INDEX-2.jww", "a.jww", "b.jww"}));
+  const Outcome leftOut = RunIn({"--grid", "1x1"},
+                                [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.jww"}); },
+                                {"a.jww", "INDEX-2.jww"});
+  EXPECT_EQ(leftOut.status, kWritten) << leftOut.err;
 }
 
 TEST(RunCli, AnExistingIndexDrawingIsReplacedOnlyWhenAllowed) {

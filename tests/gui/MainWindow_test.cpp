@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +216,7 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
       {"formatList", L"ComboBox", {336, 76, 449, 97}, nullptr, 13},
       {"paperLabel", L"Static", {312, 104, 390, 117}, L"用紙サイズ：", 13},
       {"paperList", L"ComboBox", {336, 124, 449, 145}, nullptr, 13},
+      {"autoGridButton", L"Button", {454, 124, 489, 145}, L"自動", 13},
       {"backgroundGroup", L"Button", {312, 152, 489, 201}, L"背景色", 13},
       {"columnsLabel", L"Static", {8, 236, 34, 249}, L"横：", 13},
       {"columnsList", L"ComboBox", {40, 232, 97, 253}, nullptr, 13},
@@ -499,6 +501,42 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
     }
     EXPECT_TRUE(checked);
     EXPECT_TRUE(IsWindowEnabled(main));
+  }
+}
+
+// The question of three answers: each button gives its answer, the safe one
+// is the default, Enter and Escape give it; the box reads as the others do.
+TEST(MainWindow, AQuestionOfThreeAnswers) {
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  const std::array<std::string, 3> captions = {"続きのファイルに書き込む(&S)", "除いて書き込む(&L)", "書き込まない(&N)"};
+  const int first = ui::Win32Platform::kFirstAnswerId;
+  struct Row {
+    const wchar_t* picture;
+    int press;      // a button's id, or 0 for the key
+    WPARAM key;
+    int expected;
+  };
+  const Row rows[] = {
+      {L"three-answer-box", 0, VK_RETURN, 2}, {nullptr, 0, VK_ESCAPE, 2},     {nullptr, first, 0, 0},
+      {nullptr, first + 1, 0, 1},             {nullptr, first + 2, 0, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.press) + " " + std::to_string(row.key));
+    DialogAnswer answer([&](HWND box) {
+      EXPECT_EQ(GetFocus(), GetDlgItem(box, first + 2));
+      EXPECT_EQ(TextOf(GetDlgItem(box, first)), L"続きのファイルに書き込む(&S)");
+      ExpectReadable(box, [](HWND, HWND) { return false; });
+      if (row.picture) SavePng(Capture(box), PictureFile(main, row.picture));
+      if (row.press)
+        Press(box, row.press);
+      else
+        PostMessageW(GetFocus(), WM_KEYDOWN, row.key, 0);
+    });
+    EXPECT_EQ(program.platform.AskThreeWay("一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。", captions, 2),
+              row.expected);
+    EXPECT_TRUE(answer.Seen());
   }
 }
 
@@ -1021,18 +1059,22 @@ TEST(MainWindow, DrawingsOfASecondFolderReplaceTheListOnlyOnYes) {
   EXPECT_EQ(program.Text("folderEdit"), secondFolder);
 }
 
-// More drawings than cells: asked before anything is written; No writes
-// nothing and puts the focus on the grid, Yes writes those that fit.
-TEST(MainWindow, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
+// More drawings than cells: asked before anything is written, in a box of
+// three answers whose default writes nothing and puts the focus on the grid;
+// leaving out writes those that fit; further sheets write them all, and the
+// window says so before it opens the first.
+TEST(MainWindow, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   Drawings drawings({L"01.jww", L"02.jww", L"03.jww"});
   TempDir programDir;
   Program program(programDir);
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
-  const std::wstring asked = program.ClickAndAnswer("generateButton", IDNO);
+  const int first = ui::Win32Platform::kFirstAnswerId;
+  const std::wstring asked = program.ClickAndAnswer("generateButton", IDOK);  // Enter: the default
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
-                        L"次の図面はインデックスファイルに入りません。\n  03.jww\n",
+                        L"次の図面はインデックスファイルに入りません。\n  03.jww\n"
+                        L"入らない図面は、同じ設定で続きのファイル 1 個に書き込めます。\n  INDEX-2.JWW\n",
                         0),
             0u)
       << Utf8(asked);
@@ -1040,9 +1082,25 @@ TEST(MainWindow, DrawingsBeyondTheCellsAreLeftOutOnlyOnYes) {
   EXPECT_EQ(FilesIn(drawings.dir.path()), (std::vector<std::wstring>{L"01.jww", L"02.jww", L"03.jww"}));
   EXPECT_TRUE(program.platform.ShellOpened.empty());
 
-  program.ClickAndAnswer("generateButton", IDYES);
+  program.ClickAndAnswer("generateButton", first + 1);
   EXPECT_EQ(ReadJww(ReadFileBytes(drawings / L"INDEX.JWW")).entities.size(), 4u);
   EXPECT_EQ(program.platform.ShellOpened.size(), 1u);
+  fs::remove(drawings / L"INDEX.JWW");
+
+  // Further sheets: the question, then the box that says what was written.
+  std::wstring said;
+  DialogAnswer answers({[&](HWND box) { Press(box, first); },
+                        [&](HWND box) {
+                          said = MessageBoxText(box);
+                          Press(box, IDOK);
+                        }});
+  program.Click("generateButton");
+  EXPECT_TRUE(answers.AllSeen());
+  EXPECT_EQ(said.rfind(L"インデックスファイルを 2 個書き込みました。", 0), 0u) << Utf8(said);
+  EXPECT_NE(said.find(L"  INDEX.JWW\n  INDEX-2.JWW"), std::wstring::npos) << Utf8(said);
+  EXPECT_EQ(ReadJww(ReadFileBytes(drawings / L"INDEX.JWW")).entities.size(), 4u);
+  EXPECT_EQ(ReadJww(ReadFileBytes(drawings / L"INDEX-2.JWW")).entities.size(), 2u);
+  EXPECT_EQ(program.platform.ShellOpened.back(), drawings / L"INDEX.JWW");
 }
 
 // A listed drawing with the index drawing's name is refused before any

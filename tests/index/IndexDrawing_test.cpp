@@ -196,5 +196,137 @@ TEST(WriteIndex, FailuresBeforeAndWhileWriting) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// The labels of a sheet on disk, read back with the test reader, in cell order.
+Names LabelsOn(const fs::path& sheet) {
+  const test::ReadDrawing drawing = test::ReadJww(test::ReadFileBytes(sheet));
+  Names labels;
+  for (const test::ReadObject& object : drawing.entities)
+    if (const auto* text = std::get_if<jww::Text>(&object.record); text && !text->Text.starts_with("^@"))
+      labels.push_back(text->Text);
+  return labels;
+}
+
+Names Numbered(std::size_t from, std::size_t to) {
+  Names names;
+  for (std::size_t k = from; k <= to; ++k) names.push_back("d" + std::to_string(k) + ".jww");
+  return names;
+}
+
+TEST(SheetSettings, AGridsWorthASheetInListOrder) {
+  IndexSettings settings;
+  settings.Columns = 4;
+  settings.Rows = 3;
+  const struct {
+    std::size_t drawings, sheets;
+  } counts[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {30, 3}};
+  for (const auto& c : counts) {
+    settings.Drawings = Numbered(1, c.drawings);
+    EXPECT_EQ(SheetCount(settings), c.sheets) << c.drawings << " drawings";
+  }
+  settings.Drawings = Numbered(1, 30);
+  EXPECT_EQ(SheetSettings(settings, 1).Name, "INDEX");
+  EXPECT_EQ(SheetSettings(settings, 1).Drawings, Numbered(1, 12));
+  EXPECT_EQ(SheetSettings(settings, 3).Name, "INDEX-3");
+  EXPECT_EQ(SheetSettings(settings, 3).Drawings, Numbered(25, 30));
+  EXPECT_EQ(SheetSettings(settings, 3).Columns, 4);
+}
+
+// 30 drawings on a 4x3 grid: three sheets whose cells hold the drawings in
+// order, each with its own backup of what was there.
+TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
+  test::TempDir dir;
+  IndexSettings settings = SettingsIn(dir, Numbered(1, 30));
+  settings.Columns = 4;
+  settings.Rows = 3;
+  test::WriteFileBytes(dir.path() / "INDEX-2.JWW", "old second");
+
+  std::vector<Names> leftOut;
+  std::vector<std::vector<fs::path>> asked;
+  WriteHooks hooks;
+  hooks.ConfirmReplace = [] { return true; };
+  hooks.ChooseBeyond = [&](const Names& names, const std::vector<fs::path>& further) {
+    leftOut.push_back(names);
+    asked.push_back(further);
+    return Beyond::FurtherSheets;
+  };
+  const Written written = As<Written>(WriteIndex(settings, hooks));
+  EXPECT_EQ(leftOut, std::vector<Names>{Numbered(13, 30)});
+  EXPECT_EQ(asked, (std::vector<std::vector<fs::path>>{{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}}));
+  EXPECT_TRUE(written.LeftOut.empty());
+  ASSERT_EQ(written.Further.size(), 2u);
+  EXPECT_EQ(written.Further[1].Path, dir.path() / "INDEX-3.JWW");
+  EXPECT_EQ(LabelsOn(dir.path() / "INDEX.JWW"), Numbered(1, 12));
+  EXPECT_EQ(LabelsOn(dir.path() / "INDEX-2.JWW"), Numbered(13, 24));
+  EXPECT_EQ(LabelsOn(dir.path() / "INDEX-3.JWW"), Numbered(25, 30));
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-2.BAK"), "old second");
+  EXPECT_FALSE(fs::exists(dir.path() / "INDEX-3.BAK"));
+  EXPECT_TRUE(written.OlderSheets.empty());
+
+  // A second run with fewer drawings leaves the third sheet as it was, and
+  // says so.
+  const std::string third = test::ReadFileBytes(dir.path() / "INDEX-3.JWW");
+  settings.Drawings = Numbered(1, 13);
+  const Written again = As<Written>(WriteIndex(settings, hooks));
+  EXPECT_EQ(again.Further.size(), 1u);
+  EXPECT_EQ(again.OlderSheets, std::vector<fs::path>{dir.path() / "INDEX-3.JWW"});
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
+  // Leaving drawings out says so too.
+  hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::LeaveOut; };
+  const Written one = As<Written>(WriteIndex(settings, hooks));
+  EXPECT_EQ(one.LeftOut, Numbered(13, 13));
+  EXPECT_TRUE(one.Further.empty());
+  EXPECT_EQ(one.OlderSheets, (std::vector<fs::path>{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}));
+}
+
+TEST(WriteIndex, WriteNothingOrARefusedSheetTouchesNothing) {
+  test::TempDir dir;
+  IndexSettings settings = SettingsIn(dir, Numbered(1, 9));
+  WriteHooks hooks;
+  hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::WriteNothing; };
+  EXPECT_EQ(As<Declined>(WriteIndex(settings, hooks)).Answered, Question::LeaveOut);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  // The third sheet would be a listed drawing: refused before the first is
+  // written.
+  settings.Drawings.back() = "index-3.jww";
+  hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::FurtherSheets; };
+  const NameRefused refused = As<NameRefused>(WriteIndex(settings, hooks));
+  EXPECT_EQ(refused.Sheet, 3u);
+  EXPECT_EQ(std::get<ReplacesDrawing>(refused.Why).Drawing, "index-3.jww");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  // A name that fits alone but not with "-3" after it.
+  settings.Drawings = Numbered(1, 9);
+  settings.Name = std::string(251, 'N');
+  EXPECT_EQ(std::get<NameProblem>(As<NameRefused>(WriteIndex(settings, hooks)).Why), NameProblem::TooLong);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The file steps of the system, the second sheet's replace failing.
+class SecondReplaceFails : public sys::FileSystem {
+ public:
+  void Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) override {
+    if (++replaces_ == 2) throw sys::FileError(sys::FileError::Step::Replace, target, "the test's fault");
+    FileSystem::Replace(target, replacement, backup);
+  }
+
+ private:
+  int replaces_ = 0;
+};
+
+TEST(WriteIndex, AFailureStopsAtItsSheet) {
+  test::TempDir dir;
+  const IndexSettings settings = SettingsIn(dir, Numbered(1, 9));
+  SecondReplaceFails files;
+  WriteHooks hooks;
+  hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::FurtherSheets; };
+  hooks.Files = &files;
+  const FileFailed failed = As<FileFailed>(WriteIndex(settings, hooks));
+  EXPECT_EQ(failed.Error.file, dir.path() / "INDEX-2.JWW");
+  EXPECT_EQ(failed.SheetsWritten, std::vector<fs::path>{dir.path() / "INDEX.JWW"});
+  EXPECT_EQ(LabelsOn(dir.path() / "INDEX.JWW"), Numbered(1, 4));
+  EXPECT_FALSE(fs::exists(dir.path() / "INDEX-2.JWW"));
+  EXPECT_FALSE(fs::exists(dir.path() / "INDEX-3.JWW"));
+}
+
 }  // namespace
 }  // namespace zorvik::index

@@ -2,6 +2,8 @@
 // keep their state as Windows' do, and the user's part played from queues.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -137,6 +139,18 @@ TEST(MemoryPlatform, PlaysTheUserFromQueuesAndRecordsEveryBox) {
   EXPECT_EQ(platform.Questions(), (Names{"one", "two", "three", "four"}));
   EXPECT_EQ(platform.QuestionDefaults(),
             (std::vector{DefaultAnswer::Yes, DefaultAnswer::No, DefaultAnswer::Yes, DefaultAnswer::Yes}));
+  // Three answers: the one queued, the safe one without.
+  const std::array<std::string, 3> answers = {"a", "b", "c"};
+  platform.ChooseNextAnswer(0);
+  platform.ChooseNextAnswer(MemoryPlatform::kBoxFails);
+  EXPECT_EQ(platform.AskThreeWay("five", answers, 2), 0);
+  EXPECT_THROW(platform.AskThreeWay("six", answers, 2), std::runtime_error);
+  EXPECT_EQ(platform.AskThreeWay("seven", answers, 1), 1) << "nothing queued";
+  ASSERT_EQ(platform.ThreeWayQuestions().size(), 3u);
+  EXPECT_EQ(platform.ThreeWayQuestions()[2].Question, "seven");
+  EXPECT_EQ(platform.ThreeWayQuestions()[2].Safe, 1);
+  platform.ShowInformation("done");
+  EXPECT_EQ(platform.Information(), Names{"done"});
 
   auto window = platform.CreateMainWindow({});
   auto dialog = platform.CreateOpenDialog(*window);

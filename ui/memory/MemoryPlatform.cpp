@@ -271,6 +271,15 @@ std::optional<sys::OpenFailure> MemoryPlatform::ShellOpen(const std::filesystem:
   return shellFailure_;
 }
 
+int MemoryPlatform::AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) {
+  threeWay_.push_back({std::string(question), answers, safe});
+  if (choices_.empty()) return safe;
+  const int answer = choices_.front();
+  choices_.pop_front();
+  if (answer == kBoxFails) throw std::runtime_error("the question box could not be shown");
+  return answer;
+}
+
 std::optional<std::vector<std::filesystem::path>> MemoryPlatform::NextDialog(const OpenDialogOptions& options) {
   dialogsShown_.push_back(options);
   if (dialogAnswers_.empty()) return std::nullopt;

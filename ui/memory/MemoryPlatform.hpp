@@ -227,7 +227,9 @@ class MemoryPlatform : public Platform {
 
   void Beep() override { ++beeps_; }
   bool AskYesNo(std::string_view question, DefaultAnswer byDefault) override;
+  int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
+  void ShowInformation(std::string_view message) override { information_.emplace_back(message); }
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override { return programPath_; }
   std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
@@ -242,6 +244,10 @@ class MemoryPlatform : public Platform {
   void AnswerNextQuestion(Answer answer) { answers_.push_back(answer); }
   // Every shell open from now on fails so.
   void FailShellOpen(sys::OpenFailure failure) { shellFailure_ = std::move(failure); }
+  // The answer (0 to 2) to the next three-answer question; kBoxFails makes
+  // its box raise an error. Unanswered, such a question gets its safe answer.
+  static constexpr int kBoxFails = -1;
+  void ChooseNextAnswer(int answer) { choices_.push_back(answer); }
   // The next file dialog returns these full paths; an empty list cancels it.
   void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
@@ -254,6 +260,14 @@ class MemoryPlatform : public Platform {
   const std::vector<OpenDialogOptions>& DialogsShown() const { return dialogsShown_; }
   const std::vector<std::filesystem::path>& ShellOpens() const { return shellOpens_; }
   const std::vector<std::string>& Errors() const { return errors_; }
+  // The three-answer questions, apart from the Yes/No ones.
+  struct ThreeWay {
+    std::string Question;
+    std::array<std::string, 3> Answers;
+    int Safe = 0;
+  };
+  const std::vector<ThreeWay>& ThreeWayQuestions() const { return threeWay_; }
+  const std::vector<std::string>& Information() const { return information_; }
   // Name of the control with the focus; empty before any control had it.
   const std::string& FocusedControl() const { return focused_; }
   MemoryWindow* MainWindow() const { return window_; }
@@ -277,6 +291,9 @@ class MemoryPlatform : public Platform {
   std::filesystem::path userSettingsFolder_;
   sys::FileSystem* files_ = nullptr;
   std::deque<Answer> answers_;
+  std::deque<int> choices_;
+  std::vector<ThreeWay> threeWay_;
+  std::vector<std::string> information_;
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;
   int beeps_ = 0;
   std::vector<std::string> questions_;

@@ -6,7 +6,8 @@
 //
 // A box is a dialog of the standard dialog class: the message in a static
 // control of id 0xFFFF (where the system's message box has it too), the
-// buttons with the ids IDOK, IDYES and IDNO. The dialog's own modal loop
+// buttons with the ids IDOK, IDYES and IDNO, or for a question of three
+// answers kFirstAnswerId and the two after it. The dialog's own modal loop
 // gives Enter to the focused button, Escape and the close box to IDCANCEL.
 #include <windows.h>
 #include <commctrl.h>
@@ -44,7 +45,7 @@ void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::w
   for (const LineSpan& line : ui::WrapParagraph(units, fitting)) lines.emplace_back(text.substr(line.Begin, line.Length));
 }
 
-enum class BoxKind { Error, Question };
+enum class BoxKind { Error, Question, Information };
 
 // Sizes of the box in pixels at 96 dots per inch.
 constexpr int kMargin = 12;
@@ -76,15 +77,29 @@ struct Box {
   RECT iconPlace{};
   int lineHeight = 0;
   HFONT font = nullptr;
+  // A question of its own answers: their captions, and the safe one.
+  std::vector<std::wstring> answers;
+  int safe = 0;
 
   int Scale(int pixels) const { return MulDiv(pixels, dpi, 96); }
   std::vector<BoxButton> Buttons() const {
+    if (!answers.empty()) {
+      std::vector<BoxButton> buttons;
+      for (std::size_t i = 0; i < answers.size(); ++i)
+        buttons.push_back({Win32Platform::kFirstAnswerId + static_cast<int>(i), answers[i].c_str()});
+      return buttons;
+    }
     if (kind == BoxKind::Question) return {{IDYES, L"\x306F\x3044(&Y)"}, {IDNO, L"\x3044\x3044\x3048(&N)"}};  // はい いいえ
     return {{IDOK, L"OK"}};
   }
   int DefaultButton() const {
+    if (!answers.empty()) return Win32Platform::kFirstAnswerId + safe;
     if (kind != BoxKind::Question) return IDOK;
     return byDefault == DefaultAnswer::Yes ? IDYES : IDNO;
+  }
+  bool IsAnswer(int id) const {
+    return !answers.empty() && id >= Win32Platform::kFirstAnswerId &&
+           id < Win32Platform::kFirstAnswerId + static_cast<int>(answers.size());
   }
 };
 
@@ -181,7 +196,10 @@ void LayOut(HWND dialog, Box& box) {
   SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
   if (box.icon) DestroyIcon(box.icon);
-  box.icon = SystemIcon(box.kind == BoxKind::Question ? IDI_QUESTION : IDI_ERROR, iconSize);
+  box.icon = SystemIcon(box.kind == BoxKind::Question      ? IDI_QUESTION
+                        : box.kind == BoxKind::Information ? IDI_INFORMATION
+                                                           : IDI_ERROR,
+                        iconSize);
   InvalidateRect(dialog, nullptr, TRUE);
 }
 
@@ -208,7 +226,9 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       LayOut(dialog, *box);
       SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(box->DefaultButton()), 0);
       SetFocus(GetDlgItem(dialog, box->DefaultButton()));
-      MessageBeep(box->kind == BoxKind::Question ? MB_ICONQUESTION : MB_ICONHAND);
+      MessageBeep(box->kind == BoxKind::Question      ? MB_ICONQUESTION
+                  : box->kind == BoxKind::Information ? MB_ICONASTERISK
+                                                      : MB_ICONHAND);
       return FALSE;  // the focus is set
     }
     case WM_DPICHANGED:
@@ -248,10 +268,14 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDNO:
           EndDialog(dialog, LOWORD(wParam) == IDOK ? box->DefaultButton() : LOWORD(wParam));
           return TRUE;
-        case IDCANCEL:  // Escape or the close box: No, or the end of a message
-          EndDialog(dialog, box->kind == BoxKind::Question ? IDNO : IDOK);
+        case IDCANCEL:  // Escape or the close box: No, the safe answer, or the end of a message
+          EndDialog(dialog, !box->answers.empty() ? box->DefaultButton() : box->kind == BoxKind::Question ? IDNO : IDOK);
           return TRUE;
         default:
+          if (box && box->IsAnswer(LOWORD(wParam))) {
+            EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+          }
           break;
       }
       break;
@@ -273,8 +297,10 @@ std::vector<DWORD> BoxTemplate() {
 }
 
 int ShowBox(Win32Platform& platform, HWND owner, std::wstring text, BoxKind kind,
-            DefaultAnswer byDefault = DefaultAnswer::Yes) {
+            DefaultAnswer byDefault = DefaultAnswer::Yes, std::vector<std::wstring> answers = {}, int safe = 0) {
   Box box(platform, owner, std::move(text), kind, byDefault);
+  box.answers = std::move(answers);
+  box.safe = safe;
   std::vector<DWORD> dialogTemplate = BoxTemplate();
   const INT_PTR answer =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), owner,
@@ -295,6 +321,21 @@ bool Win32Platform::AskYesNo(std::string_view question, DefaultAnswer byDefault)
   const int answer = ShowBox(*this, MainHandle(), text::Utf8ToWide(question), BoxKind::Question, byDefault);
   if (answer == 0) throw std::runtime_error("the question box could not be shown");
   return answer == IDYES;
+}
+
+int Win32Platform::AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) {
+  std::vector<std::wstring> captions;
+  for (const std::string& answer : answers) captions.push_back(text::Utf8ToWide(answer));
+  const int answer =
+      ShowBox(*this, MainHandle(), text::Utf8ToWide(question), BoxKind::Question, DefaultAnswer::No,
+              std::move(captions), safe);
+  if (answer < kFirstAnswerId || answer > kFirstAnswerId + 2) throw std::runtime_error("the question box could not be shown");
+  return answer - kFirstAnswerId;
+}
+
+void Win32Platform::ShowInformation(std::string_view message) {
+  if (ShowBox(*this, MainHandle(), text::Utf8ToWide(message), BoxKind::Information) == 0)
+    MessageBoxW(MainHandle(), text::Utf8ToWide(message).c_str(), Title().c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void Win32Platform::ShowError(std::string_view message) {

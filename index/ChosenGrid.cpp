@@ -1,0 +1,85 @@
+#include "index/ChosenGrid.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "index/Embed.hpp"
+#include "jww/Document.hpp"
+#include "jww/PaperCodes.hpp"
+#include "jww/PaperOfFile.hpp"
+#include "sys/Files.hpp"
+
+namespace zorvik::index {
+namespace {
+
+constexpr std::size_t kMostCells = static_cast<std::size_t>(kMaxGridSide) * kMaxGridSide;
+
+// The smallest scale at which the drawings of these sheets are fitted into
+// the cells of the grid.
+double SmallestScale(const jww::Document& doc, const IndexSettings& settings, const std::vector<Area>& sheets,
+                     const std::vector<std::string>& names, Grid grid) {
+  const std::vector<Cell> cells = LayOutCells(doc, settings.Paper.Width, settings.Paper.Height, grid.Columns,
+                                              grid.Rows, settings.Label, settings.TextType, names);
+  double smallest = 0;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const double scale = FitSheet(sheets[k], cells[k].ImageArea).ScaleX;
+    smallest = k == 0 ? scale : std::min(smallest, scale);
+  }
+  return smallest;
+}
+
+}  // namespace
+
+std::vector<Area> DrawingSheets(const std::filesystem::path& folder, const std::vector<std::string>& drawings) {
+  std::vector<Area> sheets;
+  sheets.reserve(drawings.size());
+  for (const std::string& name : drawings) {
+    std::int32_t code = jww::kNoPaperChoiceCode;
+    try {
+      code = jww::ReadPaperCode(folder / sys::NativePath(name));
+    } catch (const std::exception&) {
+    }
+    sheets.push_back(SheetArea(code));
+  }
+  return sheets;
+}
+
+Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets) {
+  const std::size_t drawings = sheets.size();
+  if (drawings > kMostCells) return {kMaxGridSide, kMaxGridSide};
+  if (drawings == 0) return {};
+
+  // The labels' text type is the document's default one, as in the index.
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  SetDefaultTextTypes(doc);
+  const std::vector<std::string> names(drawings);
+
+  Grid best;
+  double bestScale = -1;
+  std::size_t bestEmpty = 0;
+  for (std::int32_t rows = 1; rows <= kMaxGridSide; ++rows) {
+    for (std::int32_t columns = 1; columns <= kMaxGridSide; ++columns) {
+      const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+      if (cells < drawings) continue;
+      const std::size_t empty = cells - drawings;
+      const double scale = SmallestScale(doc, settings, sheets, names, {columns, rows});
+      // Rows only grow along the loop, so the first of equal grids has the
+      // fewer rows.
+      if (scale > bestScale || (scale == bestScale && empty < bestEmpty)) {
+        best = {columns, rows};
+        bestScale = scale;
+        bestEmpty = empty;
+      }
+    }
+  }
+  return best;
+}
+
+Grid ChooseGridFor(const IndexSettings& settings) {
+  if (settings.Drawings.size() > kMostCells) return {kMaxGridSide, kMaxGridSide};
+  return ChooseGrid(settings, DrawingSheets(settings.Folder, settings.Drawings));
+}
+
+}  // namespace zorvik::index

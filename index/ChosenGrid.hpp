@@ -1,0 +1,49 @@
+// The grid chosen for the drawings: the columns and rows in which a list of
+// drawings comes out largest on the index's paper.
+//
+// Each drawing is measured as embedding would fit it: its sheet (the paper
+// of its header, see SheetArea) scaled to fit the image area of its cell,
+// the cell less its insets and label, as the cell grid lays it out. A grid's
+// worth is the smallest of those scales: the index is read by its least
+// legible drawing, and a grid that shrinks one drawing to a stamp is no
+// better for giving the others room to spare (a sum would trade the one for
+// the others). Ties, which come whenever the narrower side of the cells
+// decides, go to the grid with fewer empty cells, then to fewer rows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "index/Generation.hpp"
+#include "index/IndexSettings.hpp"
+
+namespace zorvik::index {
+
+struct Grid {
+  std::int32_t Columns = 1;
+  std::int32_t Rows = 1;
+  bool operator==(const Grid&) const = default;
+};
+
+// Columns and rows of a grid run from 1 to 20.
+inline constexpr std::int32_t kMaxGridSide = 20;
+
+// The sheet embedding fits each drawing into, in list order: that of the
+// paper code of its header (read alone, see jww::ReadPaperCode), or of an
+// A1 landscape sheet, the sheet of a drawing without a paper choice, for one
+// that cannot be read.
+std::vector<Area> DrawingSheets(const std::filesystem::path& folder, const std::vector<std::string>& drawings);
+
+// The grid of at least as many cells as sheets in which the smallest of the
+// drawings' scales is largest, on the settings' paper with their labels;
+// for more drawings than the largest grid holds, the largest grid. No
+// drawing gives the one cell.
+Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets);
+
+// ChooseGrid for the settings' drawings, their sheets read from the folder
+// (not read at all when they outnumber the largest grid's cells).
+Grid ChooseGridFor(const IndexSettings& settings);
+
+}  // namespace zorvik::index
