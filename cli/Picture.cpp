@@ -1,10 +1,12 @@
 #include "cli/Picture.hpp"
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
+#include "index/IndexScene.hpp"
 #include "sys/Files.hpp"
 
 namespace zorvik::cli {
@@ -46,15 +48,17 @@ void CheckPicturePath(const std::string& path, const std::vector<std::filesystem
                                 sys::DisplayPath(folder, nullptr));
 }
 
-void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& drawing,
-                  const std::string& path, Host& host) {
+namespace {
+
+using DrawFunction = std::function<void(const std::function<void(std::string_view)>& write, render::SvgReport& report)>;
+
+void WriteSvg(const DrawFunction& draw, const std::string& drawing, const std::string& path, Host& host) {
   render::SvgReport report;
   // Like a drawing: the picture goes to a temporary file beside the target
   // and takes its place only when whole and on the disk.
   try {
     sys::ReplaceFileWith(sys::TheFileSystem(), sys::PathFromUtf8(path), {}, [&](sys::OutputFile& file) {
-      render::RenderSvg(
-          doc, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); }, options, &report);
+      draw([&](std::string_view piece) { file.Write(piece.data(), piece.size()); }, report);
     });
   } catch (const sys::FileError& e) {
     throw CannotWrite(path, e.reason);
@@ -68,6 +72,33 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
     host.Err("zorvik-cli: warning: " + std::to_string(report.Skipped) +
              (report.Skipped == 1 ? " entity" : " entities") + " of " + drawing + " could not be drawn in " +
              Shown(path) + "\n");
+}
+
+}  // namespace
+
+void WritePicture(const jww::Document& doc, const render::SvgOptions& options, const std::string& drawing,
+                  const std::string& path, Host& host) {
+  WriteSvg([&](const auto& write, render::SvgReport& report) { render::RenderSvg(doc, write, options, &report); },
+           drawing, path, host);
+}
+
+void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOptions& options,
+                       const std::string& drawing, const std::string& path, Host& host) {
+  index::DrawingCache drawings;
+  index::ReadIndexDrawings(settings, drawings);
+  WriteSvg(
+      [&](const auto& write, render::SvgReport& report) {
+        render::RenderSceneSvg(
+            [&](render::SceneSink& sink, const render::Transform& frame) {
+              index::IndexSceneOptions scene;
+              scene.Frame = frame;
+              render::SceneReport made;
+              index::DrawIndexScene(settings, drawings, scene, sink, &made);
+              return made;
+            },
+            write, options, &report);
+      },
+      drawing, path, host);
 }
 
 }  // namespace zorvik::cli

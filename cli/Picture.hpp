@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Host.hpp"
+#include "index/IndexSettings.hpp"
 #include "jww/Document.hpp"
 #include "render/Svg.hpp"
 
@@ -26,6 +27,13 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
 // extension of its file name ("index.svg": "index-2.svg"); sheet 1's is the
 // path itself.
 std::string SheetPicture(const std::string& path, std::size_t sheet);
+
+// Writes the picture of the index drawing of settings as the window's
+// preview shows it: every cell's drawing in it, embedded or not (see
+// index/IndexScene.hpp); a cell whose drawing cannot be read shows its
+// frame, its name and the cause. Raises as WritePicture does.
+void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOptions& options,
+                       const std::string& drawing, const std::string& path, Host& host);
 
 // Raises the error WritePicture would when path holds something other than a
 // file or its folder is not there, and refuses a path that would replace one

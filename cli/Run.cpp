@@ -113,16 +113,13 @@ class EmbedReport {
   bool progressShown_ = false;
 };
 
-// The picture of an index drawing shows its own paper, of which the header's
-// paper code names only the next larger standard sheet.
-// The picture of sheet k of the index, printed once written.
-void WritePreview(const Options& options, std::size_t sheet, const index::IndexBuild& build,
-                  const jww::Document& doc, Host& host) {
+// The picture of sheet k of the index, printed once written: its own paper
+// and every cell's drawing, as the window's preview shows them.
+void WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
   render::SvgOptions svg;
-  svg.Sheet = render::Sheet{build.Sheet.Width, build.Sheet.Height};
   svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
   const std::string picture = SheetPicture(options.Preview, sheet);
-  WritePicture(doc, svg, "the index drawing " + svg.Title, picture, host);
+  WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
   host.Out(picture + "\n");
 }
 
@@ -180,9 +177,9 @@ class WriteReport {
     }
     bool whole = true;
     const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
-                                  const jww::Document& doc) {
+                                  const jww::Document&) {
       host_.Out(sys::Utf8Path(path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, sheet, build, doc, host_);
+      if (!options_.Preview.empty()) WritePreview(options_, settings_, sheet, host_);
       WarnPartlyEmbedded(build, host_);
       whole = whole && build.NotEmbedded.empty();
     };
@@ -269,7 +266,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
         build = index::BuildIndexDrawing(index::SheetSettings(settings, k), doc, report.Hooks());
       }
       WarnPartlyEmbedded(build, host);
-      WritePreview(options, k, build, doc, host);
+      WritePreview(options, settings, k, host);
       whole = whole && build.NotEmbedded.empty();
     }
     return whole ? kWritten : kFailed;

@@ -37,7 +37,7 @@ std::string Utf8(std::string_view sjis) {
 class SceneMaker {
  public:
   SceneMaker(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options, SceneSink& sink)
-      : doc_(doc), walk_(walk), options_(options), pens_(doc), sink_(sink) {}
+      : doc_(doc), walk_(walk), options_(options), pens_(options.PenTables ? *options.PenTables : doc), sink_(sink) {}
 
   SceneReport Make() {
     sink_.Head(SheetOf(doc_, options_), doc_.Colors.empty() ? 0xFFFFFF : doc_.Colors[0].ScreenColor);
@@ -195,11 +195,11 @@ render::Sheet SheetOf(const jww::Document& doc, const SceneOptions& options) {
   return options.Sheet ? *options.Sheet : jww::SheetOfPaperCode(doc.Header.PaperSize);
 }
 
-void CheckBlockEntities(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options) {
-  // Exact when the definitions neither loop nor nest past the limit; else
-  // the count while drawing holds.
-  if (!walk.Cycle().empty()) return;
-  if (const auto deepest = walk.Deepest(); deepest && walk.Height(*deepest) > jww::kMaxBlockNesting) return;
+std::optional<std::uint64_t> BlockEntities(const jww::Document& doc, const jww::BlockWalk& walk) {
+  // Exact when the definitions neither loop nor nest past the limit.
+  if (!walk.Cycle().empty()) return std::nullopt;
+  if (const auto deepest = walk.Deepest(); deepest && walk.Height(*deepest) > jww::kMaxBlockNesting)
+    return std::nullopt;
   std::uint64_t entities = 0;
   for (std::size_t i = 0; i < jww::EntitiesOf(doc); ++i) {
     const jww::EntityRef& ref = doc.EntityList[i];
@@ -211,7 +211,12 @@ void CheckBlockEntities(const jww::Document& doc, const jww::BlockWalk& walk, co
       }
     });
   }
-  if (entities > options.MaxBlockEntities) TooManyBlockEntities(options);
+  return entities;
+}
+
+void CheckBlockEntities(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options) {
+  if (const auto entities = BlockEntities(doc, walk); entities && *entities > options.MaxBlockEntities)
+    TooManyBlockEntities(options);
 }
 
 SceneReport DrawScene(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options,

@@ -105,8 +105,9 @@ struct Fill {
 };
 
 // The parts of one entity, or a block insertion's members, between a start
-// and an end.
-enum class Group { Block, Dimension };
+// and an end; or a guide that a picture shows but no drawing holds (the
+// cells of an index), for a picture to draw lightly.
+enum class Group { Block, Dimension, Guide };
 struct GroupStart {
   Group Kind = Group::Block;
 };
@@ -134,6 +135,9 @@ struct SceneOptions {
   // Entities met in block definitions over all insertions, drawn or not
   // (a member whose picture is empty still costs time).
   std::size_t MaxBlockEntities = jww::kMaxExpandedEntities;
+  // The document whose pen tables colour the entities (an index drawing
+  // that carries the drawing); nullptr: the drawing's own.
+  const jww::Document* PenTables = nullptr;
 };
 
 // A scene past one of its limits; what() says which.
@@ -154,6 +158,12 @@ struct SceneReport {
 
 // The sheet the scene of doc shows.
 render::Sheet SheetOf(const jww::Document& doc, const SceneOptions& options);
+
+// The entities met in block definitions over all the drawing's shown
+// insertions, or nothing when the definitions loop or nest past the limit
+// (then only the count while drawing holds). Held at
+// kMaxExpandedEntities + 1.
+std::optional<std::uint64_t> BlockEntities(const jww::Document& doc, const jww::BlockWalk& walk);
 
 // Refuses with PictureTooLarge, before anything is drawn, a scene whose
 // block insertions are known to stand for more than MaxBlockEntities.

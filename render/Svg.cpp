@@ -486,7 +486,17 @@ class SvgWriter final : public SceneSink {
   }
 
   void Write(const GroupStart& group) {
-    out() += group.Kind == Group::Block ? "<g class=\"block\">\n" : "<g class=\"dimension\">\n";
+    switch (group.Kind) {
+      case Group::Block:
+        out() += "<g class=\"block\">\n";
+        return;
+      case Group::Dimension:
+        out() += "<g class=\"dimension\">\n";
+        return;
+      case Group::Guide:
+        out() += "<g class=\"guide\">\n";
+        return;
+    }
   }
   void Write(const GroupEnd&) { out() += "</g>\n"; }
 
@@ -522,8 +532,15 @@ void RenderSvg(const jww::Document& doc, const std::function<void(std::string_vi
   CheckBlockEntities(doc, walk, scene);
   if (const auto bytes = LeastBytes(doc, walk); bytes && *bytes > static_cast<double>(options.MaxBytes))
     TooManyBytes(options);
+  RenderSceneSvg([&](SceneSink& sink, const Transform&) { return DrawScene(doc, walk, scene, sink); }, write, options,
+                 report);
+}
+
+void RenderSceneSvg(const std::function<SceneReport(SceneSink& sink, const Transform& frame)>& scene,
+                    const std::function<void(std::string_view)>& write, const SvgOptions& options,
+                    SvgReport* report) {
   SvgWriter svg(options, write);
-  const SceneReport drawn = DrawScene(doc, walk, scene, svg);
+  const SceneReport drawn = scene(svg, kSheetFrame);
   SvgReport written;
   svg.Finish(&written);
   written.Skipped += drawn.Skipped;

@@ -69,6 +69,12 @@ struct SvgReport {
 // perhaps: the caller discards what it has.
 void RenderSvg(const jww::Document& doc, const std::function<void(std::string_view)>& write,
                const SvgOptions& options = {}, SvgReport* report = nullptr);
+// The picture of any scene: scene draws into the sink it is given, in the
+// frame it is given (sheet millimetres to the picture's). The head's sheet
+// sets the view; the byte limit holds as the output is made.
+void RenderSceneSvg(const std::function<SceneReport(SceneSink& sink, const Transform& frame)>& scene,
+                    const std::function<void(std::string_view)>& write, const SvgOptions& options = {},
+                    SvgReport* report = nullptr);
 // The whole picture in memory.
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options = {}, SvgReport* report = nullptr);
 

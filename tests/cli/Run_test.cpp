@@ -544,17 +544,22 @@ TEST(RunCli, ThePreviewBesideTheIndexDrawingOrInsteadOfIt) {
   const std::string svg = test::ReadFileBytes(dir.path() / "both.svg");
   EXPECT_EQ(svg, test::ReadFileBytes(dir.path() / "only.svg"));
 
-  // The index drawing's own paper, B5 landscape, and its two cells: a label
-  // and an image frame each.
+  // The index drawing's own paper, B5 landscape; the guide of its two cells;
+  // and in each cell its label, and the frame of a drawing that cannot be
+  // read, with its name and the cause.
   const test::XmlElement root = test::ParseXml(svg);
   EXPECT_EQ(root.All("title").at(0)->Text, "INDEX.JWW");
   EXPECT_EQ(root.All("rect").at(1)->Attribute("width"), "257");
   EXPECT_EQ(root.All("rect").at(1)->Attribute("height"), "182");
   const test::XmlElement& drawing = *root.All("g").at(0);
-  ASSERT_EQ(drawing.Children.size(), 4u);
-  EXPECT_EQ(drawing.Children[0].Text, "a.jww");
-  EXPECT_EQ(drawing.Children[1].Attribute("class"), "image");
-  EXPECT_EQ(drawing.Children[3].All("text").at(0)->Text, "b.jww");
+  ASSERT_EQ(drawing.Children.size(), 7u);
+  EXPECT_EQ(drawing.Children[0].Attribute("class"), "guide");
+  EXPECT_EQ(drawing.Children[0].Children.size(), 8u);  // four edges a cell
+  EXPECT_EQ(drawing.Children[1].Text, "a.jww");
+  EXPECT_EQ(drawing.Children[2].Attribute("class"), "image");
+  EXPECT_EQ(drawing.Children[2].All("text").at(0)->Text, "a.jww");
+  EXPECT_NE(drawing.Children[3].Text.find("not a JWW file"), std::string::npos) << drawing.Children[3].Text;
+  EXPECT_EQ(drawing.Children[5].All("text").at(0)->Text, "b.jww");
 
   // Only a picture: an existing index drawing is neither asked about nor
   // touched.
@@ -578,10 +583,11 @@ TEST(RunCli, ThePreviewShowsEmbeddedDrawingsInTheirCells) {
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww", "p.svg", "plan.jww"}));
   const test::XmlElement svg = test::ParseXml(test::ReadFileBytes(picture));
   const test::XmlElement& drawing = *svg.All("g").at(0);
-  ASSERT_EQ(drawing.Children.size(), 2u);
-  EXPECT_EQ(drawing.Children[0].Text, "plan.jww");
+  ASSERT_EQ(drawing.Children.size(), 3u);
+  EXPECT_EQ(drawing.Children[0].Attribute("class"), "guide");
+  EXPECT_EQ(drawing.Children[1].Text, "plan.jww");
   // The cell holds plan.jww itself: its label and its own image frame.
-  const test::XmlElement& block = drawing.Children[1];
+  const test::XmlElement& block = drawing.Children[2];
   EXPECT_EQ(block.Attribute("class"), "block");
   ASSERT_EQ(block.Children.size(), 2u);
   EXPECT_EQ(block.Children[0].Text, "a.jww");
@@ -600,22 +606,48 @@ TEST(RunCli, APictureThatCannotBeWrittenFailsNamingIt) {
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"a.jww"}));
 }
 
-TEST(RunCli, RenderDrawsADrawingAsItsPreviewShowedIt) {
+// The preview shows the drawings as the index that embeds them holds them,
+// whether it embeds them or not; only the guide of the cells is its own.
+TEST(RunCli, ThePreviewShowsWhatTheEmbeddingIndexHolds) {
   test::TempDir dir;
   MakeDrawings(dir.path(), {"a.jww", "b.jww"});
+  // Real drawings to embed: index drawings of a.jww and b.jww, renamed.
+  for (const char* name : {"plan.jww", "elevation.jww"}) {
+    FakeHost first;
+    ASSERT_EQ(RunCli({"--yes", Utf8(dir.path() / "a.jww"), Utf8(dir.path() / "b.jww")}, first), kWritten) << first.err;
+    fs::rename(dir.path() / "INDEX.JWW", dir.path() / name);
+  }
   const std::string preview = Utf8(dir.path() / "preview.svg"), picture = Utf8(dir.path() / "picture.svg");
+  const Args drawings = {Utf8(dir.path() / "plan.jww"), Utf8(dir.path() / "elevation.jww")};
   // On A4 landscape the sheet of the paper code is the paper itself.
-  FakeHost index;
-  ASSERT_EQ(RunCli({"--paper", "A4L", "--grid", "2x2", "--preview", preview, Utf8(dir.path() / "a.jww"),
-                    Utf8(dir.path() / "b.jww")},
-                   index),
-            kWritten)
-      << index.err;
-  FakeHost render;
-  ASSERT_EQ(RunCli({"--render", Utf8(dir.path() / "INDEX.JWW"), picture}, render), kWritten) << render.err;
-  EXPECT_EQ(render.out, picture + "\n");
-  EXPECT_EQ(render.err, "");
-  EXPECT_EQ(test::ReadFileBytes(dir.path() / "picture.svg"), test::ReadFileBytes(dir.path() / "preview.svg"));
+  const Args layout = {"--paper", "A4L", "--grid", "2x2", "--preview", preview};
+  for (const bool embed : {false, true}) {
+    SCOPED_TRACE(embed ? "embedded" : "referenced");
+    Args args = layout;
+    if (embed) args.push_back("--embed");
+    args.push_back("--yes");
+    args.insert(args.end(), drawings.begin(), drawings.end());
+    FakeHost index;
+    ASSERT_EQ(RunCli(args, index), kWritten) << index.err;
+    EXPECT_EQ(index.err, "");
+    const std::string shown = test::ReadFileBytes(dir.path() / "preview.svg");
+    const std::size_t guide = shown.find("<g class=\"guide\">");
+    ASSERT_NE(guide, std::string::npos);
+    const std::size_t guideEnd = shown.find("</g>\n", guide) + 5;
+
+    FakeHost render;
+    ASSERT_EQ(RunCli({"--render", Utf8(dir.path() / "INDEX.JWW"), picture}, render), kWritten) << render.err;
+    EXPECT_EQ(render.err, "");
+    const std::string rendered = test::ReadFileBytes(dir.path() / "picture.svg");
+    if (embed) {
+      EXPECT_EQ(shown.substr(0, guide) + shown.substr(guideEnd), rendered);
+    } else {
+      // The index refers to images that the preview shows.
+      EXPECT_NE(rendered.find("<g class=\"image\">"), std::string::npos);
+      EXPECT_EQ(shown.find("<g class=\"image\">\n<polygon points=\"-146.5"), std::string::npos);
+      EXPECT_EQ(test::ParseXml(shown).All("g").at(0)->Children.size(), 5u);  // guide, (label, block) x 2
+    }
+  }
 }
 
 TEST(RunCli, RenderRefusals) {

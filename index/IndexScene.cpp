@@ -1,0 +1,253 @@
+#include "index/IndexScene.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "index/IndexDrawing.hpp"
+#include "sys/Files.hpp"
+#include "text/Encoding.hpp"
+
+namespace zorvik::index {
+namespace {
+
+using render::Primitive;
+using render::SceneSink;
+
+// Hands a part of the scene on to the whole scene's sink: its head is the
+// whole scene's already, its pens get the numbers that follow those handed
+// out before.
+class PartSink final : public SceneSink {
+ public:
+  PartSink(SceneSink& whole, std::size_t& pens) : whole_(whole), pens_(pens), first_(pens) {}
+
+  void Head(const render::Sheet&, std::int32_t) override {}
+  void NewPen(const render::Pen& pen) override {
+    whole_.NewPen(pen);
+    ++pens_;
+  }
+  void Add(const Primitive& primitive) override {
+    if (const auto* segment = std::get_if<render::Segment>(&primitive)) {
+      render::Segment moved = *segment;
+      moved.Pen += first_;
+      return whole_.Add(moved);
+    }
+    if (const auto* arc = std::get_if<render::EllipseArc>(&primitive)) {
+      render::EllipseArc moved = *arc;
+      moved.Pen += first_;
+      return whole_.Add(moved);
+    }
+    whole_.Add(primitive);
+  }
+
+ private:
+  SceneSink& whole_;
+  std::size_t& pens_;
+  const std::size_t first_;
+};
+
+std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
+
+// The index document with its default tables and the cells' labels alone.
+struct IndexTexts {
+  jww::Document Doc;
+  std::vector<Cell> Cells;
+  Area Sheet;
+};
+
+IndexTexts MakeIndexTexts(const IndexSettings& settings) {
+  IndexTexts texts;
+  IndexSettings plain = settings;
+  plain.Embed = false;
+  texts.Sheet = BuildIndexDrawing(plain, texts.Doc).Sheet;
+  texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Columns, settings.Rows,
+                            settings.Label, settings.TextType, settings.Drawings);
+  texts.Doc.EntityList.clear();
+  texts.Doc.Header.EntityCount = 0;
+  texts.Doc.Texts.clear();
+  for (const Cell& cell : texts.Cells) texts.Doc.Texts.push_back(cell.Label);
+  return texts;
+}
+
+IndexLayout LayOut(const IndexSettings& settings, const IndexTexts& texts, const DrawingCache& drawings) {
+  IndexLayout layout;
+  layout.Sheet = texts.Sheet;
+  layout.Background = texts.Doc.Colors.empty() ? 0xFFFFFF : texts.Doc.Colors[0].ScreenColor;
+  layout.LeftOut = LeftOutDrawings(settings);
+  const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
+  for (std::size_t k = 0; k < texts.Cells.size(); ++k) {
+    const Cell& cell = texts.Cells[k];
+    SceneCell& shown = layout.Cells.emplace_back();
+    shown.Drawing = cell.Drawing;
+    const auto column = static_cast<double>(k % static_cast<std::size_t>(settings.Columns));
+    const auto row = static_cast<double>(k / static_cast<std::size_t>(settings.Columns));
+    shown.Bounds = {texts.Sheet.Left + column * width, texts.Sheet.Bottom + texts.Sheet.Height - (row + 1) * height,
+                    width, height};
+    shown.Image = cell.ImageArea;
+    shown.Printed = drawings.Find(settings.Folder / sys::NativePath(cell.Drawing));
+    if (!shown.Printed) {
+      ++layout.NotRead;
+    } else if (shown.Printed->Problem) {
+      shown.Shows = CellShows::Problem;
+      shown.Problem = shown.Printed->Problem;
+    } else {
+      shown.Shows = CellShows::Drawing;
+    }
+  }
+  return layout;
+}
+
+class IndexSceneMaker {
+ public:
+  IndexSceneMaker(IndexTexts& texts, const IndexSceneOptions& options, SceneSink& sink)
+      : texts_(texts), options_(options), sink_(sink) {}
+
+  render::SceneReport Make(IndexLayout& layout) {
+    const render::Transform& m = options_.Frame;
+    sink_.Head({layout.Sheet.Width, layout.Sheet.Height}, layout.Background);
+    Guide(layout);
+
+    // Cell by cell, its label and then its drawing, as an index that
+    // embeds its drawings holds them.
+    render::SceneOptions labels;
+    labels.Sheet = render::Sheet{layout.Sheet.Width, layout.Sheet.Height};
+    labels.Frame = m;
+    const jww::BlockWalk noBlocks(texts_.Doc);
+    std::size_t budget = options_.MaxBlockEntities;
+    for (std::size_t k = 0; k < layout.Cells.size(); ++k) {
+      SceneCell& cell = layout.Cells[k];
+      texts_.Doc.EntityList.assign(1, {jww::entText, static_cast<std::int32_t>(k)});
+      texts_.Doc.Header.EntityCount = 1;
+      Add(DrawPart(texts_.Doc, noBlocks, labels));
+      if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
+        cell.Shows = CellShows::Problem;
+        const NestingProblem tooLarge{NestingProblem::Kind::TooLarge, {}};
+        cell.Problem = NotEmbedded{cell.Drawing, tooLarge.Describe(), tooLarge};
+      }
+      if (cell.Shows != CellShows::Drawing) {
+        Frame(cell);
+        continue;
+      }
+      const PrintedDrawing& printed = *cell.Printed;
+      budget -= static_cast<std::size_t>(printed.BlockEntities);
+      render::SceneOptions scene;
+      scene.Frame = m * jww::PlacementOf(FitSheet(printed.Sheet, cell.Image));
+      scene.MaxBlockEntities = static_cast<std::size_t>(printed.BlockEntities);
+      scene.PenTables = &texts_.Doc;
+      sink_.Add(render::GroupStart{render::Group::Block});
+      Add(DrawPart(*printed.Document, *printed.Walk, scene));
+      sink_.Add(render::GroupEnd{});
+    }
+    return report_;
+  }
+
+ private:
+  render::SceneReport DrawPart(const jww::Document& doc, const jww::BlockWalk& walk,
+                               const render::SceneOptions& options) {
+    PartSink part(sink_, pens_);
+    return render::DrawScene(doc, walk, options, part);
+  }
+
+  void Add(const render::SceneReport& part) {
+    report_.Primitives += part.Primitives;
+    report_.Skipped += part.Skipped;
+  }
+
+  void Emit(const Primitive& primitive) {
+    sink_.Add(primitive);
+    ++report_.Primitives;
+  }
+
+  // The cells' edges, each edge once.
+  void Guide(const IndexLayout& layout) {
+    if (layout.Cells.empty()) return;
+    const render::Transform& m = options_.Frame;
+    sink_.NewPen({GuideColor(layout.Background), 1, {}, 1});
+    const std::size_t pen = pens_++;
+    sink_.Add(render::GroupStart{render::Group::Guide});
+    for (const SceneCell& cell : layout.Cells) {
+      const Area& b = cell.Bounds;
+      const jww::Vec corners[4] = {m({b.Left, b.Bottom}), m({b.Left + b.Width, b.Bottom}),
+                                   m({b.Left + b.Width, b.Bottom + b.Height}), m({b.Left, b.Bottom + b.Height})};
+      for (int i = 0; i < 4; ++i) Emit(render::Segment{corners[i], corners[(i + 1) % 4], pen});
+    }
+    sink_.Add(render::GroupEnd{});
+  }
+
+  // The image area's frame with the drawing's name, and the cause beneath
+  // it when there is one.
+  void Frame(const SceneCell& cell) {
+    const render::Transform& m = options_.Frame;
+    const Area& a = cell.Image;
+    const std::int32_t color = GuideInk();
+    Emit(render::ImageFrame{{m({a.Left, a.Bottom}), m({a.Left + a.Width, a.Bottom}),
+                             m({a.Left + a.Width, a.Bottom + a.Height}), m({a.Left, a.Bottom + a.Height})},
+                            color,
+                            Utf8(cell.Drawing)});
+    if (!cell.Problem) return;
+    const std::string cause = options_.Cause ? options_.Cause(*cell.Problem) : cell.Problem->Cause;
+    // As wide as the frame, a twelfth of its height at most.
+    const double height = std::min(a.Height / 12, a.Width / std::max<double>(1, static_cast<double>(cause.size()) * 0.6));
+    const double y = a.Bottom + a.Height * 0.3;
+    const jww::Vec along = m.Linear({1, 0}), up = m.Linear({0, 1});
+    const double scale = std::hypot(up.x, up.y);
+    const auto unit = [](jww::Vec v) {
+      const double length = std::hypot(v.x, v.y);
+      return length > 0 ? jww::Vec{v.x / length, v.y / length} : v;
+    };
+    Emit(render::Label{m({a.Left + a.Width * 0.05, y}), m({a.Left + a.Width * 0.95, y}), unit(along), unit(up),
+                       height * scale, color, "", cause});
+  }
+
+  // The ink of the frames: the labels' colour, that of pen 1.
+  std::int32_t GuideInk() const {
+    return texts_.Doc.Colors.size() > 1 ? texts_.Doc.Colors[1].ScreenColor : 0;
+  }
+
+  IndexTexts& texts_;  // its entity list lent to one label at a time
+  const IndexSceneOptions& options_;
+  SceneSink& sink_;
+  std::size_t pens_ = 0;
+  render::SceneReport report_;
+};
+
+}  // namespace
+
+IndexLayout LayOutIndex(const IndexSettings& settings, const DrawingCache& drawings) {
+  return LayOut(settings, MakeIndexTexts(settings), drawings);
+}
+
+void ReadIndexDrawings(const IndexSettings& settings, DrawingCache& drawings) {
+  const std::size_t cells = settings.Drawings.size() - LeftOutDrawings(settings).size();
+  for (std::size_t k = 0; k < cells; ++k)
+    drawings.Read(settings.Folder / sys::NativePath(settings.Drawings[k]), settings.Drawings[k]);
+}
+
+IndexLayout DrawIndexScene(const IndexSettings& settings, const DrawingCache& drawings,
+                           const IndexSceneOptions& options, render::SceneSink& sink, render::SceneReport* report) {
+  IndexTexts texts = MakeIndexTexts(settings);
+  IndexLayout layout = LayOut(settings, texts, drawings);
+  const render::SceneReport made = IndexSceneMaker(texts, options, sink).Make(layout);
+  if (report) *report = made;
+  return layout;
+}
+
+std::int32_t GuideColor(std::int32_t background) {
+  std::int32_t color = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int channel = (background >> shift) & 0xFF;
+    color |= (channel + (0x80 - channel) / 4) << shift;
+  }
+  return color;
+}
+
+std::string PaperNameOf(std::int32_t paperCode) {
+  for (const Paper& paper : Papers())
+    if (paper.Code == paperCode) {
+      std::string name(paper.Name);
+      if (!name.empty() && (name.back() == 'L' || name.back() == 'P')) name.pop_back();
+      return name;
+    }
+  return {};
+}
+
+}  // namespace zorvik::index
