@@ -24,6 +24,12 @@ using text::Sjis;
 constexpr const char* kFilter = "Jw_cad(*.jww)|*.jww|All Files(*.*)|*.*";
 constexpr int kFontHeight = 13;
 constexpr int kItemHeight = 13;
+// The controls' client area; the pane lies right of it, at least kLeastPane
+// wide, and by default wide enough to show a landscape A sheet about 400
+// pixels wide.
+constexpr int kControlsWidth = 499, kControlsHeight = 297;
+constexpr int kLeastPane = 240;
+constexpr int kDefaultWidth = kControlsWidth + 416, kDefaultHeight = 340;
 
 // "A0横", "A0縦" ... "A5縦", then "B0横" ... "B6縦".
 std::vector<std::string> PaperItems() {
@@ -60,7 +66,7 @@ std::vector<std::string> VersionItems() {
 // this order when the window is shown, stored in this order when it closes.
 // The rows name the window's private controls, so the table is the window's
 // friend.
-enum class WindowEdge { Left, Top };
+enum class WindowEdge { Left, Top, Width, Height };
 using SettingElement =
     std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
                  std::unique_ptr<ui::CheckBox> MainWindow::*>;
@@ -76,6 +82,8 @@ class SettingsTable {
   static constexpr StoredSetting kRows[] = {
     {"Form", "F1_X", 22, WindowEdge::Left},
     {"Form", "F1_Y", 22, WindowEdge::Top},
+    {"Form", "F1_W", 22, WindowEdge::Width},
+    {"Form", "F1_H", 22, WindowEdge::Height},
     {"Sets", "NEWF", 255, &MainWindow::nameEdit},
     {"Sets", "NFLD", 255, &MainWindow::folderEdit},
     {"Sets", "JVER", 22, &MainWindow::formatList},
@@ -104,8 +112,10 @@ Overloaded(F...) -> Overloaded<F...>;
 MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   auto& p = platform_;
   window = p.CreateMainWindow({.Caption = std::string("Zorvik Ver.") + kVersionShown,
-                               .ClientWidth = 499,
-                               .ClientHeight = 297,
+                               .ClientWidth = kDefaultWidth,
+                               .ClientHeight = kDefaultHeight,
+                               .MinClientWidth = kControlsWidth + kLeastPane,
+                               .MinClientHeight = kControlsHeight,
                                .Left = 192,
                                .Top = 109,
                                .Font = {Sjis<"ＭＳ ゴシック">(), kFontHeight}});
@@ -148,6 +158,8 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   embedCheck = p.CreateCheckBox(w, "embedCheck", {192, 268, 113, 17}, Sjis<"図面を埋め込む">());
   closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
   openDialog = p.CreateOpenDialog(w);
+  previewPane = p.CreatePreviewPane(w, "previewPane", {kControlsWidth, 0, w.Width() - kControlsWidth, w.Height()});
+  preview = std::make_unique<Preview>(*previewPane, *drawingList, [this] { return Settings(); });
 
   // The format version and the paper are chosen when the window is shown.
   backgroundGroup->SetItemIndex(0);
@@ -168,6 +180,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   window->OnShow = [this] { Shown(); };
   window->OnClose = [this] { Closing(); };
   window->OnFilesDropped = [this](const std::vector<std::filesystem::path>& files) { AddFiles(files); };
+  window->OnResize = [this](int width, int height) { Resized(width, height); };
   upButton->OnClick = [this] { MoveUp(); };
   addButton->OnClick = [this] { AddDrawings(); };
   deleteButton->OnClick = [this] { DeleteSelected(); };
@@ -191,6 +204,12 @@ void MainWindow::Shown() {
   formatList->SetItemIndex(formatList->Count() - 1);
   paperList->SetItemIndex(0);
   RestoreSettings();
+  Resized(window->Width(), window->Height());
+}
+
+void MainWindow::Resized(int width, int height) {
+  previewPane->SetPlace({kControlsWidth, 0, std::max(0, width - kControlsWidth), height});
+  preview->Tick();
 }
 
 // Settings that can be stored nowhere are lost: the window closes all the
@@ -230,10 +249,16 @@ void MainWindow::RestoreSettings() {
     std::visit(Overloaded{
                    [&](WindowEdge edge) {
                      const int n = text::TextToInt(value);
-                     if (edge == WindowEdge::Left)
-                       window->SetPosition(n, window->Top());
-                     else
-                       window->SetPosition(window->Left(), n);
+                     switch (edge) {
+                       case WindowEdge::Left:
+                         return window->SetPosition(n, window->Top());
+                       case WindowEdge::Top:
+                         return window->SetPosition(window->Left(), n);
+                       case WindowEdge::Width:
+                         return window->SetSize(n, window->Height());
+                       case WindowEdge::Height:
+                         return window->SetSize(window->Width(), n);
+                     }
                    },
                    [&](std::unique_ptr<ui::Edit> MainWindow::*edit) { (this->*edit)->SetText(value); },
                    [&](std::unique_ptr<ui::ComboBox> MainWindow::*list) {
@@ -260,16 +285,29 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
     const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
     for (const StoredSetting& s : SettingsTable::kRows) {
       // A check box that is off and was never stored keeps out of the file,
-      // so a window that never embedded writes the file it always wrote.
-      if (const auto* check = std::get_if<std::unique_ptr<ui::CheckBox> MainWindow::*>(&s.Element)) {
-        std::string value;
-        if (!(this->**check)->Checked() && !ReadSetting(s.Section, s.Key, value, stored, s.BufferSize))
-          continue;
-      }
+      // so a window that never embedded writes the file it always wrote;
+      // so does a window size that was never changed.
+      bool asEver = false;
+      if (const auto* check = std::get_if<std::unique_ptr<ui::CheckBox> MainWindow::*>(&s.Element))
+        asEver = !(this->**check)->Checked();
+      if (const auto* edge = std::get_if<WindowEdge>(&s.Element))
+        asEver = (*edge == WindowEdge::Width && window->Width() == kDefaultWidth) ||
+                 (*edge == WindowEdge::Height && window->Height() == kDefaultHeight);
+      if (std::string value; asEver && !ReadSetting(s.Section, s.Key, value, stored, s.BufferSize)) continue;
       std::string value = std::visit(
           Overloaded{
               [&](WindowEdge edge) {
-                return std::to_string(edge == WindowEdge::Left ? window->Left() : window->Top());
+                switch (edge) {
+                  case WindowEdge::Left:
+                    return std::to_string(window->Left());
+                  case WindowEdge::Top:
+                    return std::to_string(window->Top());
+                  case WindowEdge::Width:
+                    return std::to_string(window->Width());
+                  case WindowEdge::Height:
+                    break;
+                }
+                return std::to_string(window->Height());
               },
               [&](std::unique_ptr<ui::Edit> MainWindow::*edit) {
                 // The folder is stored in Shift-JIS: its text when that names

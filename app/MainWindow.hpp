@@ -6,7 +6,11 @@
 // choices. Texts are Shift-JIS. Tests find the controls by their names
 // ("nameEdit", "drawingList" ...) on the platform.
 //
-// Settings: the window's position, the name and folder of the index drawing
+// Right of the controls the preview pane shows the index the controls
+// describe, with its drawings in their cells (see Preview.hpp); the window
+// may be sized and maximised, and the pane takes the room.
+//
+// Settings: the window's position and size, the name and folder of the index drawing
 // and the choices of the six drop-down lists and of embedding are restored when the window is
 // shown, and stored when an index drawing is written and when the window
 // closes. They go to zorvik.ini beside the program (a portable copy keeps its
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Preview.hpp"
 #include "index/IndexSettings.hpp"
 #include "ui/Controls.hpp"
 
@@ -62,6 +67,8 @@ class MainWindow {
   friend class SettingsTable;
 
   void RestoreSettings();
+  // The pane takes the room right of the controls.
+  void Resized(int width, int height);
   // False when no settings file could take them; failedFiles names the
   // files tried.
   bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr);
@@ -98,6 +105,8 @@ class MainWindow {
   std::unique_ptr<ui::CheckBox> embedCheck;  // the drawings themselves in the cells, not image references
   std::unique_ptr<ui::Button> closeButton;
   std::unique_ptr<ui::OpenDialog> openDialog;
+  std::unique_ptr<ui::PreviewPane> previewPane;  // the index as the controls describe it
+  std::unique_ptr<Preview> preview;
 
   // The settings files beside the program and in the user's settings folder
   // (empty when there is none); set when shown.

@@ -347,4 +347,29 @@ std::string SettingsTooLargeMessage(const std::filesystem::path& file) {
          Text(kSettingsTooLargeFix);
 }
 
+// --- the preview pane ---
+
+std::string NotShownCause(const index::NotEmbedded& drawing) { return WhyNotEmbedded(drawing); }
+
+std::string LeftOutLine(const std::vector<std::string>& leftOut) {
+  std::string names;
+  for (const std::string& name : leftOut) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
+  return "入らない図面：" + names;
+}
+
+std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale) {
+  std::string denominator = std::to_string(scale);
+  // "100.000000" -> "100", "12.500000" -> "12.5"
+  denominator.erase(denominator.find_last_not_of('0') + 1);
+  if (!denominator.empty() && denominator.back() == '.') denominator.pop_back();
+  return Fill("{}　用紙 {}　縮尺 1/{}", {text::SjisToUtf8(drawing), paper.empty() ? "不明" : paper, denominator});
+}
+
+std::string NotReadStatus(const std::string& drawing) { return Fill("{}　読み込み中…", {text::SjisToUtf8(drawing)}); }
+
+std::string EmbedStatus(bool embed) {
+  return embed ? "図面をセルに埋め込んで作成します"
+               : "画像の参照で作成します（図面は Jw_cad の画像プラグインで表示されます）";
+}
+
 }  // namespace zorvik::app

@@ -70,4 +70,14 @@ std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& draw
 // defaults.
 std::string SettingsTooLargeMessage(const std::filesystem::path& file);
 
+// The preview pane's words: why a cell shows only its drawing's frame; the
+// line under the sheet naming the drawings the grid leaves out ("入らない図面：
+// …"); the status line of the drawing under the mouse (its paper and scale),
+// of one not read yet, and of the embed check box.
+std::string NotShownCause(const index::NotEmbedded& drawing);
+std::string LeftOutLine(const std::vector<std::string>& leftOut);
+std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale);
+std::string NotReadStatus(const std::string& drawing);
+std::string EmbedStatus(bool embed);
+
 }  // namespace zorvik::app

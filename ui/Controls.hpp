@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/Scene.hpp"
 #include "sys/Shell.hpp"
 
 namespace zorvik::sys {
@@ -116,6 +117,33 @@ class Button : public Control {
   virtual void Click() = 0;
 };
 
+// The keys held at a click.
+struct ClickKeys {
+  bool Ctrl = false, Shift = false;
+};
+
+// A pane that shows a picture the program makes: a scene (render/Scene.hpp)
+// whose coordinates are the pane's pixels, y downwards, widths in pixels.
+// The back end keeps the last picture and asks Draw for a new one only after
+// Repaint, or when the pane's size changed; the status line is drawn over it
+// along the pane's foot. OnTick runs about every 50 ms while the window is
+// open, from the window's own message loop.
+class PreviewPane : public Control {
+ public:
+  std::function<void(render::SceneSink& sink)> Draw;
+  std::function<void(int x, int y, ClickKeys keys)> OnClick;
+  std::function<void(int x, int y)> OnHover;  // the mouse moved over the pane
+  std::function<void()> OnTick;
+
+  // The pane's size in pixels.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // The pane's place in layout pixels (at 96 dots per inch).
+  virtual void SetPlace(Bounds bounds) = 0;
+  virtual void Repaint() = 0;
+  virtual void SetStatus(std::string_view utf8) = 0;
+};
+
 struct OpenDialogOptions {
   std::string Title;
   std::string Filter;  // "Description|pattern|Description|pattern"
@@ -162,16 +190,26 @@ class Window {
   std::function<void()> OnShow;
   std::function<void()> OnClose;
   std::function<void(const std::vector<std::filesystem::path>& paths)> OnFilesDropped;
+  // The client area's new size, in layout pixels (at 96 dots per inch):
+  // after the user resized or maximised the window.
+  std::function<void(int width, int height)> OnResize;
   virtual int Left() const = 0;
   virtual int Top() const = 0;
   virtual void SetPosition(int left, int top) = 0;
   // Asks the window to close, the same path as its close box.
   virtual void Close() = 0;
+  // The client area's size in layout pixels, as it is when not maximised.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Sizes the client area (layout pixels), no smaller than the least size.
+  virtual void SetSize(int width, int height) = 0;
 };
 
 struct WindowLayout {
   std::string Caption;
   int ClientWidth = 0, ClientHeight = 0;
+  // The least client area the user may size it to; 0: its size is fixed.
+  int MinClientWidth = 0, MinClientHeight = 0;
   int Left = 0, Top = 0;
   FontSpec Font;
 };
@@ -198,6 +236,7 @@ class Platform {
   virtual std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, Bounds bounds,
                                                    std::string_view caption) = 0;
   virtual std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) = 0;
+  virtual std::unique_ptr<PreviewPane> CreatePreviewPane(Window& parent, std::string name, Bounds bounds) = 0;
 
   // The system beep of a refused input (MessageBeep 0xFFFF on Windows).
   virtual void Beep() = 0;

@@ -18,8 +18,12 @@ bool operator==(const ui::Bounds& a, const ui::Bounds& b) {
 TEST_F(FormTest, TheWindowAndItsTexts) {
   const ui::WindowLayout& window = platform->MainWindow()->Layout();
   EXPECT_EQ(window.Caption, "Zorvik Ver.1.01");
-  EXPECT_EQ(window.ClientWidth, 499);
-  EXPECT_EQ(window.ClientHeight, 297);
+  // The controls' area and a pane that shows a landscape A sheet about 400
+  // pixels wide; no smaller than the controls and a pane of 240.
+  EXPECT_EQ(window.ClientWidth, 915);
+  EXPECT_EQ(window.ClientHeight, 340);
+  EXPECT_EQ(window.MinClientWidth, 499 + 240);
+  EXPECT_EQ(window.MinClientHeight, 297);
   EXPECT_EQ(window.Left, 192);
   EXPECT_EQ(window.Top, 109);
   EXPECT_EQ(window.Font.Name, Sjis("ＭＳ ゴシック"));

@@ -43,31 +43,7 @@ struct Recorded : render::SceneSink {
   }
 };
 
-// A drawing on A4 landscape, every layer shown, holding the diagonal of its
-// sheet and, when blocks > 0, that many insertions of a definition of three
-// lines.
-void WriteDrawing(const fs::path& path, int blocks = 0) {
-  jww::Document doc = test::SizedDocument();
-  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 50;
-  for (jww::Layer& layer : doc.Layers) layer.State = 2;
-  doc.Header.PaperSize = 4;
-  test::AddLine(doc, -148.5, -105, 148.5, 105);
-  if (blocks > 0) {
-    jww::BlockDefinition& def = test::AddBlockDef(doc, "part");
-    def.Number = 1;
-    jww::Line line;
-    line.Attr.PenStyle = line.Attr.PenColor = 1;
-    line.EndX = 1;
-    for (int i = 0; i < 3; ++i) test::AddMember(def, line);
-    jww::BlockInsert insert;
-    insert.Attr.PenStyle = insert.Attr.PenColor = 1;
-    insert.ScaleX = insert.ScaleY = 1;
-    insert.BlockNumber = 1;
-    for (int i = 0; i < blocks; ++i) test::AddEntity(doc, insert);
-  }
-  std::string error;
-  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
-}
+void WriteDrawing(const fs::path& path, int blocks = 0) { ASSERT_EQ(test::WriteSheetDiagonal(path, blocks), ""); }
 
 IndexSettings TwoByOne(const fs::path& folder, std::vector<std::string> drawings) {
   IndexSettings settings;

@@ -1,6 +1,7 @@
 // Small documents for writer tests.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -152,6 +153,34 @@ inline std::string Hex(const std::string& bytes) {
     out += digits[b & 15];
   }
   return out;
+}
+
+// A drawing on A4 landscape (every layer shown, layer groups at 1:50)
+// holding the diagonal of its sheet and, when blocks > 0, that many
+// insertions of a definition of three lines; written at path. Returns the
+// writer's error, empty when written.
+inline std::string WriteSheetDiagonal(const std::filesystem::path& path, int blocks = 0) {
+  jww::Document doc = SizedDocument();
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 50;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  AddLine(doc, -148.5, -105, 148.5, 105);
+  if (blocks > 0) {
+    jww::BlockDefinition& def = AddBlockDef(doc, "part");
+    def.Number = 1;
+    jww::Line line;
+    line.Attr.PenStyle = line.Attr.PenColor = 1;
+    line.EndX = 1;
+    for (int i = 0; i < 3; ++i) AddMember(def, line);
+    jww::BlockInsert insert;
+    insert.Attr.PenStyle = insert.Attr.PenColor = 1;
+    insert.ScaleX = insert.ScaleY = 1;
+    insert.BlockNumber = 1;
+    for (int i = 0; i < blocks; ++i) AddEntity(doc, insert);
+  }
+  std::string error;
+  if (!jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) return error.empty() ? "not written" : error;
+  return {};
 }
 
 }  // namespace zorvik::test

@@ -11,7 +11,22 @@ namespace zorvik::ui::memory {
 // --- window ---
 
 MemoryWindow::MemoryWindow(MemoryPlatform& platform, const WindowLayout& layout)
-    : platform_(platform), layout_(layout), left_(layout.Left), top_(layout.Top) {}
+    : platform_(platform),
+      layout_(layout),
+      left_(layout.Left),
+      top_(layout.Top),
+      width_(layout.ClientWidth),
+      height_(layout.ClientHeight) {}
+
+void MemoryWindow::SetSize(int width, int height) {
+  width_ = std::max(width, layout_.MinClientWidth);
+  height_ = std::max(height, layout_.MinClientHeight);
+}
+
+void MemoryWindow::Resize(int width, int height) {
+  SetSize(width, height);
+  if (OnResize) platform_.Dispatch([&] { OnResize(width_, height_); });
+}
 
 MemoryWindow::~MemoryWindow() {
   if (platform_.window_ == this) platform_.window_ = nullptr;
@@ -197,6 +212,25 @@ MemoryCheckBox::MemoryCheckBox(MemoryPlatform& platform, std::string name, ui::B
                                std::string_view caption)
     : MemoryControl(platform, std::move(name), bounds), caption_(caption) {}
 
+MemoryPreviewPane::MemoryPreviewPane(MemoryPlatform& platform, std::string name, ui::Bounds bounds)
+    : MemoryControl(platform, std::move(name), bounds), place_(bounds) {}
+
+void MemoryPreviewPane::Paint(render::SceneSink& sink) {
+  if (Draw) Draw(sink);
+}
+
+void MemoryPreviewPane::Click(int x, int y, ClickKeys keys) {
+  if (OnClick) platform_.Dispatch([&] { OnClick(x, y, keys); });
+}
+
+void MemoryPreviewPane::Hover(int x, int y) {
+  if (OnHover) platform_.Dispatch([&] { OnHover(x, y); });
+}
+
+void MemoryPreviewPane::Tick() {
+  if (OnTick) platform_.Dispatch(OnTick);
+}
+
 bool MemoryOpenDialog::Execute() {
   auto chosen = platform_.NextDialog(Options);
   files_ = chosen ? std::move(*chosen) : std::vector<std::filesystem::path>{};
@@ -248,6 +282,10 @@ std::unique_ptr<Button> MemoryPlatform::CreateButton(Window&, std::string name, 
 std::unique_ptr<CheckBox> MemoryPlatform::CreateCheckBox(Window&, std::string name, ui::Bounds bounds,
                                                          std::string_view caption) {
   return std::make_unique<MemoryCheckBox>(*this, std::move(name), bounds, caption);
+}
+
+std::unique_ptr<PreviewPane> MemoryPlatform::CreatePreviewPane(Window&, std::string name, ui::Bounds bounds) {
+  return std::make_unique<MemoryPreviewPane>(*this, std::move(name), bounds);
 }
 
 std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {

@@ -34,6 +34,11 @@ class MemoryWindow : public Window {
   int Top() const override { return top_; }
   void SetPosition(int left, int top) override;
   void Close() override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetSize(int width, int height) override;
+  // The user sizes the window: SetSize, then OnResize.
+  void Resize(int width, int height);
   // Shows the window for the first time: runs OnShow.
   void Show();
   bool Shown() const { return shown_; }
@@ -43,6 +48,7 @@ class MemoryWindow : public Window {
   MemoryPlatform& platform_;
   WindowLayout layout_;
   int left_, top_;
+  int width_, height_;
   bool shown_ = false, closed_ = false;
 };
 
@@ -189,6 +195,33 @@ class MemoryCheckBox : public MemoryControl<CheckBox> {
   bool checked_ = false;
 };
 
+// A pane that makes its picture only when asked (Paint), as a screen would
+// after Repaint; the test plays the mouse and the timer.
+class MemoryPreviewPane : public MemoryControl<PreviewPane> {
+ public:
+  MemoryPreviewPane(MemoryPlatform& platform, std::string name, ui::Bounds bounds);
+  int Width() const override { return place_.Width; }
+  int Height() const override { return place_.Height; }
+  void SetPlace(ui::Bounds bounds) override { place_ = bounds; }
+  void Repaint() override { ++repaints_; }
+  void SetStatus(std::string_view utf8) override { status_ = utf8; }
+
+  const ui::Bounds& Now() const { return place_; }
+  int Repaints() const { return repaints_; }
+  const std::string& Status() const { return status_; }
+  // The picture as the pane would paint it now.
+  void Paint(render::SceneSink& sink);
+  // The user's mouse and the timer, through the platform's dispatch.
+  void Click(int x, int y, ClickKeys keys = {});
+  void Hover(int x, int y);
+  void Tick();
+
+ private:
+  ui::Bounds place_;
+  int repaints_ = 0;
+  std::string status_;
+};
+
 class MemoryOpenDialog : public OpenDialog {
  public:
   explicit MemoryOpenDialog(MemoryPlatform& platform) : platform_(platform) {}
@@ -224,6 +257,7 @@ class MemoryPlatform : public Platform {
   std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, ui::Bounds bounds,
                                            std::string_view caption) override;
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
+  std::unique_ptr<PreviewPane> CreatePreviewPane(Window& parent, std::string name, ui::Bounds bounds) override;
 
   void Beep() override { ++beeps_; }
   bool AskYesNo(std::string_view question, DefaultAnswer byDefault) override;
