@@ -368,8 +368,7 @@ std::string DrawingStatus(const std::string& drawing, const std::string& paper, 
 std::string NotReadStatus(const std::string& drawing) { return Fill("{}　読み込み中…", {text::SjisToUtf8(drawing)}); }
 
 std::string EmbedStatus(bool embed) {
-  return embed ? "図面をセルに埋め込んで作成します"
-               : "画像の参照で作成します（図面は Jw_cad の画像プラグインで表示されます）";
+  return embed ? "図面をセルに埋め込んで作成します" : "図面は画像の参照として作成します";
 }
 
 }  // namespace zorvik::app

@@ -51,6 +51,7 @@ std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
 struct IndexTexts {
   jww::Document Doc;
   std::vector<Cell> Cells;
+  std::vector<Area> Grid;  // every cell of the grid, row by row from the top left
   Area Sheet;
 };
 
@@ -65,6 +66,11 @@ IndexTexts MakeIndexTexts(const IndexSettings& settings) {
   texts.Doc.Header.EntityCount = 0;
   texts.Doc.Texts.clear();
   for (const Cell& cell : texts.Cells) texts.Doc.Texts.push_back(cell.Label);
+  const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
+  for (std::int32_t row = 0; row < settings.Rows; ++row)
+    for (std::int32_t column = 0; column < settings.Columns; ++column)
+      texts.Grid.push_back({texts.Sheet.Left + column * width, texts.Sheet.Bottom + texts.Sheet.Height - (row + 1) * height,
+                            width, height});
   return texts;
 }
 
@@ -73,15 +79,11 @@ IndexLayout LayOut(const IndexSettings& settings, const IndexTexts& texts, const
   layout.Sheet = texts.Sheet;
   layout.Background = texts.Doc.Colors.empty() ? 0xFFFFFF : texts.Doc.Colors[0].ScreenColor;
   layout.LeftOut = LeftOutDrawings(settings);
-  const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
   for (std::size_t k = 0; k < texts.Cells.size(); ++k) {
     const Cell& cell = texts.Cells[k];
     SceneCell& shown = layout.Cells.emplace_back();
     shown.Drawing = cell.Drawing;
-    const auto column = static_cast<double>(k % static_cast<std::size_t>(settings.Columns));
-    const auto row = static_cast<double>(k / static_cast<std::size_t>(settings.Columns));
-    shown.Bounds = {texts.Sheet.Left + column * width, texts.Sheet.Bottom + texts.Sheet.Height - (row + 1) * height,
-                    width, height};
+    shown.Bounds = texts.Grid[k];
     shown.Image = cell.ImageArea;
     shown.Printed = drawings.Find(settings.Folder / sys::NativePath(cell.Drawing));
     if (!shown.Printed) {
@@ -157,15 +159,14 @@ class IndexSceneMaker {
     ++report_.Primitives;
   }
 
-  // The cells' edges, each edge once.
+  // The edges of every cell of the grid, a cell at a time, row by row
+  // from the top left: the cells that hold a drawing first.
   void Guide(const IndexLayout& layout) {
-    if (layout.Cells.empty()) return;
     const render::Transform& m = options_.Frame;
     sink_.NewPen({GuideColor(layout.Background), 1, {}, 1});
     const std::size_t pen = pens_++;
     sink_.Add(render::GroupStart{render::Group::Guide});
-    for (const SceneCell& cell : layout.Cells) {
-      const Area& b = cell.Bounds;
+    for (const Area& b : texts_.Grid) {
       const jww::Vec corners[4] = {m({b.Left, b.Bottom}), m({b.Left + b.Width, b.Bottom}),
                                    m({b.Left + b.Width, b.Bottom + b.Height}), m({b.Left, b.Bottom + b.Height})};
       for (int i = 0; i < 4; ++i) Emit(render::Segment{corners[i], corners[(i + 1) % 4], pen});

@@ -2,7 +2,8 @@
 // in it: what the window's preview pane and zorvik-cli's preview picture draw.
 //
 // The scene holds, in order: the index's sheet on its background; a guide of
-// the cells (a Guide group in a light pen, which no index drawing holds);
+// every cell of the grid, with a drawing or not (a Guide group in a light
+// pen, which no index drawing holds);
 // each cell's label as the index writes it; and in each cell its drawing as
 // its printed sheet shows it, fitted into the cell's image area as embedding
 // fits it, in the index's pens, whether the index embeds it or not. A cell

@@ -17,6 +17,7 @@
 #include <shlobj.h>
 
 #include "app/MainWindow.hpp"
+#include "app/Preview.hpp"
 #include "jww/Driver.hpp"
 #include "gui/GuiDriver.hpp"
 #include "support/JwwReader.hpp"
@@ -175,16 +176,17 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
   const auto style = GetWindowLongPtrW(main, GWL_STYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-  EXPECT_FALSE(style & WS_THICKFRAME);
+  // Sized and maximised: the preview pane takes the room.
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_EQ(GetClassLongPtrW(main, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   const auto S = [&](int pixels) { return Scaled(main, pixels); };
   RecordProperty("dpi", static_cast<int>(GetDpiForWindow(main)));
   RECT client{}, frame{};
   GetClientRect(main, &client);
   GetWindowRect(main, &frame);
-  EXPECT_EQ(client.right, S(499));
-  EXPECT_EQ(client.bottom, S(297));
+  EXPECT_EQ(client.right, S(915));
+  EXPECT_EQ(client.bottom, S(340));
   EXPECT_EQ(frame.left, 192);
   EXPECT_EQ(frame.top, 109);
 
@@ -565,8 +567,8 @@ TEST(MainWindow, ReLaysItselfOutOnAMonitorOfAnotherScale) {
   moveTo(newDpi);
   RECT client{};
   GetClientRect(main, &client);
-  EXPECT_EQ(client.right, MulDiv(499, newDpi, 96));
-  EXPECT_EQ(client.bottom, MulDiv(297, newDpi, 96));
+  EXPECT_EQ(client.right, MulDiv(915, newDpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(340, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").left, MulDiv(312, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").bottom, MulDiv(289, newDpi, 96));
   EXPECT_EQ(fontHeightOf("closeButton"), -MulDiv(13, newDpi, 96));
@@ -1387,6 +1389,235 @@ TEST(MainWindow, SettingsGoToTheUsersFolderWhereTheProgramsCannotTakeThem) {
   EXPECT_EQ(shown.rfind(L"設定を保存できませんでした。", 0), 0u) << Utf8(shown);
   EXPECT_NE(shown.find((programFolder / L"zorvik.ini").wstring()), std::wstring::npos) << Utf8(shown);
   EXPECT_FALSE(IsWindow(nowhere.Main()));
+}
+
+// --- the preview pane ---
+
+// Lets the pane's timer run for about ms milliseconds.
+void Wait(int ms) {
+  for (int waited = 0; waited < ms; waited += 25) {
+    Sleep(25);
+    Pump();
+  }
+}
+
+// The examples' drawings, copied beside the tests by the build.
+std::vector<std::wstring> ExampleDrawings() {
+  std::vector<std::wstring> paths;
+  for (const auto& entry : fs::directory_iterator(StartFolder() / L"examples"))
+    if (entry.path().extension() == L".jww" || entry.path().extension() == L".JWW")
+      paths.push_back(fs::absolute(entry.path()).wstring());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The scene the pane paints, made again by the window's own logic on the
+// memory platform for a pane of the same size: its cells (from the guide),
+// the sheet, and the box round what each cell's drawing draws.
+struct PaneScene final : render::SceneSink {
+  struct Box {
+    double Left = 1e9, Top = 1e9, Right = -1e9, Bottom = -1e9;
+    void Add(render::Vec p) {
+      Left = std::min(Left, p.x), Right = std::max(Right, p.x);
+      Top = std::min(Top, p.y), Bottom = std::max(Bottom, p.y);
+    }
+    bool Holds(const Box& b) const {
+      return b.Left >= Left - 1 && b.Right <= Right + 1 && b.Top >= Top - 1 && b.Bottom <= Bottom + 1;
+    }
+  };
+  Box Sheet;
+  std::vector<Box> Cells, Drawings;
+  std::vector<render::Group> groups;  // open now, outermost first
+  int inGuide = 0;
+  bool sheetSeen = false;
+
+  std::size_t Blocks() const { return static_cast<std::size_t>(std::count(groups.begin(), groups.end(), render::Group::Block)); }
+
+  void Head(const render::Sheet&, std::int32_t) override {}
+  void NewPen(const render::Pen&) override {}
+  void Add(const render::Primitive& p) override {
+    if (const auto* fill = std::get_if<render::Fill>(&p); fill && !sheetSeen) {
+      sheetSeen = true;
+      for (const render::Vec& c : fill->Corners) Sheet.Add(c);
+    } else if (const auto* start = std::get_if<render::GroupStart>(&p)) {
+      if (start->Kind == render::Group::Guide) inGuide = 1;
+      if (start->Kind == render::Group::Block && Blocks() == 0) Drawings.emplace_back();
+      groups.push_back(start->Kind);
+    } else if (std::holds_alternative<render::GroupEnd>(p)) {
+      if (groups.back() == render::Group::Guide) inGuide = 0;
+      groups.pop_back();
+    } else if (const auto* segment = std::get_if<render::Segment>(&p)) {
+      if (inGuide) {
+        if (inGuide++ % 4 == 1) Cells.emplace_back();
+        Cells.back().Add(segment->From);
+        Cells.back().Add(segment->To);
+      } else if (Blocks() > 0) {
+        Drawings.back().Add(segment->From);
+        Drawings.back().Add(segment->To);
+      }
+    }
+  }
+};
+
+PaneScene SceneOf(Program& program) {
+  const HWND paneHandle = program["previewPane"];
+  RECT client{};
+  GetClientRect(paneHandle, &client);
+  ui::memory::MemoryPlatform memory;
+  ui::WindowLayout layout;
+  layout.ClientWidth = client.right;
+  layout.ClientHeight = client.bottom;
+  auto window = memory.CreateMainWindow(layout);
+  auto pane = memory.CreatePreviewPane(*window, "previewPane", {0, 0, client.right, client.bottom});
+  auto list = memory.CreateListBox(*window, "drawingList", {0, 0, 10, 10}, 13);
+  const index::IndexSettings settings = program.form->Settings();
+  for (const std::string& drawing : settings.Drawings) list->Add(drawing);
+  app::Preview preview(*pane, *list, [&] { return settings; });
+  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  PaneScene scene;
+  static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(scene);
+  return scene;
+}
+
+std::array<std::uint8_t, 3> PixelAt(const Picture& picture, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                          static_cast<std::size_t>(x)) * 3;
+  return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
+}
+
+// Pixels of the picture inside the box (shrunk by inset) that are not the
+// sheet's white.
+int InkIn(const Picture& picture, const PaneScene::Box& box, int inset) {
+  int ink = 0;
+  for (int y = static_cast<int>(box.Top) + inset; y <= static_cast<int>(box.Bottom) - inset; ++y)
+    for (int x = static_cast<int>(box.Left) + inset; x <= static_cast<int>(box.Right) - inset; ++x)
+      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
+          PixelAt(picture, x, y) != std::array<std::uint8_t, 3>{255, 255, 255})
+        ++ink;
+  return ink;
+}
+
+// The pane shows the examples' drawings, each in its cell, as the scene
+// that zorvik-cli writes as SVG has them, and nothing beyond the sheet.
+TEST(MainWindow, ThePaneShowsTheExamplesInTheirCellsAsTheirSceneHasThem) {
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), ExampleDrawings());
+  program.Choose("paperList", 6);  // A3横
+  program.Choose("columnsList", 2);
+  program.Choose("rowsList", 1);
+  Wait(600);
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 6u);
+  ASSERT_EQ(scene.Drawings.size(), 5u);
+  const Picture picture = Capture(program["previewPane"]);
+  SavePng(picture, PictureFile(program.Main(), L"preview"));
+  for (std::size_t k = 0; k < scene.Drawings.size(); ++k) {
+    SCOPED_TRACE(k);
+    // In its cell in the scene, and drawn there on the screen.
+    EXPECT_TRUE(scene.Cells[k].Holds(scene.Drawings[k]));
+    EXPECT_GT(InkIn(picture, scene.Drawings[k], 2), 20);
+  }
+  // The empty sixth cell shows its guide and nothing else.
+  EXPECT_EQ(InkIn(picture, scene.Cells[5], 3), 0);
+  // Beyond the sheet, above the status line, only the pane's own colour.
+  const COLORREF pane = GetSysColor(COLOR_APPWORKSPACE);
+  const std::array<std::uint8_t, 3> around{GetRValue(pane), GetGValue(pane), GetBValue(pane)};
+  int strays = 0;
+  for (int y = 0; y < static_cast<int>(scene.Sheet.Top) - 1; ++y)
+    for (int x = 0; x < picture.width; ++x) strays += PixelAt(picture, x, y) != around;
+  for (int y = 0; y < picture.height - Scaled(program.Main(), 60); ++y)
+    for (int x = 0; x < static_cast<int>(scene.Sheet.Left) - 1; ++x) strays += PixelAt(picture, x, y) != around;
+  EXPECT_EQ(strays, 0);
+}
+
+// Changing the grid, the paper or the label position repaints the pane; a
+// click on a cell selects its drawing as a click in the list would.
+TEST(MainWindow, ThePaneFollowsTheControlsAndAClickSelectsADrawing) {
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), ExampleDrawings());
+  program.Choose("columnsList", 2);
+  program.Choose("rowsList", 1);
+  Wait(600);
+  const HWND pane = program["previewPane"];
+  Picture before = Capture(pane);
+  for (const auto& [list, item] : {std::pair{"columnsList", 1}, std::pair{"paperList", 7}, std::pair{"labelPositionList", 1}}) {
+    SCOPED_TRACE(list);
+    program.Choose(list, item);
+    Wait(300);
+    const Picture after = Capture(pane);
+    EXPECT_NE(after.rgb, before.rgb);
+    before = after;
+  }
+  const PaneScene scene = SceneOf(program);
+  ASSERT_GE(scene.Cells.size(), 3u);
+  const auto click = [&](std::size_t cell, WPARAM keys) {
+    const PaneScene::Box& box = scene.Cells[cell];
+    const LPARAM at = MAKELPARAM(static_cast<int>((box.Left + box.Right) / 2), static_cast<int>((box.Top + box.Bottom) / 2));
+    SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+    SendMessageW(pane, WM_LBUTTONUP, keys, at);
+    Pump();
+    return program.SelectedRows();
+  };
+  EXPECT_EQ(click(1, 0), (std::vector<int>{1}));
+  EXPECT_EQ(click(2, MK_CONTROL), (std::vector<int>{1, 2}));
+  EXPECT_EQ(click(0, MK_SHIFT), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(SendMessageW(program["drawingList"], LB_GETCARETINDEX, 0, 0), 0);
+}
+
+// Sized or maximised, the controls keep their places and the pane fills the
+// rest; the size comes back at the next start, the position with it.
+TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
+  TempDir programDir;
+  const auto S = [](HWND main, int pixels) { return Scaled(main, pixels); };
+  RECT sized{};
+  {
+    Program program(programDir);
+    const HWND main = program.Main();
+    const RECT list = PlaceIn(main, program["drawingList"]), close = PlaceIn(main, program["closeButton"]);
+    const auto fills = [&] {
+      RECT client{};
+      GetClientRect(main, &client);
+      const RECT pane = PlaceIn(main, program["previewPane"]);
+      EXPECT_EQ(pane.left, S(main, 499));
+      EXPECT_EQ(pane.top, 0);
+      EXPECT_EQ(pane.right, client.right);
+      EXPECT_EQ(pane.bottom, client.bottom);
+      const RECT listNow = PlaceIn(main, program["drawingList"]), closeNow = PlaceIn(main, program["closeButton"]);
+      EXPECT_TRUE(EqualRect(&list, &listNow));
+      EXPECT_TRUE(EqualRect(&close, &closeNow));
+    };
+    fills();
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + S(main, 200), frame.bottom - frame.top + S(main, 100),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    fills();
+    GetClientRect(main, &sized);
+    EXPECT_EQ(sized.right, S(main, 915 + 200));
+    ShowWindow(main, SW_MAXIMIZE);
+    Pump();
+    fills();
+    ShowWindow(main, SW_RESTORE);
+    Pump();
+    // No smaller than the controls and a pane of 240.
+    SetWindowPos(main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT least{};
+    GetClientRect(main, &least);
+    EXPECT_GE(least.right, S(main, 499 + 240) - 1);
+    EXPECT_GE(least.bottom, S(main, 297) - 1);
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + S(main, 200), frame.bottom - frame.top + S(main, 100),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+  }
+  Program again(programDir);
+  RECT client{};
+  GetClientRect(again.Main(), &client);
+  EXPECT_EQ(client.right, sized.right);
+  EXPECT_EQ(client.bottom, sized.bottom);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST(IndexScene, ItsPictureShowsTheGuideLightly) {
   ASSERT_EQ(drawing.Children.size(), 3u);
   const test::XmlElement& guide = drawing.Children[0];
   EXPECT_EQ(guide.Attribute("class"), "guide");
-  ASSERT_EQ(guide.Children.size(), 4u);
+  ASSERT_EQ(guide.Children.size(), 8u);  // the empty cell's as well
   EXPECT_EQ(guide.Children[0].Attribute("stroke"), "#e0e0e0");
   EXPECT_EQ(guide.Children[0].Attribute("y1"), "105");  // y turned downwards
   EXPECT_EQ(drawing.Children[1].Text, "a.jww");

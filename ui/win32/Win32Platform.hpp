@@ -81,6 +81,7 @@ class Win32Platform : public Platform {
   std::unique_ptr<CheckBox> CreateCheckBox(Window& parent, std::string name, Bounds bounds,
                                            std::string_view caption) override;
   std::unique_ptr<OpenDialog> CreateOpenDialog(Window& parent) override;
+  std::unique_ptr<PreviewPane> CreatePreviewPane(Window& parent, std::string name, Bounds bounds) override;
 
   void Beep() override;
   bool AskYesNo(std::string_view question, DefaultAnswer byDefault) override;

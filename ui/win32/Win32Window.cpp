@@ -3,6 +3,7 @@
 // and scale helpers its controls share.
 #include "ui/win32/Win32Window.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "text/Encoding.hpp"
@@ -16,6 +17,8 @@ constexpr wchar_t kWindowClass[] = L"ZorvikWindow";
 // No WS_CLIPCHILDREN: the frame of the radio group draws only its lines and
 // needs the window's background painted under it.
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A window with a least size may be sized and maximised.
+constexpr DWORD kSizedStyle = kMainStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 struct MonitorSearch {
   RECT window;
@@ -98,13 +101,14 @@ void FrameAround(HWND hwnd, RECT& client, int dpi) {
 // ---- the main window ----
 
 Win32Window::Win32Window(Win32Platform& platform, const WindowLayout& layout, HWND owner)
-    : platform_(platform), layout_(layout), owner_(owner) {
+    : platform_(platform), layout_(layout), owner_(owner), width_(layout.ClientWidth), height_(layout.ClientHeight) {
   static const bool registered = RegisterWindowClass(kWindowClass, Proc);
   if (!registered) throw std::runtime_error("cannot register the main window class");
 
+  const DWORD style = layout.MinClientWidth > 0 ? kSizedStyle : kMainStyle;
   RECT frame{0, 0, layout.ClientWidth, layout.ClientHeight};
-  AdjustWindowRectEx(&frame, kMainStyle, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kWindowClass, Wide(layout.Caption).c_str(), kMainStyle, layout.Left, layout.Top,
+  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  hwnd_ = CreateWindowExW(0, kWindowClass, Wide(layout.Caption).c_str(), style, layout.Left, layout.Top,
                           frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, Instance(), this);
   if (!hwnd_) throw std::runtime_error("cannot create the main window");
   Rescale(DpiOf(hwnd_), nullptr);
@@ -150,9 +154,55 @@ void Win32Window::SetIcons() {
   bigIcon_ = big;
 }
 
+void Win32Window::Replace(HWND child, Bounds bounds) {
+  for (auto& c : children_)
+    if (c.Handle == child) {
+      c.Place = bounds;
+      Bounds b = Scale(bounds);
+      // A child that reaches the edge of the client area in layout pixels
+      // reaches it on the screen, whatever the rounding of the scale.
+      RECT client{};
+      GetClientRect(hwnd_, &client);
+      if (bounds.Left + bounds.Width == shownWidth_) b.Width = client.right - b.Left;
+      if (bounds.Top + bounds.Height == shownHeight_) b.Height = client.bottom - b.Top;
+      SetWindowPos(child, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+SIZE Win32Window::FrameSize(int width, int height) const {
+  RECT frame{0, 0, Scale(width), Scale(height)};
+  FrameAround(hwnd_, frame, dpi_);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Win32Window::SetSize(int width, int height) {
+  width_ = std::max(width, layout_.MinClientWidth);
+  height_ = std::max(height, layout_.MinClientHeight);
+  if (IsZoomed(hwnd_)) return;  // the size it goes back to
+  const SIZE frame = FrameSize(width_, height_);
+  SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The client area's size in layout pixels goes to OnResize; the size the
+// window goes back to when not maximised is kept.
+void Win32Window::Resized() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right <= 0 || client.bottom <= 0) return;  // minimised
+  const int width = MulDiv(client.right, 96, dpi_), height = MulDiv(client.bottom, 96, dpi_);
+  if (!IsZoomed(hwnd_) && !rescaling_) {
+    width_ = width;
+    height_ = height;
+  }
+  shownWidth_ = width;
+  shownHeight_ = height;
+  if (OnResize) platform_.Dispatch([&] { OnResize(width, height); });
+}
+
 void Win32Window::Rescale(int dpi, const RECT* suggested) {
   dpi_ = dpi;
-  RECT frame{0, 0, Scale(layout_.ClientWidth), Scale(layout_.ClientHeight)};
+  rescaling_ = true;
+  RECT frame{0, 0, Scale(width_), Scale(height_)};
   FrameAround(hwnd_, frame, dpi_);
   RECT now{};
   GetWindowRect(hwnd_, &now);
@@ -163,8 +213,8 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
   // scale (a title bar drawn at the system's scale): the client area decides.
   RECT client{};
   GetClientRect(hwnd_, &client);
-  const int moreWidth = Scale(layout_.ClientWidth) - client.right;
-  const int moreHeight = Scale(layout_.ClientHeight) - client.bottom;
+  const int moreWidth = Scale(width_) - client.right;
+  const int moreHeight = Scale(height_) - client.bottom;
   if (moreWidth != 0 || moreHeight != 0)
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + moreWidth, frame.bottom - frame.top + moreHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -177,6 +227,8 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
     SendMessageW(child.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(child.FontHeight))), FALSE);
     if (child.Refit) child.Refit();
   }
+  rescaling_ = false;
+  Resized();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -273,6 +325,16 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Moved to a monitor of another scale, or the scale changed.
       Rescale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) Resized();
+      break;
+    case WM_GETMINMAXINFO:
+      if (layout_.MinClientWidth > 0) {
+        const SIZE least = FrameSize(layout_.MinClientWidth, layout_.MinClientHeight);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+        return 0;
+      }
+      break;
     case WM_DROPFILES:
       FilesDropped(reinterpret_cast<HDROP>(wParam));
       return 0;

@@ -57,6 +57,9 @@ class Win32Window : public Window {
   int Top() const override;
   void SetPosition(int left, int top) override;
   void Close() override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetSize(int width, int height) override;
 
   HWND Handle() const { return hwnd_; }
 
@@ -74,6 +77,8 @@ class Win32Window : public Window {
   // must fit): run now and after every change of scale, after the child has
   // its new place and font.
   void SetRefit(HWND child, std::function<void()> refit);
+  // Moves an adopted child to new bounds (layout pixels).
+  void Replace(HWND child, Bounds bounds);
 
   // OnShow, then back on screen if needed, then visible with the focus on
   // its first control.
@@ -87,6 +92,9 @@ class Win32Window : public Window {
   // Lays the window and every child out again for dpi; the window's frame
   // goes to suggested (the system's choice on a new monitor) when given.
   void Rescale(int dpi, const RECT* suggested);
+  // The frame's size for a client area of layout pixels at the window's scale.
+  SIZE FrameSize(int width, int height) const;
+  void Resized();
   void SetIcons();
 
   struct Child {
@@ -103,6 +111,11 @@ class Win32Window : public Window {
   HWND lastFocus_ = nullptr;
   bool closing_ = false;
   int dpi_ = 96;
+  // The client area in layout pixels when the window is not maximised.
+  int width_ = 0, height_ = 0;
+  // The client area in layout pixels as last handed to OnResize.
+  int shownWidth_ = -1, shownHeight_ = -1;
+  bool rescaling_ = false;
   std::vector<Child> children_;
   HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
 };

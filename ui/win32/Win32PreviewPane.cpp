@@ -1,0 +1,369 @@
+// The preview pane of the Windows back end: a child window that paints a
+// scene with GDI into a bitmap of its own size (so that a repaint of the
+// window, or a new status line, only copies it), and hands clicks, mouse
+// moves and its timer's ticks to the program.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "text/Encoding.hpp"
+#include "ui/win32/Win32Platform.hpp"
+#include "ui/win32/Win32Window.hpp"
+
+namespace zorvik::ui {
+namespace {
+
+constexpr wchar_t kPaneClass[] = L"ZorvikPreview";
+constexpr UINT_PTR kTimer = 1;
+constexpr UINT kTickMs = 50;
+// Characters smaller than this many pixels are drawn as a line along their
+// base line, as a CAD screen does.
+constexpr double kLeastTextPixels = 5;
+// The room of the status line along the pane's foot, in layout pixels.
+constexpr int kStatusHeight = 18;
+constexpr int kStatusFont = 12;
+
+// GDI takes coordinates in about 27 bits; a point far off the pane is drawn
+// at the edge of that.
+int Pixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -1.0e7, 1.0e7))); }
+POINT PointOf(render::Vec v) { return {Pixel(v.x), Pixel(v.y)}; }
+bool Finite(render::Vec v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+COLORREF Colour(std::int32_t c) { return static_cast<COLORREF>(c) & 0xFFFFFF; }
+
+// Draws a scene whose coordinates are the pane's pixels into a device
+// context.
+class GdiSink final : public render::SceneSink {
+ public:
+  GdiSink(HDC dc, const FontFace& face) : dc_(dc), face_(face) {
+    SetBkMode(dc_, TRANSPARENT);
+    oldPen_ = SelectObject(dc_, GetStockObject(BLACK_PEN));
+    oldBrush_ = SelectObject(dc_, GetStockObject(NULL_BRUSH));
+    oldFont_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  ~GdiSink() override {
+    SelectObject(dc_, oldPen_);
+    SelectObject(dc_, oldBrush_);
+    SelectObject(dc_, oldFont_);
+    for (HPEN pen : pens_) DeleteObject(pen);
+    for (auto& [key, pen] : inkPens_) DeleteObject(pen);
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+  }
+  GdiSink(const GdiSink&) = delete;
+  GdiSink& operator=(const GdiSink&) = delete;
+
+  void Head(const render::Sheet&, std::int32_t) override {}
+
+  void NewPen(const render::Pen& pen) override {
+    LOGBRUSH brush{BS_SOLID, Colour(pen.Color), 0};
+    std::vector<DWORD> dashes;
+    for (const int run : pen.Dashes) dashes.push_back(static_cast<DWORD>(std::max(1, run * pen.DashBit)));
+    const bool dashed = !dashes.empty() && dashes.size() <= 16;
+    const int width = std::clamp(pen.Width, 1, 50);
+    const DWORD style = (width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER) |
+                        (dashed ? PS_USERSTYLE : PS_SOLID);
+    HPEN made = ExtCreatePen(style, static_cast<DWORD>(width), &brush, dashed ? static_cast<DWORD>(dashes.size()) : 0,
+                             dashed ? dashes.data() : nullptr);
+    pens_.push_back(made ? made : CreatePen(PS_SOLID, width, Colour(pen.Color)));
+  }
+
+  void Add(const render::Primitive& primitive) override {
+    std::visit([&](const auto& p) { Draw(p); }, primitive);
+  }
+
+ private:
+  void Use(std::size_t pen) {
+    if (pen < pens_.size()) SelectObject(dc_, pens_[pen]);
+  }
+  // A one-pixel solid pen of a colour, made once.
+  HPEN Ink(std::int32_t color) {
+    auto [at, added] = inkPens_.try_emplace(color, nullptr);
+    if (added) at->second = CreatePen(PS_SOLID, 1, Colour(color));
+    return at->second;
+  }
+
+  void Draw(const render::Segment& s) {
+    if (!Finite(s.From) || !Finite(s.To)) return;
+    Use(s.Pen);
+    const POINT a = PointOf(s.From), b = PointOf(s.To);
+    MoveToEx(dc_, a.x, a.y, nullptr);
+    LineTo(dc_, b.x, b.y);
+    if (a.x == b.x && a.y == b.y) LineTo(dc_, b.x + 1, b.y);
+  }
+
+  void Draw(const render::EllipseArc& arc) {
+    const render::Transform& m = arc.Shape;
+    if (!m.Finite() || !std::isfinite(arc.Start) || !std::isfinite(arc.Sweep)) return;
+    const double sweep = arc.Full ? 2 * std::numbers::pi : arc.Sweep;
+    // Steps of about three pixels along the larger radius, 4 to 720.
+    const double radius = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    const int steps = static_cast<int>(std::clamp(std::abs(sweep) * radius / 3, 4.0, 720.0));
+    std::vector<POINT> points;
+    points.reserve(static_cast<std::size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+      const double t = arc.Start + sweep * i / steps;
+      points.push_back(PointOf(m({std::cos(t), std::sin(t)})));
+    }
+    Use(arc.Pen);
+    Polyline(dc_, points.data(), static_cast<int>(points.size()));
+  }
+
+  void Draw(const render::Dot& dot) {
+    if (!Finite(dot.At)) return;
+    const POINT p = PointOf(dot.At);
+    const RECT r{p.x - 1, p.y - 1, p.x + 1, p.y + 1};
+    const HBRUSH brush = CreateSolidBrush(Colour(dot.Color));
+    FillRect(dc_, &r, brush);
+    DeleteObject(brush);
+  }
+
+  void Draw(const render::Label& label) {
+    if (!Finite(label.Start) || !Finite(label.End) || !std::isfinite(label.Height)) return;
+    if (label.Height < kLeastTextPixels) {
+      SelectObject(dc_, Ink(label.Color));
+      const POINT a = PointOf(label.Start), b = PointOf(label.End);
+      MoveToEx(dc_, a.x, a.y, nullptr);
+      LineTo(dc_, b.x, b.y);
+      return;
+    }
+    // The base line's angle on the screen, y downwards: anticlockwise tenths
+    // of a degree as the font wants them.
+    const double degrees = std::atan2(-label.Along.y, label.Along.x) * 180 / std::numbers::pi;
+    SelectObject(dc_, FontOf(label.Height, degrees));
+    SetTextColor(dc_, Colour(label.Color));
+    SetTextAlign(dc_, TA_LEFT | TA_BOTTOM | TA_NOUPDATECP);
+    const std::wstring text = text::Utf8ToWide(label.Text);
+    const POINT at = PointOf(label.Start);
+    TextOutW(dc_, at.x, at.y, text.c_str(), static_cast<int>(text.size()));
+  }
+
+  void Draw(const render::ImageFrame& frame) {
+    for (const render::Vec& corner : frame.Corners)
+      if (!Finite(corner)) return;
+    POINT points[5];
+    for (std::size_t i = 0; i < 4; ++i) points[i] = PointOf(frame.Corners[i]);
+    points[4] = points[0];
+    SelectObject(dc_, Ink(frame.Color));
+    Polyline(dc_, points, 5);
+    // The name, centred, as large as a tenth of the frame's height and
+    // eight tenths of its width allow.
+    const std::wstring name = text::Utf8ToWide(frame.Name);
+    const double width = std::hypot(frame.Corners[1].x - frame.Corners[0].x, frame.Corners[1].y - frame.Corners[0].y);
+    const double height = std::hypot(frame.Corners[3].x - frame.Corners[0].x, frame.Corners[3].y - frame.Corners[0].y);
+    const double size = std::min(0.1 * height, 0.8 * width / std::max<double>(1, static_cast<double>(name.size())));
+    if (size < kLeastTextPixels) return;
+    SelectObject(dc_, FontOf(std::min(size, 24.0), 0));
+    SetTextColor(dc_, Colour(frame.Color));
+    SetTextAlign(dc_, TA_CENTER | TA_BASELINE | TA_NOUPDATECP);
+    const POINT centre = PointOf({(frame.Corners[0].x + frame.Corners[2].x) / 2,
+                                  (frame.Corners[0].y + frame.Corners[2].y) / 2});
+    TextOutW(dc_, centre.x, centre.y, name.c_str(), static_cast<int>(name.size()));
+  }
+
+  void Draw(const render::Fill& fill) {
+    POINT points[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!Finite(fill.Corners[i])) return;
+      points[i] = PointOf(fill.Corners[i]);
+    }
+    const HBRUSH brush = CreateSolidBrush(Colour(fill.Color));
+    const HGDIOBJ oldBrush = SelectObject(dc_, brush);
+    const HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+    Polygon(dc_, points, 4);
+    SelectObject(dc_, oldPen);
+    SelectObject(dc_, oldBrush);
+    DeleteObject(brush);
+  }
+
+  void Draw(const render::GroupStart&) {}
+  void Draw(const render::GroupEnd&) {}
+
+  // The window's face at a character height in pixels, turned by degrees.
+  HFONT FontOf(double height, double degrees) {
+    const int pixels = std::clamp(static_cast<int>(std::lround(height)), 1, 2000);
+    const int tenths = static_cast<int>(std::lround(degrees * 10));
+    auto [at, added] = fonts_.try_emplace({pixels, tenths}, nullptr);
+    if (added) {
+      LOGFONTW font{};
+      font.lfHeight = -pixels;
+      font.lfEscapement = font.lfOrientation = tenths;
+      font.lfCharSet = face_.CharSet;
+      font.lfQuality = ANTIALIASED_QUALITY;
+      lstrcpynW(font.lfFaceName, face_.Name.c_str(), LF_FACESIZE);
+      at->second = CreateFontIndirectW(&font);
+    }
+    return at->second;
+  }
+
+  HDC dc_;
+  const FontFace& face_;
+  HGDIOBJ oldPen_, oldBrush_, oldFont_;
+  std::vector<HPEN> pens_;
+  std::map<std::int32_t, HPEN> inkPens_;
+  std::map<std::pair<int, int>, HFONT> fonts_;
+};
+
+class Win32PreviewPane : public PreviewPane {
+ public:
+  Win32PreviewPane(Win32Platform& platform, Win32Window& window, std::string name, Bounds bounds)
+      : platform_(platform), window_(window), name_(std::move(name)) {
+    static const bool registered = RegisterWindowClass(kPaneClass, Proc);
+    if (!registered) throw std::runtime_error("cannot register the preview pane's class");
+    const Bounds s = window.Scale(bounds);
+    hwnd_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, s.Left, s.Top, s.Width,
+                            s.Height, window.Handle(), nullptr, Instance(), nullptr);
+    if (!hwnd_) throw std::runtime_error("cannot create the preview pane");
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window.Adopt(hwnd_, bounds, kStatusFont);
+    id_ = platform.Register(name_, hwnd_, nullptr);
+    SetTimer(hwnd_, kTimer, kTickMs, nullptr);
+  }
+  ~Win32PreviewPane() override {
+    if (IsWindow(hwnd_)) {
+      KillTimer(hwnd_, kTimer);
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
+    platform_.Unregister(name_, id_);
+    if (buffer_) DeleteObject(buffer_);
+  }
+  Win32PreviewPane(const Win32PreviewPane&) = delete;
+  Win32PreviewPane& operator=(const Win32PreviewPane&) = delete;
+
+  const std::string& Name() const override { return name_; }
+  void SetFocus() override { ::SetFocus(hwnd_); }
+  int Width() const override { return Client().right; }
+  int Height() const override { return Client().bottom; }
+  void SetPlace(Bounds bounds) override { window_.Replace(hwnd_, bounds); }
+  void Repaint() override {
+    stale_ = true;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+  void SetStatus(std::string_view utf8) override {
+    const std::wstring status = text::Utf8ToWide(utf8);
+    if (status == status_) return;
+    status_ = status;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+
+ private:
+  RECT Client() const {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    return r;
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32PreviewPane*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return self->OnMessage(msg, wParam, lParam);
+  }
+
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wParam);
+        return 0;
+      case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+      case WM_ERASEBKGND:
+        return 1;  // the bitmap covers the pane
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_LBUTTONDOWN:
+        if (OnClick) {
+          const ClickKeys keys{(wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0};
+          const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+          platform_.Dispatch([&] { OnClick(x, y, keys); });
+        }
+        return 0;
+      case WM_MOUSEMOVE:
+        if (OnHover) {
+          const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+          platform_.Dispatch([&] { OnHover(x, y); });
+        }
+        return 0;
+      case WM_TIMER:
+        // A tick that fails is not said: the next one tries again, and a box
+        // every 50 ms would stop the window.
+        if (wParam == kTimer && OnTick) try {
+            OnTick();
+          } catch (...) {
+          }
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+  }
+
+  void Paint() {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd_, &ps);
+    const RECT client = Client();
+    if (client.right > 0 && client.bottom > 0) {
+      const HDC memory = CreateCompatibleDC(dc);
+      if (!buffer_ || bufferSize_.cx != client.right || bufferSize_.cy != client.bottom) {
+        if (buffer_) DeleteObject(buffer_);
+        buffer_ = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        bufferSize_ = {client.right, client.bottom};
+        stale_ = true;
+      }
+      const HGDIOBJ old = SelectObject(memory, buffer_);
+      if (stale_) {
+        stale_ = false;
+        FillRect(memory, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
+        if (Draw) try {
+            GdiSink sink(memory, platform_.Face());
+            Draw(sink);
+          } catch (...) {
+            // What was drawn stays; the program says what went wrong on
+            // its own.
+          }
+      }
+      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      PaintStatus(dc, client);
+    }
+    EndPaint(hwnd_, &ps);
+  }
+
+  void PaintStatus(HDC dc, const RECT& client) {
+    if (status_.empty()) return;
+    RECT strip{0, client.bottom - window_.Scale(kStatusHeight), client.right, client.bottom};
+    FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
+    const HGDIOBJ old = SelectObject(dc, font_ ? font_ : platform_.Font(window_.Scale(kStatusFont)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    strip.left += window_.Scale(4);
+    DrawTextW(dc, status_.c_str(), static_cast<int>(status_.size()), &strip,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+  }
+
+  Win32Platform& platform_;
+  Win32Window& window_;
+  std::string name_;
+  HWND hwnd_ = nullptr;
+  int id_ = 0;
+  HBITMAP buffer_ = nullptr;
+  SIZE bufferSize_{0, 0};
+  bool stale_ = true;
+  std::wstring status_;
+  HFONT font_ = nullptr;  // the status line's, the window's face at its scale
+};
+
+}  // namespace
+
+std::unique_ptr<PreviewPane> Win32Platform::CreatePreviewPane(Window& parent, std::string name, Bounds bounds) {
+  return std::make_unique<Win32PreviewPane>(*this, static_cast<Win32Window&>(parent), std::move(name), bounds);
+}
+
+}  // namespace zorvik::ui
