@@ -121,4 +121,31 @@ inline Document MakeMixedDrawing(std::int64_t entities, std::int32_t solidColor)
   return doc;
 }
 
+// A drawing on an A3 sheet at 1:100, every layer shown, of entities in the
+// mix of the picture's benchmark in rows of 200 across the sheet: what the
+// preview's benchmarks read and draw.
+inline Document MakeSheetDrawing(std::int64_t entities) {
+  Document doc = NewDrawing();
+  AddEntities(doc, entities, [](Document& doc, std::int64_t i) {
+    const double x = static_cast<double>(i % 200) * 2 - 200, y = static_cast<double>(i / 200 % 120) * 2 - 120;
+    switch (i % 10) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: AddLine(doc, PenOf(static_cast<std::uint16_t>(1 + i % 9), static_cast<std::uint8_t>(1 + i % 5)), x, y); break;
+      case 4: AddArc(doc, PenOf(3), x, y); break;
+      case 5: AddPoint(doc, PenOf(4), x, y); break;
+      case 6: AddSolid(doc, PenOf(5), x, y, 0); break;
+      case 7: AddBlock(doc, PenOf(1), x, y, 0.5); break;
+      // Texts: half of them Japanese ("部屋" and a number).
+      default: AddText(doc, PenOf(2), x, y, (i % 20 == 8 ? "\x95\x94\x89\xae " : "room ") + std::to_string(i));
+    }
+  });
+  doc.Header.PaperSize = 3;
+  for (auto& group : doc.LayerGroups) group.State = 2, group.Scale = 100;
+  for (auto& layer : doc.Layers) layer.State = 2;
+  AddBlockDefinition(doc, 1, "part", 4, PenOf(2));
+  return doc;
+}
+
 }  // namespace zorvik::bench

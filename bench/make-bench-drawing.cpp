@@ -1,20 +1,39 @@
 // Writes one drawing of N entities for the command-line benchmark:
 // entities of every kind in the mix of an ordinary drawing, on an A3 sheet,
-// at version 700.
+// every layer shown (so that its printout, and an index that embeds it, has
+// them all), at version 700. With --count, prints the number of entities in
+// the block definitions of the drawing at PATH: what an index that embeds
+// its drawings holds of them.
 //   make-bench-drawing PATH N
+//   make-bench-drawing --count PATH
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "BenchDrawing.hpp"
 #include "jww/Driver.hpp"
+#include "jww/Reader.hpp"
 
 using namespace zorvik::bench;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: make-bench-drawing PATH N\n", stderr);
+    std::fputs("usage: make-bench-drawing PATH N | make-bench-drawing --count PATH\n", stderr);
     return 2;
+  }
+  if (std::string(argv[1]) == "--count") {
+    Document doc;
+    try {
+      ReadJwwFile(argv[2], doc);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "make-bench-drawing: %s\n", e.what());
+      return 1;
+    }
+    long long members = 0;
+    for (const BlockDefinition& def : doc.BlockDefs) members += def.EntityCount;
+    std::printf("%lld\n", members);
+    return 0;
   }
   Document doc = NewDrawing();
   AddEntities(doc, std::atol(argv[2]), [](Document& doc, std::int64_t i) {
@@ -29,7 +48,8 @@ int main(int argc, char** argv) {
     }
   });
   doc.Header.PaperSize = 3;
-  for (LayerGroup& group : doc.LayerGroups) group.Scale = 1.0;
+  for (LayerGroup& group : doc.LayerGroups) group.Scale = 1.0, group.State = 2;
+  for (Layer& layer : doc.Layers) layer.State = 2;
   AddBlockDefinition(doc, 1, "part", 10, PenOf(1));
   std::string error;
   if (!WriteJwwFile(doc, argv[1], kVersion700, &error)) {

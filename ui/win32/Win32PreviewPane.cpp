@@ -6,6 +6,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -37,23 +39,36 @@ POINT PointOf(render::Vec v) { return {Pixel(v.x), Pixel(v.y)}; }
 bool Finite(render::Vec v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 COLORREF Colour(std::int32_t c) { return static_cast<COLORREF>(c) & 0xFFFFFF; }
 
-// Draws a scene whose coordinates are the pane's pixels into a device
-// context.
+// The pane's picture: a 32-bit top-down bitmap whose pixels the sink may
+// also set itself.
+struct Canvas {
+  HDC Dc = nullptr;
+  std::uint32_t* Bits = nullptr;
+  int Width = 0, Height = 0;
+};
+
+// Draws a scene whose coordinates are the pane's pixels onto a canvas. A
+// drawing's many small entities cost most of a paint: what falls within one
+// pixel sets that pixel itself, and lines and arcs in one pen go to GDI
+// together, as one PolyPolyline.
 class GdiSink final : public render::SceneSink {
  public:
-  GdiSink(HDC dc, const FontFace& face) : dc_(dc), face_(face) {
+  GdiSink(const Canvas& canvas, const FontFace& face) : canvas_(canvas), dc_(canvas.Dc), face_(face) {
     SetBkMode(dc_, TRANSPARENT);
     oldPen_ = SelectObject(dc_, GetStockObject(BLACK_PEN));
     oldBrush_ = SelectObject(dc_, GetStockObject(NULL_BRUSH));
     oldFont_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
   }
   ~GdiSink() override {
+    Flush();
     SelectObject(dc_, oldPen_);
     SelectObject(dc_, oldBrush_);
     SelectObject(dc_, oldFont_);
     for (HPEN pen : pens_) DeleteObject(pen);
     for (auto& [key, pen] : inkPens_) DeleteObject(pen);
+    for (auto& [key, brush] : brushes_) DeleteObject(brush);
     for (auto& [key, font] : fonts_) DeleteObject(font);
+    GdiFlush();
   }
   GdiSink(const GdiSink&) = delete;
   GdiSink& operator=(const GdiSink&) = delete;
@@ -71,6 +86,7 @@ class GdiSink final : public render::SceneSink {
     HPEN made = ExtCreatePen(style, static_cast<DWORD>(width), &brush, dashed ? static_cast<DWORD>(dashes.size()) : 0,
                              dashed ? dashes.data() : nullptr);
     pens_.push_back(made ? made : CreatePen(PS_SOLID, width, Colour(pen.Color)));
+    penColors_.push_back(pen.Color);
   }
 
   void Add(const render::Primitive& primitive) override {
@@ -78,60 +94,90 @@ class GdiSink final : public render::SceneSink {
   }
 
  private:
-  void Use(std::size_t pen) {
-    if (pen < pens_.size()) SelectObject(dc_, pens_[pen]);
+  // A pixel set in the bitmap itself, once GDI has drawn what it was given.
+  void Plot(render::Vec at, std::int32_t color) {
+    const long x = std::lround(at.x), y = std::lround(at.y);
+    if (x < 0 || y < 0 || x >= canvas_.Width || y >= canvas_.Height || !canvas_.Bits) return;
+    if (!direct_) {
+      GdiFlush();
+      direct_ = true;
+    }
+    const auto c = static_cast<std::uint32_t>(color);
+    canvas_.Bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas_.Width) + static_cast<std::size_t>(x)] =
+        (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   }
+  // Whether points lie within one pixel of each other.
+  static bool Tiny(render::Vec a, render::Vec b) { return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1; }
+
+  // GDI is to draw next: what the sink set itself stays under it.
+  void Gdi() { direct_ = false; }
+
+  // Polylines of one pen, drawn together.
+  void Line(HPEN pen, std::initializer_list<POINT> points) {
+    if (pen != batchPen_) Flush();
+    batchPen_ = pen;
+    batchPoints_.insert(batchPoints_.end(), points);
+    batchCounts_.push_back(static_cast<DWORD>(points.size()));
+  }
+  void Flush() {
+    if (batchCounts_.empty()) return;
+    Gdi();
+    SelectObject(dc_, batchPen_);
+    PolyPolyline(dc_, batchPoints_.data(), batchCounts_.data(), static_cast<DWORD>(batchCounts_.size()));
+    batchPoints_.clear();
+    batchCounts_.clear();
+  }
+
+  HPEN PenAt(std::size_t pen) { return pen < pens_.size() ? pens_[pen] : Ink(0); }
+  std::int32_t ColorAt(std::size_t pen) const { return pen < penColors_.size() ? penColors_[pen] : 0; }
   // A one-pixel solid pen of a colour, made once.
   HPEN Ink(std::int32_t color) {
     auto [at, added] = inkPens_.try_emplace(color, nullptr);
     if (added) at->second = CreatePen(PS_SOLID, 1, Colour(color));
     return at->second;
   }
+  HBRUSH Brush(std::int32_t color) {
+    auto [at, added] = brushes_.try_emplace(color, nullptr);
+    if (added) at->second = CreateSolidBrush(Colour(color));
+    return at->second;
+  }
 
   void Draw(const render::Segment& s) {
     if (!Finite(s.From) || !Finite(s.To)) return;
-    Use(s.Pen);
-    const POINT a = PointOf(s.From), b = PointOf(s.To);
-    MoveToEx(dc_, a.x, a.y, nullptr);
-    LineTo(dc_, b.x, b.y);
-    if (a.x == b.x && a.y == b.y) LineTo(dc_, b.x + 1, b.y);
+    if (Tiny(s.From, s.To)) return Plot(s.From, ColorAt(s.Pen));
+    Line(PenAt(s.Pen), {PointOf(s.From), PointOf(s.To)});
   }
 
   void Draw(const render::EllipseArc& arc) {
     const render::Transform& m = arc.Shape;
     if (!m.Finite() || !std::isfinite(arc.Start) || !std::isfinite(arc.Sweep)) return;
     const double sweep = arc.Full ? 2 * std::numbers::pi : arc.Sweep;
-    // Steps of about three pixels along the larger radius, 4 to 720.
     const double radius = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-    const int steps = static_cast<int>(std::clamp(std::abs(sweep) * radius / 3, 4.0, 720.0));
-    std::vector<POINT> points;
-    points.reserve(static_cast<std::size_t>(steps) + 1);
+    if (radius < 0.5) return Plot({m.e, m.f}, ColorAt(arc.Pen));
+    // Steps of about three pixels along the larger radius, 2 to 720.
+    const int steps = static_cast<int>(std::clamp(std::abs(sweep) * radius / 3, 2.0, 720.0));
+    if (arc.Pen != batchArcPen_ || PenAt(arc.Pen) != batchPen_) Flush();
+    batchPen_ = PenAt(arc.Pen);
+    batchArcPen_ = arc.Pen;
     for (int i = 0; i <= steps; ++i) {
       const double t = arc.Start + sweep * i / steps;
-      points.push_back(PointOf(m({std::cos(t), std::sin(t)})));
+      batchPoints_.push_back(PointOf(m({std::cos(t), std::sin(t)})));
     }
-    Use(arc.Pen);
-    Polyline(dc_, points.data(), static_cast<int>(points.size()));
+    batchCounts_.push_back(static_cast<DWORD>(steps + 1));
   }
 
   void Draw(const render::Dot& dot) {
-    if (!Finite(dot.At)) return;
-    const POINT p = PointOf(dot.At);
-    const RECT r{p.x - 1, p.y - 1, p.x + 1, p.y + 1};
-    const HBRUSH brush = CreateSolidBrush(Colour(dot.Color));
-    FillRect(dc_, &r, brush);
-    DeleteObject(brush);
+    if (Finite(dot.At)) Plot(dot.At, dot.Color);
   }
 
   void Draw(const render::Label& label) {
     if (!Finite(label.Start) || !Finite(label.End) || !std::isfinite(label.Height)) return;
     if (label.Height < kLeastTextPixels) {
-      SelectObject(dc_, Ink(label.Color));
-      const POINT a = PointOf(label.Start), b = PointOf(label.End);
-      MoveToEx(dc_, a.x, a.y, nullptr);
-      LineTo(dc_, b.x, b.y);
-      return;
+      if (Tiny(label.Start, label.End)) return Plot(label.Start, label.Color);
+      return Line(Ink(label.Color), {PointOf(label.Start), PointOf(label.End)});
     }
+    Flush();
+    Gdi();
     // The base line's angle on the screen, y downwards: anticlockwise tenths
     // of a degree as the font wants them.
     const double degrees = std::atan2(-label.Along.y, label.Along.x) * 180 / std::numbers::pi;
@@ -146,6 +192,8 @@ class GdiSink final : public render::SceneSink {
   void Draw(const render::ImageFrame& frame) {
     for (const render::Vec& corner : frame.Corners)
       if (!Finite(corner)) return;
+    Flush();
+    Gdi();
     POINT points[5];
     for (std::size_t i = 0; i < 4; ++i) points[i] = PointOf(frame.Corners[i]);
     points[4] = points[0];
@@ -168,17 +216,17 @@ class GdiSink final : public render::SceneSink {
 
   void Draw(const render::Fill& fill) {
     POINT points[4];
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i)
       if (!Finite(fill.Corners[i])) return;
-      points[i] = PointOf(fill.Corners[i]);
-    }
-    const HBRUSH brush = CreateSolidBrush(Colour(fill.Color));
-    const HGDIOBJ oldBrush = SelectObject(dc_, brush);
-    const HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+    if (Tiny(fill.Corners[0], fill.Corners[2]) && Tiny(fill.Corners[1], fill.Corners[3]))
+      return Plot(fill.Corners[0], fill.Color);
+    for (std::size_t i = 0; i < 4; ++i) points[i] = PointOf(fill.Corners[i]);
+    Flush();
+    Gdi();
+    SelectObject(dc_, Brush(fill.Color));
+    SelectObject(dc_, GetStockObject(NULL_PEN));
     Polygon(dc_, points, 4);
-    SelectObject(dc_, oldPen);
-    SelectObject(dc_, oldBrush);
-    DeleteObject(brush);
+    SelectObject(dc_, GetStockObject(NULL_BRUSH));
   }
 
   void Draw(const render::GroupStart&) {}
@@ -201,12 +249,20 @@ class GdiSink final : public render::SceneSink {
     return at->second;
   }
 
+  const Canvas& canvas_;
   HDC dc_;
   const FontFace& face_;
   HGDIOBJ oldPen_, oldBrush_, oldFont_;
   std::vector<HPEN> pens_;
+  std::vector<std::int32_t> penColors_;
   std::map<std::int32_t, HPEN> inkPens_;
+  std::map<std::int32_t, HBRUSH> brushes_;
   std::map<std::pair<int, int>, HFONT> fonts_;
+  bool direct_ = false;  // the last pixels were set by the sink, not GDI
+  HPEN batchPen_ = nullptr;
+  std::size_t batchArcPen_ = static_cast<std::size_t>(-1);
+  std::vector<POINT> batchPoints_;
+  std::vector<DWORD> batchCounts_;
 };
 
 class Win32PreviewPane : public PreviewPane {
@@ -311,7 +367,15 @@ class Win32PreviewPane : public PreviewPane {
       const HDC memory = CreateCompatibleDC(dc);
       if (!buffer_ || bufferSize_.cx != client.right || bufferSize_.cy != client.bottom) {
         if (buffer_) DeleteObject(buffer_);
-        buffer_ = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = client.right;
+        info.bmiHeader.biHeight = -client.bottom;  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        buffer_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bits_ = static_cast<std::uint32_t*>(bits);
         bufferSize_ = {client.right, client.bottom};
         stale_ = true;
       }
@@ -320,7 +384,8 @@ class Win32PreviewPane : public PreviewPane {
         stale_ = false;
         FillRect(memory, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
         if (Draw) try {
-            GdiSink sink(memory, platform_.Face());
+            const Canvas canvas{memory, bits_, client.right, client.bottom};
+            GdiSink sink(canvas, platform_.Face());
             Draw(sink);
           } catch (...) {
             // What was drawn stays; the program says what went wrong on
@@ -354,6 +419,7 @@ class Win32PreviewPane : public PreviewPane {
   HWND hwnd_ = nullptr;
   int id_ = 0;
   HBITMAP buffer_ = nullptr;
+  std::uint32_t* bits_ = nullptr;  // the buffer's pixels
   SIZE bufferSize_{0, 0};
   bool stale_ = true;
   std::wstring status_;

@@ -1,0 +1,136 @@
+// The preview pane's repaint after a change of a control, against reading its
+// drawings once, measured in the same run: 20 drawings of about 1 MB each
+// (the mix of the picture's benchmark, on an A3 sheet) in a 5 x 4 index on
+// A1. A repaint makes the index's scene from the drawings read before; the
+// sink turns every coordinate into a pixel, as the window's painter does,
+// and draws nothing. Prints how many times the scene's time reading takes.
+//
+//   preview_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchDrawing.hpp"
+#include "BenchSupport.hpp"
+#include "index/IndexScene.hpp"
+#include "jww/Driver.hpp"
+#include "sys/Files.hpp"
+
+namespace {
+
+using namespace zorvik;
+using namespace zorvik::bench;
+
+constexpr int kDrawings = 20;
+constexpr std::int64_t kEntities = 15'000;  // about 1 MB at version 700
+
+struct Index {
+  TempFolder folder{"preview-bench"};
+  index::IndexSettings settings;
+  std::uintmax_t bytes = 0;
+
+  Index() {
+    Document doc = MakeSheetDrawing(kEntities);
+    settings.Folder = folder.path();
+    settings.Paper = *index::PaperNamed("A1L");
+    settings.Columns = 5;
+    settings.Rows = 4;
+    for (int i = 1; i <= kDrawings; ++i) {
+      const std::string name = "drawing-" + std::to_string(i) + ".jww";
+      std::string error;
+      if (!WriteJwwFile(doc, folder.path() / name, kVersion700, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+      bytes += std::filesystem::file_size(folder.path() / name);
+      settings.Drawings.push_back(name);
+    }
+  }
+};
+
+Index& TheIndex() {
+  static Index index;
+  return index;
+}
+
+// Every point of the scene rounded to a pixel, as a painter would.
+class PixelSink final : public render::SceneSink {
+ public:
+  void Head(const render::Sheet&, std::int32_t) override {}
+  void NewPen(const render::Pen&) override { ++pens; }
+  void Add(const render::Primitive& p) override {
+    std::visit([&](const auto& v) { Take(v); }, p);
+  }
+  long long sum = 0;
+  std::size_t pens = 0;
+
+ private:
+  void Point(render::Vec v) { sum += std::lround(v.x) + std::lround(v.y); }
+  void Take(const render::Segment& s) { Point(s.From), Point(s.To); }
+  void Take(const render::EllipseArc& a) { Point({a.Shape.e, a.Shape.f}); }
+  void Take(const render::Dot& d) { Point(d.At); }
+  void Take(const render::Label& l) { Point(l.Start); }
+  void Take(const render::ImageFrame& f) { Point(f.Corners[0]); }
+  void Take(const render::Fill& f) { Point(f.Corners[0]); }
+  void Take(const render::GroupStart&) {}
+  void Take(const render::GroupEnd&) {}
+};
+
+// A pane of 800 x 560 pixels.
+constexpr render::Transform kPaneFrame{0.95, 0, 0, -0.95, 400, 280};
+
+void ReadOnce(benchmark::State& state) {
+  Index& index = TheIndex();
+  for (auto _ : state) {
+    index::DrawingCache drawings;
+    index::ReadIndexDrawings(index.settings, drawings);
+    benchmark::DoNotOptimize(drawings.Reads());
+  }
+  state.counters["MB"] = static_cast<double>(index.bytes) / 1e6;
+}
+
+void SceneFromCache(benchmark::State& state) {
+  Index& index = TheIndex();
+  index::DrawingCache drawings;
+  index::ReadIndexDrawings(index.settings, drawings);
+  index::IndexSceneOptions options;
+  options.Frame = kPaneFrame;
+  render::SceneReport report;
+  int turn = 0;
+  for (auto _ : state) {
+    // A change of a control: the label position, one way or the other.
+    index.settings.Label = ++turn % 2 ? index::LabelPosition::Below : index::LabelPosition::Above;
+    PixelSink sink;
+    index::DrawIndexScene(index.settings, drawings, options, sink, &report);
+    benchmark::DoNotOptimize(sink.sum);
+  }
+  state.counters["primitives"] = static_cast<double>(report.Primitives);
+}
+
+BENCHMARK(ReadOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SceneFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public MedianReporter {
+ public:
+  RatioReporter() : MedianReporter(Figure::RealTime) {}
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double read = Median("ReadOnce"), scene = Median("SceneFromCache");
+    if (read <= 0 || scene <= 0) return;
+    std::printf("%d drawings of %.2f MB: scene from the cache %.1f ms, reading them once %.1f ms; "
+                "scene / read: %.2f\n",
+                kDrawings, static_cast<double>(TheIndex().bytes) / kDrawings / 1e6, scene, read, scene / read);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
