@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <set>
 #include <system_error>
 
-#include "index/BlockNesting.hpp"
-#include "index/PrintedSheet.hpp"
 #include "jww/Entities.hpp"
-#include "jww/Reader.hpp"
 #include "render/Scene.hpp"
 #include "sys/Files.hpp"
 
@@ -35,21 +31,15 @@ double ScaleOfMost(const jww::Document& doc) {
 PrintedDrawing ReadPrintedDrawing(const std::filesystem::path& path, const std::string& name) {
   PrintedDrawing drawing;
   auto doc = std::make_unique<jww::Document>();
-  try {
-    jww::ReadJwwFile(path, *doc);
-  } catch (const std::exception& e) {
-    drawing.Problem = NotEmbedded{name, e.what(), std::nullopt};
+  std::size_t notFinite = 0;
+  if (auto why = ReadPrintedSheet(path, *doc, notFinite)) {
+    why->Drawing = name;
+    drawing.Problem = std::move(why);
     return drawing;
   }
   drawing.Scale = ScaleOfMost(*doc);
-  LeaveOutUnprinted(*doc);
-  if (auto problem = BlockNestingProblem(*doc)) {
-    drawing.Problem = NotEmbedded{name, problem->Describe(), std::move(problem)};
-    return drawing;
-  }
   drawing.PaperCode = doc->Header.PaperSize;
   drawing.Sheet = SheetArea(drawing.PaperCode);
-  CutToSheet(*doc, drawing.Sheet);
   drawing.Walk = std::make_unique<jww::BlockWalk>(*doc);
   // Known exactly once the nesting is safe.
   drawing.BlockEntities = render::BlockEntities(*doc, *drawing.Walk).value_or(kMaxExpandedEntities + 1);

@@ -56,6 +56,31 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
   return insert;
 }
 
+std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, jww::Document& doc,
+                                            std::size_t& notFinite) {
+  try {
+    jww::ReadJwwFile(path, doc);
+  } catch (const jww::JwwReadError& e) {
+    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+  } catch (const jww::DrawingFileRefused& e) {
+    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+  } catch (const sys::FileError& e) {
+    return NotEmbedded{.Cause = e.what(), .FileReason = e.reason};
+  } catch (const std::exception& e) {
+    return NotEmbedded{.Cause = e.what()};
+  }
+  notFinite = LeaveOutUnprinted(doc);
+  if (auto problem = BlockNestingProblem(doc)) {
+    std::string cause = problem->Describe();
+    return NotEmbedded{.Cause = std::move(cause), .Nesting = std::move(problem)};
+  }
+  // Coordinates are sheet millimetres whatever the layer groups' scales
+  // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
+  // sheet is the paper itself.
+  notFinite += CutToSheet(doc, SheetArea(doc.Header.PaperSize));
+  return std::nullopt;
+}
+
 Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, const std::filesystem::path& folder,
                        const EmbedHooks& hooks, std::int32_t version, std::uint64_t maxBytes) {
   const std::size_t drawings = cells.size();
@@ -85,33 +110,12 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
       texts.push_back(cell.Image);
     };
     jww::Document src;
-    try {
-      jww::ReadJwwFile(folder / sys::NativePath(name), src);
-    } catch (const jww::JwwReadError& e) {
-      fallBack({.Cause = e.what(), .Refused = e.Refusal()});
-      continue;
-    } catch (const jww::DrawingFileRefused& e) {
-      fallBack({.Cause = e.what(), .Refused = e.Refusal()});
-      continue;
-    } catch (const sys::FileError& e) {
-      fallBack({.Cause = e.what(), .FileReason = e.reason});
-      continue;
-    } catch (const std::exception& e) {
-      fallBack({.Cause = e.what()});
+    std::size_t notFinite = 0;
+    if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite)) {
+      fallBack(std::move(*why));
       continue;
     }
-    std::size_t notFinite = LeaveOutUnprinted(src);
-    if (auto problem = BlockNestingProblem(src)) {
-      std::string cause = problem->Describe();
-      fallBack({.Cause = std::move(cause), .Nesting = std::move(problem)});
-      continue;
-    }
-
-    // Coordinates are sheet millimetres whatever the layer groups' scales
-    // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
-    // sheet is the paper itself.
     const Area sheet = SheetArea(src.Header.PaperSize);
-    notFinite += CutToSheet(src, sheet);
 
     // What the cell's insert stands for, and what the drawing's definitions
     // take in the file (the cell's own one with the drawing's entities).

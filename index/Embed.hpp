@@ -71,6 +71,14 @@ struct Embedded {
   std::vector<PartlyEmbedded> Partly;
 };
 
+// Reads the drawing at path into doc as a cell takes it: what its printed
+// sheet shows (see PrintedSheet.hpp), cut to its sheet (SheetArea of its
+// paper code), once its block definitions are known to be safe; or why it
+// cannot be taken (Drawing left empty for the caller). notFinite counts the
+// entities left out for a value that is not finite.
+std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, jww::Document& doc,
+                                            std::size_t& notFinite);
+
 struct EmbedHooks {
   std::function<void(std::size_t n, std::size_t total)> Progress;  // before drawing n (1-based) is read
   std::function<void(const NotEmbedded&)> Failed;                   // as soon as a drawing cannot be read

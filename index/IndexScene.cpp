@@ -122,8 +122,11 @@ class IndexSceneMaker {
       Add(DrawPart(texts_.Doc, noBlocks, labels));
       if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
         cell.Shows = CellShows::Problem;
-        const NestingProblem tooLarge{NestingProblem::Kind::TooLarge, {}};
-        cell.Problem = NotEmbedded{cell.Drawing, tooLarge.Describe(), tooLarge};
+        cell.Problem = NotEmbedded{.Drawing = cell.Drawing,
+                                   .Cause = "the index would stand for more than " +
+                                            std::to_string(options_.MaxBlockEntities) +
+                                            " entities with it, every insert expanded",
+                                   .Limit = NotEmbedded::IndexLimit::Entities};
       }
       if (cell.Shows != CellShows::Drawing) {
         Frame(cell);

@@ -181,8 +181,7 @@ TEST(IndexScene, TheBlockBudgetHoldsForTheWholeIndex) {
       continue;
     }
     ASSERT_EQ(layout.Cells[1].Shows, CellShows::Problem);
-    ASSERT_TRUE(layout.Cells[1].Problem->Nesting);
-    EXPECT_EQ(layout.Cells[1].Problem->Nesting->What, NestingProblem::Kind::TooLarge);
+    EXPECT_EQ(layout.Cells[1].Problem->Limit, NotEmbedded::IndexLimit::Entities);
     EXPECT_EQ(scene.All<render::ImageFrame>().size(), 1u);
   }
 }
