@@ -104,10 +104,17 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// A line that names one of the eleven keys, with or without "=".
+// The window's size, stored once it differs from the default size; what it
+// reads back as is the window's own affair (the smallest size, the screen).
+constexpr const char* kSizeKeys[] = {"F1_W", "F1_H"};
+
+// A line that names one of the eleven keys or the size's two, with or
+// without "=".
 bool NamesAKey(std::string_view line) {
   const std::string key = text::UpperCase(Trim(line.substr(0, line.find('='))));
   for (const char* k : kKeys)
+    if (key == k) return true;
+  for (const char* k : kSizeKeys)
     if (key == k) return true;
   return false;
 }
