@@ -70,6 +70,17 @@ bool BreakBefore(std::u16string_view text, std::size_t i,
   return IsWide(before) || IsWide(at);
 }
 
+// Whether a break before position i ends a phrase: after a comma, a full
+// stop, a closing bracket or a blank.
+bool EndsPhrase(std::u16string_view text, std::size_t i) {
+  static constexpr std::u16string_view kPhraseEnds = u"、。，．」』）】!?.,;: \u3000";
+  return kPhraseEnds.find(text[i - 1]) != std::u16string_view::npos;
+}
+
+// A last line this short (in characters, its closing marks among them)
+// reads as a stray end of the one before: "書き込みませんでし" / "た。".
+constexpr std::size_t kShortestLastLine = 4;
+
 }  // namespace
 
 std::vector<LineSpan> WrapParagraph(std::u16string_view text,
@@ -92,6 +103,20 @@ std::vector<LineSpan> WrapParagraph(std::u16string_view text,
       if (end == 0) {
         end = begin + std::max<std::size_t>(fit, 1);
         if (end < text.size() && IsLowSurrogate(text[end])) end = end > begin + 1 ? end - 1 : end + 1;
+      } else if (const std::size_t tail = text.size() - end; tail < kShortestLastLine && fitting(end) >= tail) {
+        // The paragraph would end on a stray few characters: break earlier,
+        // in the line's second half, at the end of a phrase if there is one
+        // there, else where the last line gets a few characters more.
+        std::size_t phrase = 0, longer = 0;
+        for (std::size_t i = end - 1; i > begin + fit / 2; --i) {
+          if (!BreakBefore(text, i, names)) continue;
+          if (EndsPhrase(text, i)) {
+            phrase = i;
+            break;
+          }
+          if (longer == 0 && text.size() - i >= kShortestLastLine) longer = i;
+        }
+        if (phrase != 0 || longer != 0) end = phrase != 0 ? phrase : longer;
       }
     }
     std::size_t last = end;

@@ -37,7 +37,12 @@ TEST(WrapParagraph, BreaksWhereJapaneseAllowsIt) {
   ExpectLines({
       {"between any two characters", "インデックスファイル", 6, {"インデックス", "ファイル"}},
       {"a line does not start with 。: the character before it goes along",
-       "書き込みませんでした。", 10, {"書き込みませんでし", "た。"}},
+       "書き込みませんでした。図面", 10, {"書き込みませんでし", "た。図面"}},
+      {"nor does a paragraph end on a stray た。: the break comes earlier",
+       "書き込みませんでした。", 10, {"書き込みません", "でした。"}},
+      {"at the end of a phrase where there is one",
+       "インデックスファイルが一覧の図面と同じ名前になるため、書き込みませんでした。", 36,
+       {"インデックスファイルが一覧の図面と同じ名前になるため、", "書き込みませんでした。"}},
       {"nor with 、 or a closing bracket", "図面「平面図」、断面図", 6, {"図面「平面", "図」、断面図"}},
       {"nor with small kana or the long vowel mark", "バックアップ", 4, {"バック", "アップ"}},
       {"a line does not end with an opening bracket", "次の「図面」", 3, {"次の", "「図", "面」"}},
@@ -57,7 +62,7 @@ TEST(WrapParagraph, KeepsAFileNameWhole) {
       {"the last part of a path", "C:\\図面\\平面図.jww", 10, {"C:\\図面\\", "平面図.jww"}},
       {"a name longer than a line is cut", "図面一覧の見本です.jww", 8, {"図面一覧の見本で", "す.jww"}},
       {"a name followed by a sentence", "平面図.jww の記録", 8, {"平面図.jww", "の記録"}},
-      {"text with a dot but no extension breaks as ever", "第1.一般事項", 4, {"第1.一", "般事項"}},
+      {"text with a dot but no extension breaks as ever", "第1.一般事項", 4, {"第1.", "一般事項"}},
   });
 }
 
