@@ -123,13 +123,25 @@ std::string IndexDrawingOf(const fs::path& program, const fs::path& folder) {
 
   // 設定保存してJWW起動 (store the settings and open the drawing); two
   // drawings for the one cell of a fresh start: the question about the
-  // drawing left out is answered Yes.
+  // drawing left out is answered 除いて書き込む (leave it out).
   Click(window, ChildWithText(window, L"\u8A2D\u5B9A\u4FDD\u5B58\u3057\u3066JWW\u8D77\u52D5"));
   const HWND question = WaitForWindow(process.dwProcessId, L"#32770", {}, "question about the drawing left out");
-  PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+  Click(question, ChildWithText(question, L"\u9664\u3044\u3066\u66F8\u304D\u8FBC\u3080(&L)"));
   const fs::path index = folder / L"INDEX.JWW";
   for (int i = 0; i < 400 && !fs::exists(index); ++i) Sleep(50);
   if (!fs::exists(index)) throw Failure("no index drawing was written");
+  // Where no program opens .jww files (as under Wine), the window says the
+  // index was written but not opened; its OK ends the box.
+  for (int i = 0; i < 100; ++i) {
+    Search box{process.dwProcessId, L"#32770", {}};
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&box));
+    if (box.found) {
+      PostMessageW(box.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      for (int j = 0; j < 200 && IsWindow(box.found); ++j) Sleep(50);
+      break;
+    }
+    Sleep(50);
+  }
 
   PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) throw Failure("the program did not end");
