@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/Documents.hpp"
+#include "support/RecordedScene.hpp"
 #include "WindowFixture.hpp"
 
 namespace zorvik::test {
@@ -18,20 +19,7 @@ namespace {
 using ui::memory::MemoryComboBox;
 using ui::memory::MemoryPreviewPane;
 
-struct Picture : render::SceneSink {
-  std::vector<render::Pen> Pens;
-  std::vector<render::Primitive> Primitives;
-  void Head(const render::Sheet&, std::int32_t) override {}
-  void NewPen(const render::Pen& pen) override { Pens.push_back(pen); }
-  void Add(const render::Primitive& primitive) override { Primitives.push_back(primitive); }
-
-  template <typename T>
-  std::vector<T> All() const {
-    std::vector<T> found;
-    for (const render::Primitive& p : Primitives)
-      if (const T* t = std::get_if<T>(&p)) found.push_back(*t);
-    return found;
-  }
+struct Picture : test::RecordedScene {
   // The cells' rectangles in pane pixels, from the guide.
   struct Rect {
     double Left, Top, Right, Bottom;

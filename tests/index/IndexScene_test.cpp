@@ -14,6 +14,7 @@
 
 #include "render/Svg.hpp"
 #include "support/Documents.hpp"
+#include "support/RecordedScene.hpp"
 #include "support/TempDir.hpp"
 #include "support/Xml.hpp"
 
@@ -22,26 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Recorded : render::SceneSink {
-  render::Sheet Sheet;
-  std::int32_t Background = -1;
-  std::vector<render::Pen> Pens;
-  std::vector<render::Primitive> Primitives;
-  void Head(const render::Sheet& sheet, std::int32_t background) override {
-    Sheet = sheet;
-    Background = background;
-  }
-  void NewPen(const render::Pen& pen) override { Pens.push_back(pen); }
-  void Add(const render::Primitive& primitive) override { Primitives.push_back(primitive); }
-
-  template <typename T>
-  std::vector<T> All() const {
-    std::vector<T> found;
-    for (const render::Primitive& p : Primitives)
-      if (const T* t = std::get_if<T>(&p)) found.push_back(*t);
-    return found;
-  }
-};
+using Recorded = test::RecordedScene;
 
 void WriteDrawing(const fs::path& path, int blocks = 0) { ASSERT_EQ(test::WriteSheetDiagonal(path, blocks), ""); }
 
