@@ -14,8 +14,7 @@ std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc, cons
     for (const std::size_t def : cycle) problem.Definitions.push_back(name(def));
     return problem;
   }
-  if (const auto deepest = walk.Deepest(); deepest && walk.Height(*deepest) > kMaxBlockNesting)
-    return NestingProblem{NestingProblem::Kind::TooDeep, {name(*deepest)}};
+  if (walk.NestsTooDeep()) return NestingProblem{NestingProblem::Kind::TooDeep, {name(*walk.Deepest())}};
   for (const std::size_t def : walk.ChildrenFirst())
     if (walk.Expanded(def) > kMaxExpandedEntities) return NestingProblem{NestingProblem::Kind::TooLarge, {name(def)}};
   if (walk.ExpandedList(doc, jww::EntitiesOf(doc)) > kMaxExpandedEntities)

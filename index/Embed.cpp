@@ -37,6 +37,21 @@ void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Docume
   }
 }
 
+// What a drawing takes in an index file of version: the definition of its
+// cell with its entities, and its own definitions.
+std::uint64_t BytesInIndex(const jww::Document& src, const std::string& name, std::int32_t version,
+                           std::int32_t dataVersion) {
+  // A definition's own fields and name, and the cell's insert, within this.
+  constexpr std::uint64_t kDefinitionBytes = 64;
+  std::uint64_t bytes =
+      jww::EntityListBytes(src, src.Header.EntityCount, version, dataVersion) + kDefinitionBytes + name.size();
+  for (std::size_t j = 0; j < jww::DefinitionsOf(src); ++j) {
+    const jww::BlockDefinition& def = src.BlockDefs[j];
+    bytes += jww::EntityListBytes(def, def.EntityCount, version, dataVersion) + kDefinitionBytes + def.Name.size();
+  }
+  return bytes;
+}
+
 }  // namespace
 
 Area SheetArea(std::int32_t paperCode) {
@@ -128,15 +143,7 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
       continue;
     }
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
-    // A definition's own fields and name, and the cell's insert, within this.
-    constexpr std::uint64_t kDefinitionBytes = 64;
-    std::uint64_t drawingBytes = jww::EntityListBytes(src, src.Header.EntityCount, version, dataVersion) +
-                                 kDefinitionBytes + name.size();
-    for (std::size_t j = 0; j < jww::DefinitionsOf(src); ++j) {
-      const jww::BlockDefinition& def = src.BlockDefs[j];
-      drawingBytes += jww::EntityListBytes(def, def.EntityCount, version, dataVersion) + kDefinitionBytes +
-                      def.Name.size();
-    }
+    const std::uint64_t drawingBytes = BytesInIndex(src, name, version, dataVersion);
     if (bytes + drawingBytes > maxBytes) {
       fallBack({.Cause = "the index would be larger than " + std::to_string(maxBytes >> 20) +
                          " MiB with it, more than a drawing may be",

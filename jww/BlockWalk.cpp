@@ -129,4 +129,9 @@ std::optional<std::size_t> BlockWalk::Deepest() const {
   return static_cast<std::size_t>(std::max_element(height_.begin(), height_.end()) - height_.begin());
 }
 
+bool BlockWalk::NestsTooDeep() const {
+  const auto deepest = Deepest();
+  return deepest && height_[*deepest] > kMaxBlockNesting;
+}
+
 }  // namespace zorvik::jww

@@ -48,9 +48,6 @@ class BlockWalk {
   // The definition member k of definition def inserts, when it is an insert
   // of a known definition and does not close a cycle.
   std::optional<std::size_t> Child(std::size_t def, std::size_t k) const;
-  // Whether member k of definition def inserts a definition that is being
-  // walked at that point: the insert that closes a cycle.
-  bool ClosesCycle(std::size_t def, std::size_t k) const;
 
   // Levels from definition def down, itself included, inserts that close a
   // cycle left aside: 1 for a definition that inserts no definition.
@@ -59,9 +56,6 @@ class BlockWalk {
   // insert among them counting itself and what it stands for (an insert that
   // closes a cycle counts itself only). Held at kMaxExpandedEntities + 1.
   std::uint64_t Expanded(std::size_t def) const { return expanded_.at(def); }
-  // What an entity of a list stands for: 1, and for an insert of a known
-  // definition what that stands for besides; 0 for an entry pointing nowhere.
-  std::uint64_t ExpandedEntity(const EntityArrays& arrays, const EntityRef& ref) const;
   // What the first count entries of a list stand for.
   std::uint64_t ExpandedList(const EntityArrays& arrays, std::size_t count) const;
 
@@ -77,9 +71,21 @@ class BlockWalk {
   // The definition with the most levels below it (the first listed of
   // those), or nothing when there are no definitions.
   std::optional<std::size_t> Deepest() const;
+  // Whether a chain of definitions nests past kMaxBlockNesting.
+  bool NestsTooDeep() const;
+  // Whether the definitions neither insert each other nor nest too deep:
+  // then what the walk counts is exactly what drawing the inserts meets.
+  bool Bounded() const { return cycle_.empty() && !NestsTooDeep(); }
   std::size_t Count() const { return height_.size(); }
 
  private:
+  // Whether member k of definition def inserts a definition that is being
+  // walked at that point: the insert that closes a cycle.
+  bool ClosesCycle(std::size_t def, std::size_t k) const;
+  // What an entity of a list stands for: 1, and for an insert of a known
+  // definition what that stands for besides; 0 for an entry pointing nowhere.
+  std::uint64_t ExpandedEntity(const EntityArrays& arrays, const EntityRef& ref) const;
+
   const Document& doc_;
   std::unordered_map<std::int32_t, std::size_t> byNumber_;
   std::unordered_set<std::uint64_t> closing_;  // def << 32 | member

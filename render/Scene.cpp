@@ -197,9 +197,7 @@ render::Sheet SheetOf(const jww::Document& doc, const SceneOptions& options) {
 
 std::optional<std::uint64_t> BlockEntities(const jww::Document& doc, const jww::BlockWalk& walk) {
   // Exact when the definitions neither loop nor nest past the limit.
-  if (!walk.Cycle().empty()) return std::nullopt;
-  if (const auto deepest = walk.Deepest(); deepest && walk.Height(*deepest) > jww::kMaxBlockNesting)
-    return std::nullopt;
+  if (!walk.Bounded()) return std::nullopt;
   std::uint64_t entities = 0;
   for (std::size_t i = 0; i < jww::EntitiesOf(doc); ++i) {
     const jww::EntityRef& ref = doc.EntityList[i];

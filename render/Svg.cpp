@@ -91,9 +91,7 @@ std::string ValidUtf8(std::string_view bytes) {
 // the picture is written.
 std::optional<double> LeastBytes(const jww::Document& doc, const jww::BlockWalk& walk) {
   constexpr double kLeastElementBytes = 40, kLeastGroupBytes = 23;
-  if (!walk.Cycle().empty()) return std::nullopt;
-  if (const auto deepest = walk.Deepest(); deepest && walk.Height(*deepest) > jww::kMaxBlockNesting)
-    return std::nullopt;
+  if (!walk.Bounded()) return std::nullopt;
   std::vector<double> bytes(walk.Count(), 0);
   // What an entity costs; child: the definition an insert draws, if any.
   const auto cost = [&](const jww::EntityArrays& arrays, const jww::EntityRef& ref, std::optional<std::size_t> child) {
