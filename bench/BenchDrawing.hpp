@@ -121,25 +121,30 @@ inline Document MakeMixedDrawing(std::int64_t entities, std::int32_t solidColor)
   return doc;
 }
 
+// Entity i of the pictures' mix at (x, y): four lines in nine colours and
+// five line types, then an arc, a point, a solid, a block insertion and two
+// texts, half of them Japanese ("部屋" and a number).
+inline void AddMixedEntity(Document& doc, std::int64_t i, double x, double y) {
+  switch (i % 10) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: AddLine(doc, PenOf(static_cast<std::uint16_t>(1 + i % 9), static_cast<std::uint8_t>(1 + i % 5)), x, y); break;
+    case 4: AddArc(doc, PenOf(3), x, y); break;
+    case 5: AddPoint(doc, PenOf(4), x, y); break;
+    case 6: AddSolid(doc, PenOf(5), x, y, 0); break;
+    case 7: AddBlock(doc, PenOf(1), x, y, 0.5); break;
+    default: AddText(doc, PenOf(2), x, y, (i % 20 == 8 ? "\x95\x94\x89\xae " : "room ") + std::to_string(i));
+  }
+}
+
 // A drawing on an A3 sheet at 1:100, every layer shown, of entities in the
 // mix of the picture's benchmark in rows of 200 across the sheet: what the
 // preview's benchmarks read and draw.
 inline Document MakeSheetDrawing(std::int64_t entities) {
   Document doc = NewDrawing();
   AddEntities(doc, entities, [](Document& doc, std::int64_t i) {
-    const double x = static_cast<double>(i % 200) * 2 - 200, y = static_cast<double>(i / 200 % 120) * 2 - 120;
-    switch (i % 10) {
-      case 0:
-      case 1:
-      case 2:
-      case 3: AddLine(doc, PenOf(static_cast<std::uint16_t>(1 + i % 9), static_cast<std::uint8_t>(1 + i % 5)), x, y); break;
-      case 4: AddArc(doc, PenOf(3), x, y); break;
-      case 5: AddPoint(doc, PenOf(4), x, y); break;
-      case 6: AddSolid(doc, PenOf(5), x, y, 0); break;
-      case 7: AddBlock(doc, PenOf(1), x, y, 0.5); break;
-      // Texts: half of them Japanese ("部屋" and a number).
-      default: AddText(doc, PenOf(2), x, y, (i % 20 == 8 ? "\x95\x94\x89\xae " : "room ") + std::to_string(i));
-    }
+    AddMixedEntity(doc, i, static_cast<double>(i % 200) * 2 - 200, static_cast<double>(i / 200 % 120) * 2 - 120);
   });
   doc.Header.PaperSize = 3;
   for (auto& group : doc.LayerGroups) group.State = 2, group.Scale = 100;

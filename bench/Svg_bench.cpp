@@ -28,19 +28,7 @@ constexpr std::int64_t kEntities = 1'000'000;
 Document MakeDrawing(std::int64_t entities) {
   Document doc = NewDrawing();
   AddEntities(doc, entities, [](Document& doc, std::int64_t i) {
-    const double x = static_cast<double>(i % 1000) * 0.4 - 200, y = static_cast<double>(i / 1000) * 0.28 - 140;
-    switch (i % 10) {
-      case 0:
-      case 1:
-      case 2:
-      case 3: AddLine(doc, PenOf(1 + i % 9, 1 + i % 5), x, y); break;
-      case 4: AddArc(doc, PenOf(3), x, y); break;
-      case 5: AddPoint(doc, PenOf(4), x, y); break;
-      case 6: AddSolid(doc, PenOf(5), x, y, 0); break;
-      case 7: AddBlock(doc, PenOf(1), x, y, 0.5); break;
-      // Texts: half of them Japanese ("部屋" and a number).
-      default: AddText(doc, PenOf(2), x, y, (i % 20 == 8 ? "\x95\x94\x89\xae " : "room ") + std::to_string(i));
-    }
+    AddMixedEntity(doc, i, static_cast<double>(i % 1000) * 0.4 - 200, static_cast<double>(i / 1000) * 0.28 - 140);
   });
   doc.Header.PaperSize = 3;
   for (auto& group : doc.LayerGroups) group.State = 2;
