@@ -1,6 +1,7 @@
 #include "app/Preview.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -138,7 +139,7 @@ void Preview::Tick() {
 void Preview::Draw(render::SceneSink& sink) {
   if (!shown_.Settings) return;
   const index::IndexSettings& settings = *shown_.Settings;
-  frame_ = FrameFor(index::LayOutIndex(settings, drawings_).Sheet);
+  frame_ = FrameFor(index::CentredSheet(settings.Paper.Width, settings.Paper.Height));
   SheetSink whole(sink, frame_);
   index::IndexSceneOptions options;
   options.Frame = frame_;
@@ -152,8 +153,7 @@ void Preview::Draw(render::SceneSink& sink) {
     if (!marked) whole.NewPen({kMarkColor, kMarkWidth, {}, 1});
     marked = true;
     const index::Area& b = layout_.Cells[k].Bounds;
-    const render::Vec corners[4] = {frame_({b.Left, b.Bottom}), frame_({b.Left + b.Width, b.Bottom}),
-                                    frame_({b.Left + b.Width, b.Bottom + b.Height}), frame_({b.Left, b.Bottom + b.Height})};
+    const std::array<render::Vec, 4> corners = index::CornersOf(b, frame_);
     for (int i = 0; i < 4; ++i) whole.Add(render::Segment{corners[i], corners[(i + 1) % 4], whole.Pens() - 1});
   }
 

@@ -32,7 +32,8 @@ PrintedDrawing ReadPrintedDrawing(const std::filesystem::path& path, const std::
   PrintedDrawing drawing;
   auto doc = std::make_unique<jww::Document>();
   std::size_t notFinite = 0;
-  if (auto why = ReadPrintedSheet(path, *doc, notFinite)) {
+  std::unique_ptr<jww::BlockWalk> walk;
+  if (auto why = ReadPrintedSheet(path, *doc, notFinite, walk)) {
     why->Drawing = name;
     drawing.Problem = std::move(why);
     return drawing;
@@ -40,7 +41,7 @@ PrintedDrawing ReadPrintedDrawing(const std::filesystem::path& path, const std::
   drawing.Scale = ScaleOfMost(*doc);
   drawing.PaperCode = doc->Header.PaperSize;
   drawing.Sheet = SheetArea(drawing.PaperCode);
-  drawing.Walk = std::make_unique<jww::BlockWalk>(*doc);
+  drawing.Walk = std::move(walk);
   // Known exactly once the nesting is safe.
   drawing.BlockEntities = render::BlockEntities(*doc, *drawing.Walk).value_or(kMaxExpandedEntities + 1);
   drawing.Document = std::move(doc);

@@ -54,9 +54,15 @@ std::uint64_t BytesInIndex(const jww::Document& src, const std::string& name, st
 
 }  // namespace
 
+NotEmbedded IndexTooManyEntities(std::uint64_t limit) {
+  return {.Cause = "the index would stand for more than " + std::to_string(limit) +
+                   " entities with it, every insert expanded",
+          .Limit = NotEmbedded::IndexLimit::Entities};
+}
+
 Area SheetArea(std::int32_t paperCode) {
   const jww::SheetSize size = jww::SheetOfPaperCode(paperCode);
-  return {-size.Width / 2, -size.Height / 2, size.Width, size.Height};
+  return CentredSheet(size.Width, size.Height);
 }
 
 jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
@@ -72,7 +78,7 @@ jww::BlockInsert FitSheet(const Area& sheet, const Area& area) {
 }
 
 std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, jww::Document& doc,
-                                            std::size_t& notFinite) {
+                                            std::size_t& notFinite, std::unique_ptr<jww::BlockWalk>& walk) {
   try {
     jww::ReadJwwFile(path, doc);
   } catch (const jww::JwwReadError& e) {
@@ -85,14 +91,15 @@ std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, j
     return NotEmbedded{.Cause = e.what()};
   }
   notFinite = LeaveOutUnprinted(doc);
-  if (auto problem = BlockNestingProblem(doc)) {
+  walk = std::make_unique<jww::BlockWalk>(doc);
+  if (auto problem = BlockNestingProblem(doc, *walk)) {
     std::string cause = problem->Describe();
     return NotEmbedded{.Cause = std::move(cause), .Nesting = std::move(problem)};
   }
   // Coordinates are sheet millimetres whatever the layer groups' scales
   // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
   // sheet is the paper itself.
-  notFinite += CutToSheet(doc, SheetArea(doc.Header.PaperSize));
+  notFinite += CutToSheet(doc, SheetArea(doc.Header.PaperSize), *walk);
   return std::nullopt;
 }
 
@@ -126,7 +133,8 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     };
     jww::Document src;
     std::size_t notFinite = 0;
-    if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite)) {
+    std::unique_ptr<jww::BlockWalk> taken;
+    if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite, taken)) {
       fallBack(std::move(*why));
       continue;
     }
@@ -134,12 +142,10 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
 
     // What the cell's insert stands for, and what the drawing's definitions
     // take in the file (the cell's own one with the drawing's entities).
-    const jww::BlockWalk walk(src);
+    const jww::BlockWalk& walk = *taken;
     const std::uint64_t stands = jww::AddExpanded(1, walk.ExpandedList(src, jww::EntitiesOf(src)));
     if (jww::AddExpanded(standsFor, stands) > kMaxExpandedEntities) {
-      fallBack({.Cause = "the index would stand for more than " + std::to_string(kMaxExpandedEntities) +
-                         " entities with it, every insert expanded",
-                .Limit = NotEmbedded::IndexLimit::Entities});
+      fallBack(IndexTooManyEntities(kMaxExpandedEntities));
       continue;
     }
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);

@@ -24,12 +24,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "index/BlockNesting.hpp"
 #include "index/Generation.hpp"
+#include "jww/BlockWalk.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 
@@ -59,6 +61,10 @@ struct NotEmbedded {
   std::string FileReason = {};  // or it could not be opened or read: the system's reason (UTF-8)
 };
 
+// Why a drawing keeps its image reference when the index, with it, would
+// stand for more than limit entities (Drawing left empty for the caller).
+NotEmbedded IndexTooManyEntities(std::uint64_t limit);
+
 // A drawing embedded without its entities whose values are not finite
 // numbers, which no reader can draw.
 struct PartlyEmbedded {
@@ -75,9 +81,10 @@ struct Embedded {
 // sheet shows (see PrintedSheet.hpp), cut to its sheet (SheetArea of its
 // paper code), once its block definitions are known to be safe; or why it
 // cannot be taken (Drawing left empty for the caller). notFinite counts the
-// entities left out for a value that is not finite.
+// entities left out for a value that is not finite; walk gets the one walk
+// over doc's definitions, made when they are known to print.
 std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, jww::Document& doc,
-                                            std::size_t& notFinite);
+                                            std::size_t& notFinite, std::unique_ptr<jww::BlockWalk>& walk);
 
 struct EmbedHooks {
   std::function<void(std::size_t n, std::size_t total)> Progress;  // before drawing n (1-based) is read

@@ -26,6 +26,9 @@ struct Area {
   double Left = 0, Bottom = 0, Width = 0, Height = 0;
 };
 
+// A sheet of width x height centred on the origin, as a drawing's sheet lies.
+inline Area CentredSheet(double width, double height) { return {-width / 2, -height / 2, width, height}; }
+
 // A cell of the grid as laid out for one drawing: its label (the file
 // name), its image-insertion text, and the area the drawing's image takes:
 // from the image reference's start point across the cell less its insets, up

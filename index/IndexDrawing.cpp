@@ -66,7 +66,7 @@ IndexSettings SheetSettings(const IndexSettings& settings, std::size_t sheet) {
 
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) { return sys::SameFolder(a, b); }
 
-IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
+void SetUpIndexDocument(const IndexSettings& settings, jww::Document& doc) {
   jww::ResetDocument(doc);
   jww::SizeDocumentTables(doc);
   SetDefaultLayers(doc);
@@ -74,11 +74,14 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   SetDefaultLineTypes(doc);
   SetDefaultTextTypes(doc);
   SetDefaultHeaderValues(doc);
-  const Paper& paper = settings.Paper;
-  doc.Header.PaperSize = paper.Code;
+  doc.Header.PaperSize = settings.Paper.Code;
+}
 
+IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks) {
+  SetUpIndexDocument(settings, doc);
+  const Paper& paper = settings.Paper;
   IndexBuild build;
-  build.Sheet = {-paper.Width / 2, -paper.Height / 2, paper.Width, paper.Height};
+  build.Sheet = CentredSheet(paper.Width, paper.Height);
   const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
                                               settings.Label, settings.TextType, settings.Drawings);
   if (settings.Embed) {

@@ -57,6 +57,9 @@ struct IndexBuild {
 // and the drawings themselves when Embed is on. Nothing is checked, asked or
 // written.
 IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, const EmbedHooks& hooks = {});
+// The index document before its cells: cleared, its tables at their
+// defaults in the settings' colour scheme, its paper code set.
+void SetUpIndexDocument(const IndexSettings& settings, jww::Document& doc);
 
 // A written sheet of the index.
 struct WrittenSheet {

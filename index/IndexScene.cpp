@@ -57,14 +57,10 @@ struct IndexTexts {
 
 IndexTexts MakeIndexTexts(const IndexSettings& settings) {
   IndexTexts texts;
-  IndexSettings plain = settings;
-  plain.Embed = false;
-  texts.Sheet = BuildIndexDrawing(plain, texts.Doc).Sheet;
+  SetUpIndexDocument(settings, texts.Doc);
+  texts.Sheet = CentredSheet(settings.Paper.Width, settings.Paper.Height);
   texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Columns, settings.Rows,
                             settings.Label, settings.TextType, settings.Drawings);
-  texts.Doc.EntityList.clear();
-  texts.Doc.Header.EntityCount = 0;
-  texts.Doc.Texts.clear();
   for (const Cell& cell : texts.Cells) texts.Doc.Texts.push_back(cell.Label);
   const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
   for (std::int32_t row = 0; row < settings.Rows; ++row)
@@ -122,11 +118,8 @@ class IndexSceneMaker {
       Add(DrawPart(texts_.Doc, noBlocks, labels));
       if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
         cell.Shows = CellShows::Problem;
-        cell.Problem = NotEmbedded{.Drawing = cell.Drawing,
-                                   .Cause = "the index would stand for more than " +
-                                            std::to_string(options_.MaxBlockEntities) +
-                                            " entities with it, every insert expanded",
-                                   .Limit = NotEmbedded::IndexLimit::Entities};
+        cell.Problem = IndexTooManyEntities(options_.MaxBlockEntities);
+        cell.Problem->Drawing = cell.Drawing;
       }
       if (cell.Shows != CellShows::Drawing) {
         Frame(cell);
@@ -170,8 +163,7 @@ class IndexSceneMaker {
     const std::size_t pen = pens_++;
     sink_.Add(render::GroupStart{render::Group::Guide});
     for (const Area& b : texts_.Grid) {
-      const jww::Vec corners[4] = {m({b.Left, b.Bottom}), m({b.Left + b.Width, b.Bottom}),
-                                   m({b.Left + b.Width, b.Bottom + b.Height}), m({b.Left, b.Bottom + b.Height})};
+      const std::array<jww::Vec, 4> corners = CornersOf(b, m);
       for (int i = 0; i < 4; ++i) Emit(render::Segment{corners[i], corners[(i + 1) % 4], pen});
     }
     sink_.Add(render::GroupEnd{});
@@ -183,10 +175,7 @@ class IndexSceneMaker {
     const render::Transform& m = options_.Frame;
     const Area& a = cell.Image;
     const std::int32_t color = GuideInk();
-    Emit(render::ImageFrame{{m({a.Left, a.Bottom}), m({a.Left + a.Width, a.Bottom}),
-                             m({a.Left + a.Width, a.Bottom + a.Height}), m({a.Left, a.Bottom + a.Height})},
-                            color,
-                            Utf8(cell.Drawing)});
+    Emit(render::ImageFrame{CornersOf(a, m), color, Utf8(cell.Drawing)});
     if (!cell.Problem) return;
     const std::string cause = options_.Cause ? options_.Cause(*cell.Problem) : cell.Problem->Cause;
     // As wide as the frame, a twelfth of its height at most.
@@ -218,6 +207,11 @@ class IndexSceneMaker {
 
 IndexLayout LayOutIndex(const IndexSettings& settings, const DrawingCache& drawings) {
   return LayOut(settings, MakeIndexTexts(settings), drawings);
+}
+
+std::array<jww::Vec, 4> CornersOf(const Area& a, const jww::Transform& m) {
+  return {m({a.Left, a.Bottom}), m({a.Left + a.Width, a.Bottom}), m({a.Left + a.Width, a.Bottom + a.Height}),
+          m({a.Left, a.Bottom + a.Height})};
 }
 
 void ReadIndexDrawings(const IndexSettings& settings, DrawingCache& drawings) {

@@ -18,6 +18,8 @@
 // instead (a NestingProblem TooLarge naming no definition).
 #pragma once
 
+#include <array>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,6 +80,9 @@ IndexLayout DrawIndexScene(const IndexSettings& settings, const DrawingCache& dr
 // The light colour of the guide on a background: a quarter of the way
 // from the background to mid grey.
 std::int32_t GuideColor(std::int32_t background);
+
+// The corners of an area mapped by m, from its bottom left anticlockwise.
+std::array<jww::Vec, 4> CornersOf(const Area& a, const jww::Transform& m);
 
 // The position (Name without its orientation: "A3") of the paper a code
 // names; empty for a code no paper has.

@@ -123,7 +123,8 @@ class Printed {
 // drawing's own entities.
 class SheetCut {
  public:
-  SheetCut(const jww::Document& doc, const Area& sheet) : doc_(doc), sheet_(sheet), walk_(doc) {
+  SheetCut(const jww::Document& doc, const Area& sheet, const jww::BlockWalk& walk)
+      : doc_(doc), sheet_(sheet), walk_(walk) {
     // Each definition's box, in its own coordinates, after those of the
     // definitions it inserts.
     boxes_.resize(walk_.Count());
@@ -249,7 +250,7 @@ class SheetCut {
 
   const jww::Document& doc_;
   const Area sheet_;
-  const jww::BlockWalk walk_;
+  const jww::BlockWalk& walk_;
   std::vector<Box> boxes_;
   std::size_t notFinite_ = 0;
 };
@@ -273,8 +274,10 @@ std::size_t LeaveOutUnprinted(jww::Document& doc) {
   return notFinite;
 }
 
-std::size_t CutToSheet(jww::Document& doc, const Area& sheet) {
-  SheetCut cut(doc, sheet);
+std::size_t CutToSheet(jww::Document& doc, const Area& sheet) { return CutToSheet(doc, sheet, jww::BlockWalk(doc)); }
+
+std::size_t CutToSheet(jww::Document& doc, const Area& sheet, const jww::BlockWalk& walk) {
+  SheetCut cut(doc, sheet, walk);
   doc.Header.EntityCount = RebuildEntities(
       doc, doc.Header.EntityCount, [&](std::int32_t, auto& record, auto&& add) { return cut.Cut(record, add); });
   return cut.NotFinite();

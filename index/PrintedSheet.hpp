@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "index/Generation.hpp"
+#include "jww/BlockWalk.hpp"
 #include "jww/Document.hpp"
 
 namespace zorvik::index {
@@ -37,5 +38,8 @@ std::size_t LeaveOutUnprinted(jww::Document& doc);
 // members were left out because placing them gave a value that is not
 // finite.
 std::size_t CutToSheet(jww::Document& doc, const Area& sheet);
+// The same with the walk over doc's definitions made already (cutting
+// changes only the drawing's own entities, never its definitions).
+std::size_t CutToSheet(jww::Document& doc, const Area& sheet, const jww::BlockWalk& walk);
 
 }  // namespace zorvik::index
