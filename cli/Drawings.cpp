@@ -80,8 +80,7 @@ DrawingSet ResolveDrawings(const std::vector<std::string>& args) {
 
     if (!firstFolder || folderText != firstFolderText) {
       // A bare name lies in the working folder.
-      Path folder = path.parent_path();
-      if (folder.empty()) folder = ".";
+      Path folder = sys::FolderOrCurrent(path);
       if (!firstFolder) {
         const auto resolved = sys::ResolvedFolder(folder);
         if (!resolved) throw UsageError("cannot find the folder of " + Quoted(arg));

@@ -39,7 +39,9 @@ class SystemHost : public Host {
   bool Interactive() override;
   bool ErrorIsTerminal() override;
   std::optional<std::string> ReadLine() override;
-  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override;
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
+    return sys::OpenWithAssociatedProgram(path);
+  }
 };
 
 // The arguments after the program name, in UTF-8. On Windows they are taken

@@ -42,7 +42,7 @@ void CheckPicturePath(const std::string& path, const std::vector<std::filesystem
   if (IsJwwName(sys::Utf8Path(stored.filename())))
     throw CannotWrite(path, "the file would be named " + Shown(sys::Utf8Path(stored.filename())) +
                                 ", a drawing's name; a picture takes a name such as index.svg");
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder = sys::FolderOrCurrent(file);
   if (const sys::EntryKind kind = sys::KindOf(folder); kind != sys::EntryKind::Folder)
     throw CannotWrite(path, (kind == sys::EntryKind::None ? "there is no folder " : "it is no folder: ") +
                                 sys::DisplayPath(folder, nullptr));

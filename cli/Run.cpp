@@ -247,8 +247,10 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
   // A picture that cannot be put in place refuses the run before the index
   // drawing is written, not after.
   const std::size_t sheets = SheetsOf(options, settings);
-  if (!options.Preview.empty())
-    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), KeptFiles(settings, sheets));
+  if (!options.Preview.empty()) {
+    const std::vector<std::filesystem::path> kept = KeptFiles(settings, sheets);
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+  }
   if (options.PreviewOnly) {
     // The pictures are named after the sheets they show.
     for (std::size_t k = 1; k <= sheets; ++k) {

@@ -38,8 +38,4 @@ std::optional<std::string> SystemHost::ReadLine() {
   return line;
 }
 
-std::optional<sys::OpenFailure> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
-  return sys::OpenWithAssociatedProgram(path);
-}
-
 }  // namespace zorvik::cli

@@ -62,8 +62,4 @@ std::optional<std::string> SystemHost::ReadLine() {
   return text::WideToUtf8(line);
 }
 
-std::optional<sys::OpenFailure> SystemHost::OpenWithAssociatedProgram(const std::filesystem::path& path) {
-  return sys::OpenWithAssociatedProgram(path);
-}
-
 }  // namespace zorvik::cli

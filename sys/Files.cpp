@@ -35,6 +35,8 @@ FileError::FileError(Step step, fs::path file, std::string reason)
 
 fs::path FolderOf(const fs::path& file) { return file.parent_path() / fs::path(); }
 
+fs::path FolderOrCurrent(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
 // ---- OutputFile ----
 
 void OutputFile::Drain() {

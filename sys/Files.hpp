@@ -63,6 +63,8 @@ fs::path PathFromUtf8(std::string_view utf8);
 std::string DisplayPath(const fs::path& path, std::size_t* replaced);
 // The folder of a file path, ending in its separator.
 fs::path FolderOf(const fs::path& file);
+// The folder of a path, "." for a bare name.
+fs::path FolderOrCurrent(const fs::path& path);
 
 // The system's text for an error code (GetLastError on Windows, errno
 // elsewhere), UTF-8.

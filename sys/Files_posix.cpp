@@ -296,13 +296,6 @@ bool WithinPathLimit(const fs::path&) { return true; }
 
 // ---- names as the file system compares them ----
 
-namespace {
-
-// The folder of a path, "." for a bare name.
-fs::path FolderOrCurrent(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
-
-}  // namespace
-
 fs::path StoredPath(const fs::path& path) { return path; }
 
 bool SameFile(const fs::path& a, const fs::path& b) {

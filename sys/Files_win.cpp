@@ -338,9 +338,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   const auto first = Identity(a), second = Identity(b);
   if (first && second) return SameIdentity(*first, *second);
   const fs::path x = StoredPath(a), y = StoredPath(b);
-  const auto folder = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path(L"."); };
   return CompareStringOrdinal(x.filename().c_str(), -1, y.filename().c_str(), -1, TRUE) == CSTR_EQUAL &&
-         SameFolder(folder(x), folder(y));
+         SameFolder(FolderOrCurrent(x), FolderOrCurrent(y));
 }
 
 std::string_view FolderPart(std::string_view path) {

@@ -309,6 +309,14 @@ int ShowBox(Win32Platform& platform, HWND owner, std::wstring text, BoxKind kind
   return answer <= 0 ? 0 : static_cast<int>(answer);
 }
 
+// A message with only OK; the system's own box, with fallbackIcon, when ours
+// cannot be made, so that the message is not lost.
+void Tell(Win32Platform& platform, std::string_view message, BoxKind kind, UINT fallbackIcon) {
+  const std::wstring text = text::Utf8ToWide(message);
+  if (ShowBox(platform, platform.MainHandle(), text, kind) == 0)
+    MessageBoxW(platform.MainHandle(), text.c_str(), platform.Title().c_str(), MB_OK | fallbackIcon);
+}
+
 }  // namespace
 
 std::vector<std::wstring> WrapLines(HDC dc, std::wstring_view text, int width) {
@@ -334,15 +342,9 @@ int Win32Platform::AskThreeWay(std::string_view question, const std::array<std::
 }
 
 void Win32Platform::ShowInformation(std::string_view message) {
-  if (ShowBox(*this, MainHandle(), text::Utf8ToWide(message), BoxKind::Information) == 0)
-    MessageBoxW(MainHandle(), text::Utf8ToWide(message).c_str(), Title().c_str(), MB_OK | MB_ICONINFORMATION);
+  Tell(*this, message, BoxKind::Information, MB_ICONINFORMATION);
 }
 
-void Win32Platform::ShowError(std::string_view message) {
-  if (ShowBox(*this, MainHandle(), text::Utf8ToWide(message), BoxKind::Error) == 0) {
-    // The message is not lost when the box cannot be made.
-    MessageBoxW(MainHandle(), text::Utf8ToWide(message).c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
-  }
-}
+void Win32Platform::ShowError(std::string_view message) { Tell(*this, message, BoxKind::Error, MB_ICONERROR); }
 
 }  // namespace zorvik::ui

@@ -202,13 +202,11 @@ void Win32Window::Resized() {
 void Win32Window::Rescale(int dpi, const RECT* suggested) {
   dpi_ = dpi;
   rescaling_ = true;
-  RECT frame{0, 0, Scale(width_), Scale(height_)};
-  FrameAround(hwnd_, frame, dpi_);
+  const SIZE frame = FrameSize(width_, height_);
   RECT now{};
   GetWindowRect(hwnd_, &now);
   const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
-  SetWindowPos(hwnd_, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   // The frame as drawn may differ from the one the system computes for the
   // scale (a title bar drawn at the system's scale): the client area decides.
   RECT client{};
@@ -216,7 +214,7 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
   const int moreWidth = Scale(width_) - client.right;
   const int moreHeight = Scale(height_) - client.bottom;
   if (moreWidth != 0 || moreHeight != 0)
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + moreWidth, frame.bottom - frame.top + moreHeight,
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx + moreWidth, frame.cy + moreHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(platform_.Font(Scale(layout_.Font.Height))), FALSE);
   SetIcons();
