@@ -25,29 +25,6 @@ constexpr std::int32_t kMarkWidth = 3;
 // so that a drawing saved again shows as it is now.
 constexpr int kTicksBetweenLooks = 20;
 
-// The scene with the sheet filled in its background colour first, and the
-// pens counted, so that what is drawn over it can take pens of its own.
-class SheetSink final : public render::SceneSink {
- public:
-  SheetSink(render::SceneSink& whole, const render::Transform& frame) : whole_(whole), frame_(frame) {}
-  void Head(const render::Sheet& sheet, std::int32_t background) override {
-    whole_.Head(sheet, background);
-    const double w = sheet.Width / 2, h = sheet.Height / 2;
-    whole_.Add(render::Fill{{frame_({-w, -h}), frame_({w, -h}), frame_({w, h}), frame_({-w, h})}, background});
-  }
-  void NewPen(const render::Pen& pen) override {
-    whole_.NewPen(pen);
-    ++pens_;
-  }
-  void Add(const render::Primitive& primitive) override { whole_.Add(primitive); }
-  std::size_t Pens() const { return pens_; }
-
- private:
-  render::SceneSink& whole_;
-  const render::Transform& frame_;
-  std::size_t pens_ = 0;
-};
-
 bool SameIndex(const index::IndexSettings& a, const index::IndexSettings& b) {
   return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Columns == b.Columns &&
          a.Rows == b.Rows && a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
@@ -140,21 +117,20 @@ void Preview::Draw(render::SceneSink& sink) {
   if (!shown_.Settings) return;
   const index::IndexSettings& settings = *shown_.Settings;
   frame_ = FrameFor(index::CentredSheet(settings.Paper.Width, settings.Paper.Height));
-  SheetSink whole(sink, frame_);
+  render::SceneSink& whole = sink;
   index::IndexSceneOptions options;
   options.Frame = frame_;
   options.Cause = NotShownCause;
   layout_ = index::DrawIndexScene(settings, drawings_, options, whole);
 
   // The cells of the drawings selected in the list.
-  bool marked = false;
+  std::optional<render::PenId> mark;
   for (std::size_t k = 0; k < layout_.Cells.size() && k < shown_.Selected.size(); ++k) {
     if (!shown_.Selected[k]) continue;
-    if (!marked) whole.NewPen({kMarkColor, kMarkWidth, {}, 1});
-    marked = true;
+    if (!mark) mark = whole.AddPen({kMarkColor, kMarkWidth, {}, 1});
     const index::Area& b = layout_.Cells[k].Bounds;
     const std::array<render::Vec, 4> corners = index::CornersOf(b, frame_);
-    for (int i = 0; i < 4; ++i) whole.Add(render::Segment{corners[i], corners[(i + 1) % 4], whole.Pens() - 1});
+    for (int i = 0; i < 4; ++i) whole.Add(render::Segment{corners[i], corners[(i + 1) % 4], *mark});
   }
 
   // The drawings left out, under the sheet.

@@ -56,8 +56,8 @@ Index& TheIndex() {
 // Every point of the scene rounded to a pixel, as a painter would.
 class PixelSink final : public render::SceneSink {
  public:
-  void Head(const render::Sheet&, std::int32_t) override {}
-  void NewPen(const render::Pen&) override { ++pens; }
+  void Begin(const render::Head&) override {}
+  render::PenId AddPen(const render::Pen&) override { return static_cast<render::PenId>(pens++); }
   void Add(const render::Primitive& p) override {
     std::visit([&](const auto& v) { Take(v); }, p);
   }

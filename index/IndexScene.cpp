@@ -13,38 +13,6 @@ namespace {
 using render::Primitive;
 using render::SceneSink;
 
-// Hands a part of the scene on to the whole scene's sink: its head is the
-// whole scene's already, its pens get the numbers that follow those handed
-// out before.
-class PartSink final : public SceneSink {
- public:
-  PartSink(SceneSink& whole, std::size_t& pens) : whole_(whole), pens_(pens), first_(pens) {}
-
-  void Head(const render::Sheet&, std::int32_t) override {}
-  void NewPen(const render::Pen& pen) override {
-    whole_.NewPen(pen);
-    ++pens_;
-  }
-  void Add(const Primitive& primitive) override {
-    if (const auto* segment = std::get_if<render::Segment>(&primitive)) {
-      render::Segment moved = *segment;
-      moved.Pen += first_;
-      return whole_.Add(moved);
-    }
-    if (const auto* arc = std::get_if<render::EllipseArc>(&primitive)) {
-      render::EllipseArc moved = *arc;
-      moved.Pen += first_;
-      return whole_.Add(moved);
-    }
-    whole_.Add(primitive);
-  }
-
- private:
-  SceneSink& whole_;
-  std::size_t& pens_;
-  const std::size_t first_;
-};
-
 std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
 
 // The index document with its default tables and the cells' labels alone.
@@ -101,21 +69,16 @@ class IndexSceneMaker {
 
   render::SceneReport Make(IndexLayout& layout) {
     const render::Transform& m = options_.Frame;
-    sink_.Head({layout.Sheet.Width, layout.Sheet.Height}, layout.Background);
+    sink_.Begin({{layout.Sheet.Width, layout.Sheet.Height}, layout.Background, m});
     Guide(layout);
 
     // Cell by cell, its label and then its drawing, as an index that
     // embeds its drawings holds them.
-    render::SceneOptions labels;
-    labels.Sheet = render::Sheet{layout.Sheet.Width, layout.Sheet.Height};
-    labels.Frame = m;
-    const jww::BlockWalk noBlocks(texts_.Doc);
     std::size_t budget = options_.MaxBlockEntities;
     for (std::size_t k = 0; k < layout.Cells.size(); ++k) {
       SceneCell& cell = layout.Cells[k];
-      texts_.Doc.EntityList.assign(1, {jww::entText, static_cast<std::int32_t>(k)});
-      texts_.Doc.Header.EntityCount = 1;
-      Add(DrawPart(texts_.Doc, noBlocks, labels));
+      render::DrawText(texts_.Doc.Texts[k], texts_.Doc, m, sink_);
+      ++report_.Primitives;
       if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
         cell.Shows = CellShows::Problem;
         cell.Problem = IndexTooManyEntities(options_.MaxBlockEntities);
@@ -132,19 +95,13 @@ class IndexSceneMaker {
       scene.MaxBlockEntities = static_cast<std::size_t>(printed.BlockEntities);
       scene.PenTables = &texts_.Doc;
       sink_.Add(render::GroupStart{render::Group::Block});
-      Add(DrawPart(*printed.Document, *printed.Walk, scene));
+      Add(render::DrawEntities(*printed.Document, *printed.Walk, scene, sink_));
       sink_.Add(render::GroupEnd{});
     }
     return report_;
   }
 
  private:
-  render::SceneReport DrawPart(const jww::Document& doc, const jww::BlockWalk& walk,
-                               const render::SceneOptions& options) {
-    PartSink part(sink_, pens_);
-    return render::DrawScene(doc, walk, options, part);
-  }
-
   void Add(const render::SceneReport& part) {
     report_.Primitives += part.Primitives;
     report_.Skipped += part.Skipped;
@@ -159,8 +116,7 @@ class IndexSceneMaker {
   // from the top left: the cells that hold a drawing first.
   void Guide(const IndexLayout& layout) {
     const render::Transform& m = options_.Frame;
-    sink_.NewPen({GuideColor(layout.Background), 1, {}, 1});
-    const std::size_t pen = pens_++;
+    const render::PenId pen = sink_.AddPen({GuideColor(layout.Background), 1, {}, 1});
     sink_.Add(render::GroupStart{render::Group::Guide});
     for (const Area& b : texts_.Grid) {
       const std::array<jww::Vec, 4> corners = CornersOf(b, m);
@@ -199,7 +155,6 @@ class IndexSceneMaker {
   IndexTexts& texts_;  // its entity list lent to one label at a time
   const IndexSceneOptions& options_;
   SceneSink& sink_;
-  std::size_t pens_ = 0;
   render::SceneReport report_;
 };
 

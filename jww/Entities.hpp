@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "geom/Geometry.hpp"
 #include "jww/Document.hpp"
 
 namespace zorvik::jww {
@@ -101,28 +102,14 @@ inline bool OnShownLayer(const Document& doc, const Attributes& attr) {
 // was never set.
 inline double FlatnessOf(const Arc& arc) { return arc.Flatness == 0 ? 1.0 : arc.Flatness; }
 
-struct Vec {
-  double x = 0, y = 0;
-};
+using geom::Transform;
+using geom::Vec;
 
-// An affine map: x' = a x + c y + e, y' = b x + d y + f.
-struct Transform {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-  Vec operator()(Vec p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-  Vec Linear(Vec v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
-  double Determinant() const { return a * d - b * c; }
-  bool Finite() const {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(e) &&
-           std::isfinite(f);
-  }
-};
-
-// outer * inner maps a point by inner, then by outer.
-inline Transform operator*(const Transform& outer, const Transform& inner) {
-  return {outer.a * inner.a + outer.c * inner.b,           outer.b * inner.a + outer.d * inner.b,
-          outer.a * inner.c + outer.c * inner.d,           outer.b * inner.c + outer.d * inner.d,
-          outer.a * inner.e + outer.c * inner.f + outer.e, outer.b * inner.e + outer.d * inner.f + outer.f};
+// The map of the unit circle onto an arc's ellipse (see FlatnessOf): its
+// centre, the radius along the major axis turned by TiltAngle, the minor
+// axis Flatness times the radius.
+inline Transform ShapeOf(const Arc& arc) {
+  return geom::EllipseShape({arc.CenterX, arc.CenterY}, arc.Radius, FlatnessOf(arc), arc.TiltAngle);
 }
 
 // Where an insertion places its definition: scaled by ScaleX and ScaleY,

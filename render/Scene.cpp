@@ -40,7 +40,6 @@ class SceneMaker {
       : doc_(doc), walk_(walk), options_(options), pens_(options.PenTables ? *options.PenTables : doc), sink_(sink) {}
 
   SceneReport Make() {
-    sink_.Head(SheetOf(doc_, options_), doc_.Colors.empty() ? 0xFFFFFF : doc_.Colors[0].ScreenColor);
     const std::size_t count = jww::EntitiesOf(doc_);
     for (std::size_t i = 0; i < count; ++i) {
       const bool found = jww::VisitEntity(doc_, doc_.EntityList[i], [&](const auto& record) {
@@ -58,12 +57,14 @@ class SceneMaker {
       ++report_.Primitives;
   }
 
-  // The scene's pen of a colour number and line type, handed out once.
-  std::size_t PenFor(const Attributes& attr) {
-    auto [at, added] = penNumbers_.try_emplace(attr.PenColor << 8 | attr.PenStyle, penNumbers_.size());
-    if (added) sink_.NewPen(pens_.Stroke(attr));
+  // The sink's pen of a colour number and line type, asked for once.
+  PenId PenFor(const Attributes& attr) {
+    auto [at, added] = penNumbers_.try_emplace(attr.PenColor << 8 | attr.PenStyle, 0);
+    if (added) at->second = sink_.AddPen(pens_.Stroke(attr));
     return at->second;
   }
+
+ public:
 
   // m maps the entity's coordinates to the picture's.
   void Draw(const jww::Line& line, const Transform& m) { DrawLine(line, line.Attr, m); }
@@ -77,10 +78,7 @@ class SceneMaker {
   // by TiltAngle; StartAngle and ArcAngle are angles of the ellipse's
   // parameter, all in radians.
   void Draw(const jww::Arc& arc, const Transform& m) {
-    const double flatness = jww::FlatnessOf(arc);
-    const double ct = std::cos(arc.TiltAngle), st = std::sin(arc.TiltAngle);
-    const Transform shape{ct * arc.Radius, st * arc.Radius, -st * arc.Radius * flatness, ct * arc.Radius * flatness,
-                          arc.CenterX,     arc.CenterY};
+    const Transform shape = jww::ShapeOf(arc);
     const bool full = arc.FullCircle != 0 || std::abs(arc.ArcAngle) >= 2 * kPi;
     Emit(EllipseArc{m * shape, arc.StartAngle, arc.ArcAngle, full, PenFor(arc.Attr)});
   }
@@ -93,6 +91,8 @@ class SceneMaker {
   }
 
   void Draw(const jww::Text& text, const Transform& m) { DrawText(text, text.Attr, m); }
+
+ private:
 
   void DrawText(const jww::Text& t, const Attributes& attr, const Transform& m) {
     if (jww::IsImageText(t.Text)) return DrawImageFrame(t, attr, m);
@@ -182,7 +182,7 @@ class SceneMaker {
   const SceneOptions& options_;
   const Pens pens_;
   SceneSink& sink_;
-  std::unordered_map<std::uint32_t, std::size_t> penNumbers_;  // colour number, line type -> pen
+  std::unordered_map<std::uint32_t, PenId> penNumbers_;  // colour number, line type -> pen
   std::unordered_map<std::string, std::string> fonts_;
   std::vector<std::size_t> path_;  // definitions being drawn, outermost first
   std::size_t blockEntities_ = 0;
@@ -192,7 +192,9 @@ class SceneMaker {
 }  // namespace
 
 render::Sheet SheetOf(const jww::Document& doc, const SceneOptions& options) {
-  return options.Sheet ? *options.Sheet : jww::SheetOfPaperCode(doc.Header.PaperSize);
+  if (options.Sheet) return *options.Sheet;
+  const jww::SheetSize paper = jww::SheetOfPaperCode(doc.Header.PaperSize);
+  return {paper.Width, paper.Height};
 }
 
 std::optional<std::uint64_t> BlockEntities(const jww::Document& doc, const jww::BlockWalk& walk) {
@@ -220,7 +222,23 @@ void CheckBlockEntities(const jww::Document& doc, const jww::BlockWalk& walk, co
 SceneReport DrawScene(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options,
                       SceneSink& sink) {
   CheckBlockEntities(doc, walk, options);
+  sink.Begin({SheetOf(doc, options), doc.Colors.empty() ? 0xFFFFFF : doc.Colors[0].ScreenColor, options.Frame});
   return SceneMaker(doc, walk, options, sink).Make();
+}
+
+SceneReport DrawEntities(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options,
+                         SceneSink& sink) {
+  CheckBlockEntities(doc, walk, options);
+  return SceneMaker(doc, walk, options, sink).Make();
+}
+
+void DrawText(const jww::Text& text, const jww::Document& penTables, const Transform& frame, SceneSink& sink) {
+  static const jww::Document none;
+  static const jww::BlockWalk noBlocks(none);
+  SceneOptions options;
+  options.Frame = frame;
+  options.PenTables = &penTables;
+  SceneMaker(none, noBlocks, options, sink).Draw(text, frame);
 }
 
 }  // namespace zorvik::render

@@ -135,10 +135,10 @@ class SvgWriter final : public SceneSink {
   SvgWriter(const SvgOptions& options, const std::function<void(std::string_view)>& write)
       : options_(options), write_(write) {}
 
-  void Head(const Sheet& sheet, std::int32_t background) override {
-    sheet_ = sheet;
-    dot_ = std::max(sheet_.Width, sheet_.Height) / 1000.0;
-    if (!(dot_ > 0) || !std::isfinite(dot_)) dot_ = 0.4;
+  void Begin(const Head& head) override {
+    sheet_ = head.Sheet;
+    const std::int32_t background = head.Background;
+    dot_ = DotLength(head);
     body_.reserve(2 * kPiece);
 
     // The view: the sheet with a margin of 2 % of its longer side; what lies
@@ -186,7 +186,7 @@ class SvgWriter final : public SceneSink {
   }
 
   // The stroke attributes of a pen, made once.
-  void NewPen(const Pen& pen) override {
+  PenId AddPen(const Pen& pen) override {
     std::string* element = out_;
     std::string& stroke = strokes_.emplace_back();
     out_ = &stroke;
@@ -204,6 +204,7 @@ class SvgWriter final : public SceneSink {
       out() += '"';
     }
     out_ = element;
+    return static_cast<PenId>(strokes_.size() - 1);
   }
 
   void Add(const Primitive& primitive) override {
@@ -273,11 +274,11 @@ class SvgWriter final : public SceneSink {
 
   // An element is written in full and then taken back when one of its
   // numbers was not finite, so a damaged value costs that element only.
-  void Begin() {
+  void StartElement() {
     start_ = out().size();
     bad_ = false;
   }
-  void End() {
+  void EndElement() {
     if (bad_) {
       out().resize(start_);
       ++report_.Skipped;
@@ -288,7 +289,7 @@ class SvgWriter final : public SceneSink {
   }
 
   // Hands the elements made so far to the caller: only between elements,
-  // since an element may still be taken back until its End.
+  // since an element may still be taken back until its EndElement.
   void Flush() {
     if (body_.size() > options_.MaxBytes - std::min(written_, options_.MaxBytes)) TooManyBytes(options_);
     write_(body_);
@@ -319,7 +320,7 @@ class SvgWriter final : public SceneSink {
   // --- the scene's primitives ---
 
   void Write(const Segment& line) {
-    Begin();
+    StartElement();
     out() += "<line";
     Attr("x1", line.From.x);
     Attr("y1", line.From.y);
@@ -327,7 +328,7 @@ class SvgWriter final : public SceneSink {
     Attr("y2", line.To.y);
     out() += strokes_.at(line.Pen);
     out() += "/>\n";
-    End();
+    EndElement();
   }
 
   // The picture of the unit circle under L is an ellipse whose axes are the
@@ -344,7 +345,7 @@ class SvgWriter final : public SceneSink {
     if (rotation <= -90 + 1e-9) rotation += 180;
     const Vec centre{l.e, l.f};
 
-    Begin();
+    StartElement();
     if (arc.Full && round) {
       out() += "<circle";
       Attr("cx", centre.x);
@@ -385,11 +386,11 @@ class SvgWriter final : public SceneSink {
     }
     out() += strokes_.at(arc.Pen);
     out() += "/>\n";
-    End();
+    EndElement();
   }
 
   void Write(const Dot& dot) {
-    Begin();
+    StartElement();
     out() += "<circle";
     Attr("cx", dot.At.x);
     Attr("cy", dot.At.y);
@@ -397,7 +398,7 @@ class SvgWriter final : public SceneSink {
     out() += " fill=\"";
     out() += Color(dot.Color);
     out() += "\"/>\n";
-    End();
+    EndElement();
   }
 
   // A text line: x, y the point on its base line, angle in degrees in the
@@ -434,17 +435,17 @@ class SvgWriter final : public SceneSink {
     const double upLength = Length(label.Up);
     const Vec at = upLength > 0 ? label.Start + (0.12 * label.Height / upLength) * label.Up : label.Start;
     const double length = Length(label.End - label.Start);
-    Begin();
+    StartElement();
     TextElement(at, Degrees(std::atan2(label.Along.y, label.Along.x)), label.Height, length, Color(label.Color),
                 FontFamily(label.Font), label.Text, false);
-    End();
+    EndElement();
   }
 
   // The frame with the image's name inside.
   void Write(const ImageFrame& frame) {
     const std::array<Vec, 4>& corners = frame.Corners;
     const std::string& color = Color(frame.Color);
-    Begin();
+    StartElement();
     out() += "<g class=\"image\">\n<polygon points=\"";
     Points(corners);
     out() += '"';
@@ -452,35 +453,21 @@ class SvgWriter final : public SceneSink {
     Attr("stroke-width", dot_);
     out() += "/>\n";
 
-    // The name, centred in the frame, as large as fits a tenth of its height
-    // and eight tenths of its width (ASCII at about 0.6 of the height).
-    double ems = 0;
-    for (const char c : frame.Name) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 0x80)
-        ems += 0.6;
-      else if ((u & 0xC0) != 0x80)
-        ems += 1.0;
-    }
-    const double frameWidth = Length(corners[1] - corners[0]), frameHeight = Length(corners[3] - corners[0]);
-    const double size = std::min(0.1 * frameHeight, 0.8 * frameWidth / std::max(ems, 1.0));
-    const Vec along = corners[1] - corners[0];
-    const Vec centre = 0.5 * (corners[0] + corners[2]);
-    const Vec down = frameHeight > 0 ? (1 / frameHeight) * (corners[0] - corners[3]) : Vec{0, 1};
-    TextElement(centre + (0.35 * size) * down, Degrees(std::atan2(along.y, along.x)), size, 0, color, FontFamily({}),
+    const PlacedName name = NameOf(frame);
+    TextElement(name.At, Degrees(std::atan2(name.Along.y, name.Along.x)), name.Height, 0, color, FontFamily({}),
                 frame.Name, true);
     out() += "</g>\n";
-    End();
+    EndElement();
   }
 
   void Write(const Fill& fill) {
-    Begin();
+    StartElement();
     out() += "<polygon points=\"";
     Points(fill.Corners);
     out() += "\" fill=\"";
     out() += Color(fill.Color);
     out() += "\"/>\n";
-    End();
+    EndElement();
   }
 
   void Write(const GroupStart& group) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/Scene.hpp"
+#include "render/Primitives.hpp"
 #include "sys/Shell.hpp"
 
 namespace zorvik::sys {
@@ -122,7 +122,7 @@ struct ClickKeys {
   bool Ctrl = false, Shift = false;
 };
 
-// A pane that shows a picture the program makes: a scene (render/Scene.hpp)
+// A pane that shows a picture the program makes: primitives (render/Primitives.hpp)
 // whose coordinates are the pane's pixels, y downwards, widths in pixels.
 // The back end keeps the last picture and asks Draw for a new one only after
 // Repaint, or when the pane's size changed; the status line is drawn over it

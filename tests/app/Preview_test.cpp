@@ -94,9 +94,8 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   EXPECT_EQ(RepaintsOfATick(), 0);  // nothing changed
 
   Picture picture = Paint();
-  // The sheet filled first, in the index's background.
-  ASSERT_TRUE(std::holds_alternative<render::Fill>(picture.Primitives.at(0)));
-  EXPECT_EQ(std::get<render::Fill>(picture.Primitives[0]).Color, 0xFFFFFF);
+  // The sheet on the index's background.
+  EXPECT_EQ(picture.Background, 0xFFFFFF);
   const std::vector<Picture::Rect> cells = picture.Cells();
   ASSERT_EQ(cells.size(), 2u);
   // Within the pane, side by side.
@@ -127,7 +126,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   EXPECT_EQ(changed("textTypeList", 4), 1);
   Control<ui::memory::MemoryRadioGroup>("backgroundGroup").SetItemIndex(1);
   EXPECT_EQ(RepaintsOfATick(), 1);
-  EXPECT_NE(std::get<render::Fill>(Paint().Primitives.at(0)).Color, 0xFFFFFF);
+  EXPECT_NE(Paint().Background, 0xFFFFFF);
   Control<ui::memory::MemoryCheckBox>("embedCheck").SetChecked(true);
   EXPECT_EQ(RepaintsOfATick(), 1);
   EXPECT_NE(Pane().Status().find("埋め込"), std::string::npos) << Pane().Status();

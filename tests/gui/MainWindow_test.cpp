@@ -1433,8 +1433,8 @@ struct PaneScene final : render::SceneSink {
 
   std::size_t Blocks() const { return static_cast<std::size_t>(std::count(groups.begin(), groups.end(), render::Group::Block)); }
 
-  void Head(const render::Sheet&, std::int32_t) override {}
-  void NewPen(const render::Pen&) override {}
+  void Begin(const render::Head&) override {}
+  render::PenId AddPen(const render::Pen&) override { return 0; }
   void Add(const render::Primitive& p) override {
     if (const auto* fill = std::get_if<render::Fill>(&p); fill && !sheetSeen) {
       sheetSeen = true;

@@ -17,11 +17,14 @@ struct RecordedScene : render::SceneSink {
   std::vector<render::Pen> Pens;
   std::vector<render::Primitive> Primitives;
 
-  void Head(const render::Sheet& sheet, std::int32_t background) override {
-    Sheet = sheet;
-    Background = background;
+  void Begin(const render::Head& head) override {
+    Sheet = head.Sheet;
+    Background = head.Background;
   }
-  void NewPen(const render::Pen& pen) override { Pens.push_back(pen); }
+  render::PenId AddPen(const render::Pen& pen) override {
+    Pens.push_back(pen);
+    return static_cast<render::PenId>(Pens.size() - 1);
+  }
   void Add(const render::Primitive& primitive) override { Primitives.push_back(primitive); }
 
   // The primitives of one kind, in order.

@@ -73,12 +73,23 @@ class GdiSink final : public render::SceneSink {
   GdiSink(const GdiSink&) = delete;
   GdiSink& operator=(const GdiSink&) = delete;
 
-  void Head(const render::Sheet&, std::int32_t) override {}
+  // The sheet on its background, edged in grey.
+  void Begin(const render::Head& head) override {
+    dot_ = render::DotLength(head);
+    const double w = head.Sheet.Width / 2, h = head.Sheet.Height / 2;
+    const render::Transform& m = head.Frame;
+    POINT corners[4] = {PointOf(m({-w, -h})), PointOf(m({w, -h})), PointOf(m({w, h})), PointOf(m({-w, h}))};
+    SelectObject(dc_, Brush(head.Background));
+    SelectObject(dc_, Ink(0x808080));
+    Polygon(dc_, corners, 4);
+    SelectObject(dc_, GetStockObject(NULL_BRUSH));
+  }
 
-  void NewPen(const render::Pen& pen) override {
+  render::PenId AddPen(const render::Pen& pen) override {
     LOGBRUSH brush{BS_SOLID, Colour(pen.Color), 0};
     std::vector<DWORD> dashes;
-    for (const int run : pen.Dashes) dashes.push_back(static_cast<DWORD>(std::max(1, run * pen.DashBit)));
+    for (const int run : pen.Dashes)
+      dashes.push_back(static_cast<DWORD>(std::max(1L, std::lround(run * pen.DashBit * dot_))));
     const bool dashed = !dashes.empty() && dashes.size() <= 16;
     const int width = std::clamp(pen.Width, 1, 50);
     const DWORD style = (width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER) |
@@ -87,6 +98,7 @@ class GdiSink final : public render::SceneSink {
                              dashed ? dashes.data() : nullptr);
     pens_.push_back(made ? made : CreatePen(PS_SOLID, width, Colour(pen.Color)));
     penColors_.push_back(pen.Color);
+    return static_cast<render::PenId>(pens_.size() - 1);
   }
 
   void Add(const render::Primitive& primitive) override {
@@ -258,9 +270,10 @@ class GdiSink final : public render::SceneSink {
   std::map<std::int32_t, HPEN> inkPens_;
   std::map<std::int32_t, HBRUSH> brushes_;
   std::map<std::pair<int, int>, HFONT> fonts_;
+  double dot_ = 1;       // pixels
   bool direct_ = false;  // the last pixels were set by the sink, not GDI
   HPEN batchPen_ = nullptr;
-  std::size_t batchArcPen_ = static_cast<std::size_t>(-1);
+  render::PenId batchArcPen_ = static_cast<render::PenId>(-1);
   std::vector<POINT> batchPoints_;
   std::vector<DWORD> batchCounts_;
 };

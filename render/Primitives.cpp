@@ -1,0 +1,59 @@
+#include "render/Primitives.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorvik::render {
+namespace {
+
+bool Finite(Vec v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(const std::array<Vec, 4>& corners) {
+  return std::all_of(corners.begin(), corners.end(), [](Vec v) { return Finite(v); });
+}
+double Length(Vec v) { return std::hypot(v.x, v.y); }
+
+}  // namespace
+
+double DotLength(const Head& head) {
+  double dot = std::max(head.Sheet.Width, head.Sheet.Height) / 1000.0;
+  if (!(dot > 0) || !std::isfinite(dot)) dot = 0.4;
+  return dot * std::sqrt(std::abs(head.Frame.Determinant()));
+}
+
+PlacedName NameOf(const ImageFrame& frame) {
+  double ems = 0;
+  for (const char c : frame.Name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80)
+      ems += 0.6;
+    else if ((u & 0xC0) != 0x80)
+      ems += 1.0;
+  }
+  const std::array<Vec, 4>& c = frame.Corners;
+  const Vec along{c[1].x - c[0].x, c[1].y - c[0].y};
+  const double width = Length(along), height = Length({c[3].x - c[0].x, c[3].y - c[0].y});
+  const double size = std::min(0.1 * height, 0.8 * width / std::max(ems, 1.0));
+  const Vec centre{0.5 * (c[0].x + c[2].x), 0.5 * (c[0].y + c[2].y)};
+  const Vec down = height > 0 ? Vec{(c[0].x - c[3].x) / height, (c[0].y - c[3].y) / height} : Vec{0, 1};
+  return {{centre.x + 0.35 * size * down.x, centre.y + 0.35 * size * down.y}, along, size};
+}
+
+bool Finite(const Primitive& primitive) {
+  struct {
+    bool operator()(const Segment& s) const { return Finite(s.From) && Finite(s.To); }
+    bool operator()(const EllipseArc& a) const {
+      return a.Shape.Finite() && std::isfinite(a.Start) && std::isfinite(a.Sweep);
+    }
+    bool operator()(const Dot& d) const { return Finite(d.At); }
+    bool operator()(const Label& l) const {
+      return Finite(l.Start) && Finite(l.End) && Finite(l.Along) && Finite(l.Up) && std::isfinite(l.Height);
+    }
+    bool operator()(const ImageFrame& f) const { return Finite(f.Corners); }
+    bool operator()(const Fill& f) const { return Finite(f.Corners); }
+    bool operator()(const GroupStart&) const { return true; }
+    bool operator()(const GroupEnd&) const { return true; }
+  } finite;
+  return std::visit(finite, primitive);
+}
+
+}  // namespace zorvik::render
