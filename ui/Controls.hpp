@@ -38,6 +38,10 @@ class Control {
   virtual ~Control() = default;
   virtual const std::string& Name() const = 0;
   virtual void SetFocus() = 0;
+  // What the control holds or selects changed, by the user or the program
+  // (an edit's text, a list's items or selection, a choice, a check): called
+  // on the window's thread after the change, never from inside a getter.
+  std::function<void()> OnChange;
 };
 
 class Label : public Control {};
@@ -126,13 +130,21 @@ struct ClickKeys {
 // whose coordinates are the pane's pixels, y downwards, widths in pixels.
 // The back end keeps the last picture and asks Draw for a new one only after
 // Repaint, or when the pane's size changed; the status line is drawn over it
-// along the pane's foot. OnTick runs about every 50 ms while the window is
-// open, from the window's own message loop.
+// along the pane's foot. OnTick runs on the window's own message loop about
+// every 50 ms while the window is open, and soon after Wake.
 class PreviewPane : public Control {
  public:
+  // The whole picture, after Repaint or a change of the pane's size.
   std::function<void(render::SceneSink& sink)> Draw;
   std::function<void(int x, int y, ClickKeys keys)> OnClick;
+  std::function<void(int x, int y)> OnDoubleClick;
   std::function<void(int x, int y)> OnHover;  // the mouse moved over the pane
+  std::function<void()> OnLeave;              // the mouse left the pane
+  // The wheel turned over (x, y): notches, positive away from the user.
+  std::function<void(int x, int y, double notches, ClickKeys keys)> OnWheel;
+  // The mouse moved by (dx, dy) with the left button held since a press on
+  // the pane (a press that moves is a drag, not a click).
+  std::function<void(int dx, int dy)> OnDrag;
   std::function<void()> OnTick;
 
   // The pane's size in pixels.
@@ -140,7 +152,14 @@ class PreviewPane : public Control {
   virtual int Height() const = 0;
   // The pane's place in layout pixels (at 96 dots per inch).
   virtual void SetPlace(Bounds bounds) = 0;
+  // The whole picture again, through Draw, when the window next paints.
   virtual void Repaint() = 0;
+  // Draws onto the kept picture now, clipped to pixels (the pane's own
+  // coordinates), and shows that part: one cell that arrives, or a slice of
+  // a repaint, without drawing the rest again.
+  virtual void PaintOver(Bounds pixels, const std::function<void(render::SceneSink& sink)>& draw) = 0;
+  // Safe from any thread: OnTick runs soon on the window's thread.
+  virtual void Wake() = 0;
   virtual void SetStatus(std::string_view utf8) = 0;
 };
 

@@ -103,6 +103,7 @@ void MemoryListBox::SetItem(int index, std::string_view text) {
   const std::size_t i = At(index);
   items_[i] = text;
   selected_[i] = false;
+  Changed();
 }
 
 int MemoryListBox::Add(std::string_view text) {
@@ -114,6 +115,7 @@ int MemoryListBox::Add(std::string_view text) {
     focus_ = 0;
   else if (at <= focus_)
     ++focus_;
+  Changed();
   return at;
 }
 
@@ -127,6 +129,7 @@ void MemoryListBox::Delete(int index) {
     --focus_;
   }
   top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+  Changed();
 }
 
 void MemoryListBox::Clear() {
@@ -134,15 +137,20 @@ void MemoryListBox::Clear() {
   selected_.clear();
   focus_ = -1;
   top_ = 0;
+  Changed();
 }
 
 bool MemoryListBox::Selected(int index) const { return selected_[At(index)]; }
 
-void MemoryListBox::SetSelected(int index, bool selected) { selected_[At(index)] = selected; }
+void MemoryListBox::SetSelected(int index, bool selected) {
+  selected_[At(index)] = selected;
+  Changed();
+}
 
 void MemoryListBox::SetItemIndex(int index) {
   focus_ = static_cast<int>(At(index));
   ScrollIntoView();
+  Changed();
 }
 
 void MemoryListBox::SetSorted(bool sorted) {
@@ -152,6 +160,7 @@ void MemoryListBox::SetSorted(bool sorted) {
   std::stable_sort(items_.begin(), items_.end(),
                    [](const std::string& a, const std::string& b) { return text::CompareText(a, b) < 0; });
   std::fill(selected_.begin(), selected_.end(), false);
+  Changed();
 }
 
 std::vector<int> MemoryListBox::SelectedIndexes() const {
@@ -180,7 +189,10 @@ std::string MemoryComboBox::Item(int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-void MemoryComboBox::SetItemIndex(int index) { index_ = index >= 0 && index < Count() ? index : -1; }
+void MemoryComboBox::SetItemIndex(int index) {
+  index_ = index >= 0 && index < Count() ? index : -1;
+  Changed();
+}
 
 MemoryRadioGroup::MemoryRadioGroup(MemoryPlatform& platform, std::string name, ui::Bounds bounds,
                                    std::string_view caption, std::vector<std::string> items, int columns)
@@ -189,11 +201,13 @@ MemoryRadioGroup::MemoryRadioGroup(MemoryPlatform& platform, std::string name, u
 
 void MemoryRadioGroup::SetItemIndex(int index) {
   index_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  Changed();
 }
 
 void MemoryEdit::SetText(std::string_view text) {
   text_ = text;
   path_.reset();
+  Changed();
 }
 
 std::filesystem::path MemoryEdit::PathText() const { return path_ ? *path_ : sys::NativePath(text_); }
@@ -201,6 +215,7 @@ std::filesystem::path MemoryEdit::PathText() const { return path_ ? *path_ : sys
 void MemoryEdit::SetPathText(const std::filesystem::path& path) {
   path_ = path;
   text_ = sys::ShiftJisPath(path).value_or("");
+  Changed();
 }
 
 MemoryButton::MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption)
@@ -217,6 +232,34 @@ MemoryPreviewPane::MemoryPreviewPane(MemoryPlatform& platform, std::string name,
 
 void MemoryPreviewPane::Paint(render::SceneSink& sink) {
   if (Draw) Draw(sink);
+}
+
+void MemoryPreviewPane::PaintOver(Bounds pixels, const std::function<void(render::SceneSink& sink)>& draw) {
+  // Counts what the part draws, as a painter would draw it.
+  struct Counter final : render::SceneSink {
+    void Begin(const render::Head&) override {}
+    render::PenId AddPen(const render::Pen&) override { return 0; }
+    void Add(const render::Primitive&) override { ++primitives; }
+    std::size_t primitives = 0;
+  } counter;
+  draw(counter);
+  parts_.push_back({pixels, counter.primitives});
+}
+
+void MemoryPreviewPane::DoubleClick(int x, int y) {
+  if (OnDoubleClick) platform_.Dispatch([&] { OnDoubleClick(x, y); });
+}
+
+void MemoryPreviewPane::Leave() {
+  if (OnLeave) platform_.Dispatch(OnLeave);
+}
+
+void MemoryPreviewPane::Wheel(int x, int y, double notches, ClickKeys keys) {
+  if (OnWheel) platform_.Dispatch([&] { OnWheel(x, y, notches, keys); });
+}
+
+void MemoryPreviewPane::Drag(int dx, int dy) {
+  if (OnDrag) platform_.Dispatch([&] { OnDrag(dx, dy); });
 }
 
 void MemoryPreviewPane::Click(int x, int y, ClickKeys keys) {

@@ -64,6 +64,10 @@ class MemoryControl : public Base {
   const ui::Bounds& Place() const { return bounds_; }
 
  protected:
+  // After a change of what the control holds or selects.
+  void Changed() {
+    if (this->OnChange) this->OnChange();
+  }
   MemoryPlatform& platform_;
 
  private:
@@ -187,7 +191,10 @@ class MemoryCheckBox : public MemoryControl<CheckBox> {
  public:
   MemoryCheckBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption);
   bool Checked() const override { return checked_; }
-  void SetChecked(bool checked) override { checked_ = checked; }
+  void SetChecked(bool checked) override {
+    checked_ = checked;
+    Changed();
+  }
   const std::string& Caption() const { return caption_; }
 
  private:
@@ -204,21 +211,37 @@ class MemoryPreviewPane : public MemoryControl<PreviewPane> {
   int Height() const override { return place_.Height; }
   void SetPlace(ui::Bounds bounds) override { place_ = bounds; }
   void Repaint() override { ++repaints_; }
+  void PaintOver(Bounds pixels, const std::function<void(render::SceneSink& sink)>& draw) override;
+  void Wake() override { ++wakes_; }
   void SetStatus(std::string_view utf8) override { status_ = utf8; }
 
   const ui::Bounds& Now() const { return place_; }
   int Repaints() const { return repaints_; }
+  // Parts painted over the kept picture since the last Repaint, with what
+  // each drew; and the calls of Wake so far.
+  struct PaintedPart {
+    Bounds Pixels;
+    std::size_t Primitives = 0;
+  };
+  const std::vector<PaintedPart>& PaintedParts() const { return parts_; }
+  int Wakes() const { return wakes_; }
   const std::string& Status() const { return status_; }
   // The picture as the pane would paint it now.
   void Paint(render::SceneSink& sink);
   // The user's mouse and the timer, through the platform's dispatch.
   void Click(int x, int y, ClickKeys keys = {});
+  void DoubleClick(int x, int y);
   void Hover(int x, int y);
+  void Leave();
+  void Wheel(int x, int y, double notches, ClickKeys keys = {});
+  void Drag(int dx, int dy);
   void Tick();
 
  private:
   ui::Bounds place_;
   int repaints_ = 0;
+  int wakes_ = 0;
+  std::vector<PaintedPart> parts_;
   std::string status_;
 };
 

@@ -25,6 +25,8 @@ namespace {
 constexpr wchar_t kPaneClass[] = L"ZorvikPreview";
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTickMs = 50;
+// Posted by Wake, from any thread.
+constexpr UINT kWake = WM_APP + 1;
 // Characters smaller than this many pixels are drawn as a line along their
 // base line, as a CAD screen does.
 constexpr double kLeastTextPixels = 5;
@@ -45,6 +47,7 @@ struct Canvas {
   HDC Dc = nullptr;
   std::uint32_t* Bits = nullptr;
   int Width = 0, Height = 0;
+  RECT Clip{0, 0, 0x7FFFFFFF, 0x7FFFFFFF};  // pixels the sink may set itself
 };
 
 // Draws a scene whose coordinates are the pane's pixels onto a canvas. A
@@ -110,6 +113,7 @@ class GdiSink final : public render::SceneSink {
   void Plot(render::Vec at, std::int32_t color) {
     const long x = std::lround(at.x), y = std::lround(at.y);
     if (x < 0 || y < 0 || x >= canvas_.Width || y >= canvas_.Height || !canvas_.Bits) return;
+    if (x < canvas_.Clip.left || y < canvas_.Clip.top || x >= canvas_.Clip.right || y >= canvas_.Clip.bottom) return;
     if (!direct_) {
       GdiFlush();
       direct_ = true;
@@ -313,6 +317,30 @@ class Win32PreviewPane : public PreviewPane {
     stale_ = true;
     InvalidateRect(hwnd_, nullptr, FALSE);
   }
+  void PaintOver(Bounds pixels, const std::function<void(render::SceneSink& sink)>& draw) override {
+    // Until the whole picture is drawn, a part waits for it.
+    if (!buffer_ || stale_) return Repaint();
+    const HDC screen = GetDC(hwnd_);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ old = SelectObject(memory, buffer_);
+    const RECT part{pixels.Left, pixels.Top, pixels.Left + pixels.Width, pixels.Top + pixels.Height};
+    const HRGN clip = CreateRectRgnIndirect(&part);
+    SelectClipRgn(memory, clip);
+    try {
+      const Canvas canvas{memory, bits_, bufferSize_.cx, bufferSize_.cy, part};
+      GdiSink sink(canvas, platform_.Face());
+      draw(sink);
+    } catch (...) {
+      // What was drawn stays; the program says what went wrong on its own.
+    }
+    SelectClipRgn(memory, nullptr);
+    DeleteObject(clip);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(hwnd_, screen);
+    InvalidateRect(hwnd_, &part, FALSE);
+  }
+  void Wake() override { PostMessageW(hwnd_, kWake, 0, 0); }
   void SetStatus(std::string_view utf8) override {
     const std::wstring status = text::Utf8ToWide(utf8);
     if (status == status_) return;
@@ -359,9 +387,10 @@ class Win32PreviewPane : public PreviewPane {
         }
         return 0;
       case WM_TIMER:
+      case kWake:
         // A tick that fails is not said: the next one tries again, and a box
         // every 50 ms would stop the window.
-        if (wParam == kTimer && OnTick) try {
+        if ((msg == kWake || wParam == kTimer) && OnTick) try {
             OnTick();
           } catch (...) {
           }
