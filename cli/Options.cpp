@@ -58,7 +58,7 @@ struct OptionSpec {
   Takes takes;
 };
 
-constexpr std::array<OptionSpec, 17> kOptionSpecs = {{
+constexpr std::array<OptionSpec, 20> kOptionSpecs = {{
     {"--name", Takes::Value},
     {"--paper", Takes::Value},
     {"--grid", Takes::Value},
@@ -73,6 +73,9 @@ constexpr std::array<OptionSpec, 17> kOptionSpecs = {{
     {"--preview", Takes::Value},
     {"--preview-only", Takes::Flag},
     {"--render", Takes::Flag},
+    {"--pdf", Takes::Value},
+    {"--pdf-only", Takes::Flag},
+    {"--pdf-ink", Takes::Value},
     {"--help", Takes::Flag},
     {"--version", Takes::Flag},
     {"-h", Takes::Flag},
@@ -128,6 +131,15 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     options.PreviewOnly = true;
   } else if (option == "--render") {
     options.Render = true;
+  } else if (option == "--pdf") {
+    if (value.empty() || IsJwwName(value)) BadValue(option, value, "a PDF file such as set.pdf");
+    options.Pdf = value;
+  } else if (option == "--pdf-only") {
+    options.PdfOnly = true;
+  } else if (option == "--pdf-ink") {
+    const std::string upper = AsciiUpper(value);
+    if (upper != "BLACK" && upper != "PRINTER") BadValue(option, value, "black or printer");
+    options.PdfBlack = upper == "BLACK";
   } else if (option == "--help" || option == "-h") {
     options.Help = true;
   } else if (option == "--version") {
@@ -205,12 +217,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   if (options.Help || options.Version) return options;
   if (options.Render) {
-    if (!options.Preview.empty() || options.PreviewOnly || options.Embed)
-      throw UsageError("--render draws a drawing as it is; --preview, --preview-only and --embed belong to index drawings");
+    if (!options.Preview.empty() || options.PreviewOnly || options.Embed || !options.Pdf.empty() || options.PdfOnly)
+      throw UsageError(
+          "--render draws a drawing as it is; --preview, --preview-only, --embed and --pdf belong to index drawings");
     if (options.Drawings.size() != 2) throw UsageError("--render needs a drawing and a picture file: DRAWING.jww FILE.svg");
     if (IsJwwName(options.Drawings[1])) BadValue("--render", options.Drawings[1], "a picture file such as plan.svg");
   } else if (options.PreviewOnly && options.Preview.empty()) {
     throw UsageError("--preview-only needs --preview FILE.svg");
+  } else if (options.PdfOnly && options.Pdf.empty()) {
+    throw UsageError("--pdf-only needs --pdf FILE.pdf");
+  } else if (options.PdfOnly && !options.Preview.empty() && !options.PreviewOnly) {
+    throw UsageError("--pdf-only writes no index drawing, so its --preview needs --preview-only");
   }
   return options;
 }
@@ -262,6 +279,15 @@ std::string UsageText() {
          "                       a light guide of the cells that the index does not hold\n"
          "  --preview-only       write the picture of --preview but not the index\n"
          "                       drawing\n"
+         "  --pdf FILE.pdf       also write the drawing set as one PDF: the index sheets\n"
+         "                       first (every cell's drawing in it, each cell a link),\n"
+         "                       then every drawing of the cells on a page of its own at\n"
+         "                       its own paper, as it prints (vectors, real Japanese\n"
+         "                       text, the pens' printer colours and widths), with a\n"
+         "                       bookmark and page label per page; replaces FILE.pdf\n"
+         "  --pdf-only           write the PDF of --pdf but not the index drawing\n"
+         "  --pdf-ink black      print every pen of the drawings black (default: printer,\n"
+         "                       the drawing's own printer colours)\n"
          "  --render             write an SVG picture of any JWW drawing, nothing else\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"

@@ -44,6 +44,9 @@ struct Options {
   std::string Preview;       // --preview: the picture's path, UTF-8; empty for none
   bool PreviewOnly = false;  // the picture without the index drawing
   bool Render = false;       // --render DRAWING FILE.svg: the two are the first two of Drawings
+  std::string Pdf;           // --pdf: the set's PDF, UTF-8; empty for none
+  bool PdfOnly = false;      // the PDF without the index drawing
+  bool PdfBlack = false;     // --pdf-ink black: every pen of the drawings black
   std::vector<std::string> Drawings;  // UTF-8, in the order given
 };
 
@@ -51,9 +54,9 @@ struct Options {
 // mixed; "--" ends the options. Values follow as the next argument or after
 // "=" ("--grid 2x3", "--grid=2x3"); a repeated option takes its last value.
 // Raises UsageError naming the option at fault, for --preview-only without
-// --preview, for a picture path that names a JWW drawing, and for --render
-// without exactly a drawing and a picture, or together with --preview,
-// --preview-only or --embed.
+// --preview, for a picture or PDF path that names a JWW drawing, for
+// --pdf-only without --pdf, and for --render without exactly a drawing and a
+// picture, or together with --preview, --preview-only, --embed or --pdf.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The value parsers behind the options; nothing for a value they refuse.

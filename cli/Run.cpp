@@ -7,6 +7,7 @@
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
+#include "cli/SetPdf.hpp"
 #include "index/ChosenGrid.hpp"
 #include "index/IndexDrawing.hpp"
 #include "jww/Document.hpp"
@@ -242,16 +243,28 @@ class WriteReport {
   std::string target_;
 };
 
-// Writes the index drawing (or, with --preview-only, only its picture).
+// Writes the index drawing (or, with --preview-only, only its picture), and
+// the set's PDF with --pdf (with --pdf-only the PDF alone).
 int Generate(const Options& options, const index::IndexSettings& settings, Host& host) {
-  // A picture that cannot be put in place refuses the run before the index
-  // drawing is written, not after.
+  // A picture or a PDF that cannot be put in place refuses the run before
+  // the index drawing is written, not after; neither may replace the other.
   const std::size_t sheets = SheetsOf(options, settings);
-  if (!options.Preview.empty()) {
-    const std::vector<std::filesystem::path> kept = KeptFiles(settings, sheets);
-    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+  std::vector<std::filesystem::path> kept = KeptFiles(settings, sheets);
+  if (!options.Pdf.empty()) {
+    std::vector<std::filesystem::path> pdfKept = kept;
+    if (!options.Preview.empty())
+      for (std::size_t k = 1; k <= sheets; ++k) pdfKept.push_back(sys::PathFromUtf8(SheetPicture(options.Preview, k)));
+    CheckPdfPath(options.Pdf, pdfKept);
+    kept.push_back(sys::PathFromUtf8(options.Pdf));
   }
-  if (options.PreviewOnly) {
+  if (!options.Preview.empty())
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+  const auto withPdf = [&](int status) {
+    if (options.Pdf.empty()) return status;
+    const int pdf = WriteSetPdf(settings, sheets, options.PdfBlack, options.Pdf, host);
+    return status == kWritten ? pdf : status;
+  };
+  if (options.PreviewOnly || options.PdfOnly) {
     // The pictures are named after the sheets they show.
     for (std::size_t k = 1; k <= sheets; ++k) {
       index::IndexSettings named = settings;
@@ -260,7 +273,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
     }
     if (sheets == 1) WarnOfLeftOut(settings, index::LeftOutDrawings(settings), host);
     bool whole = true;
-    for (std::size_t k = 1; k <= sheets; ++k) {
+    for (std::size_t k = 1; options.PreviewOnly && k <= sheets; ++k) {
       jww::Document doc;
       index::IndexBuild build;
       {
@@ -271,7 +284,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
       WritePreview(options, settings, k, host);
       whole = whole && build.NotEmbedded.empty();
     }
-    return whole ? kWritten : kFailed;
+    return withPdf(whole ? kWritten : kFailed);
   }
 
   const WriteReport words(options, settings, host);
@@ -295,7 +308,8 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
     hooks.Embed = report.Hooks();
     outcome = index::WriteIndex(settings, hooks);
   }
-  return std::visit(words, outcome);
+  const int status = std::visit(words, outcome);
+  return std::holds_alternative<index::Written>(outcome) ? withPdf(status) : status;
 }
 
 // Reads the drawing and writes its picture, on the sheet of its paper code.

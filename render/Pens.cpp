@@ -11,6 +11,7 @@ struct DotPattern {
   std::uint32_t Bits = 0;
   std::int32_t UnitDots = 0;
   std::int32_t Pitch = 0;
+  std::int32_t PrinterPitch = 0;
 };
 
 // Line types 2-9 and the double-length types 6-9 (line types 16-19) have
@@ -19,11 +20,11 @@ struct DotPattern {
 std::optional<DotPattern> PatternOf(const jww::Document& doc, std::uint8_t style) {
   if (style >= 2 && style <= 9 && style - 2u < doc.LineTypes.size()) {
     const jww::LineType& type = doc.LineTypes[style - 2u];
-    return DotPattern{static_cast<std::uint32_t>(type.Pattern), type.UnitDots, type.Pitch};
+    return DotPattern{static_cast<std::uint32_t>(type.Pattern), type.UnitDots, type.Pitch, type.PrinterPitch};
   }
   if (style >= 16 && style <= 19 && style - 16u < doc.DoubleLineTypes.size()) {
     const jww::DoubleLineType& type = doc.DoubleLineTypes[style - 16u];
-    return DotPattern{static_cast<std::uint32_t>(type.Pattern), type.UnitDots, type.Pitch};
+    return DotPattern{static_cast<std::uint32_t>(type.Pattern), type.UnitDots, type.Pitch, type.PrinterPitch};
   }
   return std::nullopt;
 }
@@ -52,14 +53,22 @@ std::vector<int> DashRuns(std::uint32_t bits, int unit) {
 
 // The pen of a colour number: 1-9 from the pen table, 101-356 from the
 // extended one; nothing for any other number.
-std::optional<Pens::Look> Pens::PenOf(std::uint16_t number) const {
-  if (number >= 1 && number <= 9 && number < doc_.Colors.size())
-    return Look{doc_.Colors[number].ScreenColor, doc_.Colors[number].ScreenWidth};
+std::optional<Pens::Ink> Pens::PenOf(std::uint16_t number) const {
+  const bool screen = look_ == Look::Screen;
+  if (number >= 1 && number <= 9 && number < doc_.Colors.size()) {
+    const jww::Pen& pen = doc_.Colors[number];
+    return screen ? Ink{pen.ScreenColor, pen.ScreenWidth} : Printed({pen.PrinterColor, pen.PrinterWidth});
+  }
   if (number >= 101 && number <= 356 && number - 100u < doc_.ColorsEx.size()) {
     const jww::ExtendedPen& pen = doc_.ColorsEx[number - 100u];
-    return Look{pen.ScreenColor, pen.ScreenWidth};
+    return screen ? Ink{pen.ScreenColor, pen.ScreenWidth} : Printed({pen.PrinterColor, pen.PrinterWidth});
   }
   return std::nullopt;
+}
+
+Pens::Ink Pens::Printed(Ink ink) const {
+  if (look_ == Look::PrinterBlack || doc_.Header.ColorPrint == 0) ink.Color = 0;
+  return ink;
 }
 
 std::int32_t Pens::Color(const jww::Attributes& attr) const {
@@ -67,14 +76,18 @@ std::int32_t Pens::Color(const jww::Attributes& attr) const {
   return pen ? pen->Color : 0;
 }
 
+std::int32_t Pens::Own(std::int32_t colorref) const { return look_ == Look::Screen ? colorref : Printed({colorref, 1}).Color; }
+
 Pen Pens::Stroke(const jww::Attributes& attr) const {
   Pen stroke;
   const auto pen = PenOf(attr.PenColor);
   stroke.Color = pen ? pen->Color : 0;
-  stroke.Width = pen ? std::clamp(pen->Width, 1, 50) : 1;
+  const bool screen = look_ == Look::Screen;
+  stroke.Width = pen ? std::clamp(pen->Width, 1, screen ? 50 : 500) : 1;
+  if (!screen) stroke.PrintedDot = kPrinterDot;
   if (const auto pattern = PatternOf(doc_, attr.PenStyle)) {
     stroke.Dashes = DashRuns(pattern->Bits, pattern->UnitDots);
-    stroke.DashBit = std::clamp(pattern->Pitch, 1, 64);
+    stroke.DashBit = std::clamp(screen ? pattern->Pitch : pattern->PrinterPitch, 1, 64);
   }
   return stroke;
 }

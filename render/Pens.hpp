@@ -1,5 +1,9 @@
-// Jw_cad's pens as the screen shows them: a colour number's colour and width
-// from the drawing's pen tables, a line type's dash pattern.
+// Jw_cad's pens as the screen shows them, or as the printer draws them: a
+// colour number's colour and width from the drawing's pen tables (screen or
+// printer columns), a line type's dash pattern at the screen's or the
+// printer's pitch. A printer's widths and pitches are in its dots, taken as
+// those of a 600 dpi printer; a drawing that does not print in colour
+// (its header's colour printing off) prints every pen black.
 #pragma once
 
 #include <cstdint>
@@ -17,25 +21,32 @@ namespace zorvik::render {
 // is all dash (or nothing usable: drawn solid as well).
 std::vector<int> DashRuns(std::uint32_t bits, int unit);
 
+// A printer's dot in millimetres: 1/600 inch.
+constexpr double kPrinterDot = 25.4 / 600;
+
 class Pens {
  public:
-  explicit Pens(const jww::Document& doc) : doc_(doc) {}
+  explicit Pens(const jww::Document& doc, Look look = Look::Screen) : doc_(doc), look_(look) {}
 
-  // The screen colour of an entity's colour number; black for a number
-  // that has no pen.
+  // The colour of an entity's colour number; black for a number that has
+  // no pen.
   std::int32_t Color(const jww::Attributes& attr) const;
   // The pen that strokes an entity: its colour number's colour and width,
   // its line type's dashes.
   Pen Stroke(const jww::Attributes& attr) const;
+  // A colour of the drawing's own (a solid's), as this look shows it.
+  std::int32_t Own(std::int32_t colorref) const;
 
  private:
-  struct Look {
+  struct Ink {
     std::int32_t Color = 0;
     std::int32_t Width = 1;
   };
-  std::optional<Look> PenOf(std::uint16_t number) const;
+  std::optional<Ink> PenOf(std::uint16_t number) const;
+  Ink Printed(Ink ink) const;
 
   const jww::Document& doc_;
+  Look look_;
 };
 
 }  // namespace zorvik::render

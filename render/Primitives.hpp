@@ -14,12 +14,17 @@
 //   whole sheet in view), as the frame maps it (DotLength).
 // - Segments and arcs are stroked Width dots wide (one device pixel at
 //   least), in dashes of Dashes[i] * DashBit dots, the first dash at the
-//   stroke's start; a pen without dashes strokes solid.
+//   stroke's start; a pen without dashes strokes solid. A pen as a printer
+//   draws it counts its Width and DashBit in its own dots of PrintedDot
+//   sheet millimetres instead.
 // - A point (Dot) is a disc of 1.5 dots' radius, one device pixel at least.
 // - A label's characters stand along Up on the base line (the bottom of the
 //   characters) from Start, Height high; its line of characters spans Start
 //   to End, the characters' advance stretched or squeezed to fit (End at
-//   Start: their own width). A label too small to read on the device
+//   Start: their own width, or Width for each full-width character where
+//   Width is given), Spacing between characters where the output sets
+//   characters itself. A Vertical label's characters stand along Up and
+//   follow each other against Up, from Start. A label too small to read on the device
 //   (under 8 device pixels high at most) is a line from Start to End.
 // - An image frame is its outline one dot wide with its name inside, placed
 //   as NameOf says.
@@ -36,6 +41,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -68,6 +74,7 @@ struct Pen {
   std::int32_t Width = 1;     // 1-50 dots
   std::vector<int> Dashes;    // dash, gap, dash ... in pattern bits; empty: solid
   std::int32_t DashBit = 1;   // dots per pattern bit, 1-64
+  double PrintedDot = 0;      // sheet millimetres per dot of a printed pen (Width 1-500); 0: the head's dot
   bool operator==(const Pen&) const = default;
 };
 
@@ -103,6 +110,9 @@ struct Label {
   std::int32_t Color = 0;
   std::string Font;  // UTF-8; empty: the picture's own
   std::string Text;  // UTF-8
+  double Width = 0;        // of a full-width character, as Height is given; 0: as high
+  double Spacing = 0;      // between characters, as Height is given
+  bool Vertical = false;   // characters one below the other
 };
 
 // An image-insertion text: the frame the image takes, corners from its
@@ -140,6 +150,12 @@ using Primitive = std::variant<Segment, EllipseArc, Dot, Label, ImageFrame, Fill
 
 // Whether every number of a primitive is finite.
 bool Finite(const Primitive& primitive);
+
+// A scene or its output past one of its limits; what() says which.
+class PictureTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // What a scene hands out: its head, then pens and primitives as they are
 // met (a pen before the first primitive that uses it).

@@ -37,7 +37,7 @@ std::string Utf8(std::string_view sjis) {
 class SceneMaker {
  public:
   SceneMaker(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options, SceneSink& sink)
-      : doc_(doc), walk_(walk), options_(options), pens_(options.PenTables ? *options.PenTables : doc), sink_(sink) {}
+      : doc_(doc), walk_(walk), options_(options), pens_(options.PenTables ? *options.PenTables : doc, options.Look), sink_(sink) {}
 
   SceneReport Make() {
     const std::size_t count = jww::EntitiesOf(doc_);
@@ -99,8 +99,11 @@ class SceneMaker {
     const double angle = t.Angle * kPi / 180.0;
     const Vec along = m.Linear(Direction(angle)), up = m.Linear(Direction(angle + kPi / 2));
     const double height = std::abs(t.SizeY) * Length(up);
+    // A font name of Windows' vertical fonts, "@" before the name, sets the
+    // text vertically.
     Emit(Label{m({t.StartX, t.StartY}), m({t.EndX, t.EndY}), along, up, height, pens_.Color(attr), Font(t.FontName),
-               Utf8(t.Text)});
+               Utf8(t.Text), std::abs(t.SizeX) * Length(along), std::abs(t.Spacing) * Length(along),
+               !t.FontName.empty() && t.FontName[0] == '@'});
   }
 
   // An image-insertion text "^@BM" name "," width ["," height ...]: the image
@@ -142,7 +145,7 @@ class SceneMaker {
   void Draw(const jww::Solid& solid, const Transform& m) {
     Emit(Fill{{m({solid.StartX, solid.StartY}), m({solid.EndX, solid.EndY}), m({solid.Point2X, solid.Point2Y}),
                m({solid.Point3X, solid.Point3Y})},
-              solid.Attr.PenColor == 10 ? solid.Color : pens_.Color(solid.Attr)});
+              solid.Attr.PenColor == 10 ? pens_.Own(solid.Color) : pens_.Color(solid.Attr)});
   }
 
   // The definition's members in place, unless it is missing, already being
@@ -222,7 +225,9 @@ void CheckBlockEntities(const jww::Document& doc, const jww::BlockWalk& walk, co
 SceneReport DrawScene(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options,
                       SceneSink& sink) {
   CheckBlockEntities(doc, walk, options);
-  sink.Begin({SheetOf(doc, options), doc.Colors.empty() ? 0xFFFFFF : doc.Colors[0].ScreenColor, options.Frame});
+  const bool printed = options.Look != Look::Screen;
+  sink.Begin({SheetOf(doc, options), printed || doc.Colors.empty() ? 0xFFFFFF : doc.Colors[0].ScreenColor,
+              options.Frame});
   return SceneMaker(doc, walk, options, sink).Make();
 }
 

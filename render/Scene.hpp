@@ -40,6 +40,11 @@
 
 namespace zorvik::render {
 
+// How the pens look: as on the screen, as the drawing prints (its printer
+// colours and widths, black unless it prints in colour), or printed with
+// every pen black.
+enum class Look { Screen, Printer, PrinterBlack };
+
 struct SceneOptions {
   // The sheet to draw instead of the one of the header's paper code (the
   // index drawing's own paper, which the code names only to the next larger
@@ -53,13 +58,10 @@ struct SceneOptions {
   // The document whose pen tables colour the entities (an index drawing
   // that carries the drawing); nullptr: the drawing's own.
   const jww::Document* PenTables = nullptr;
+  // The pens' look; printed, the sheet is white paper.
+  render::Look Look = render::Look::Screen;
 };
 
-// A scene past one of its limits; what() says which.
-class PictureTooLarge : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // What the scene left out: list entries pointing nowhere, and insertions
 // of missing blocks, of blocks being drawn (a cycle), past the nesting limit

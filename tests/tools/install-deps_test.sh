@@ -2,7 +2,8 @@
 # What tools/install-deps plans to install, on machines simulated with
 # stand-ins on PATH: dpkg-query answers as dpkg does on a machine where some
 # packages are absent (unknown to dpkg, or removed), `locale -a` lists the
-# generated locales, and a locale list of our own replaces /etc/locale.gen.
+# generated locales, a locale list of our own replaces /etc/locale.gen, and a
+# folder of our own holds the static builds of libharu.
 # apt-get and locale-gen stand-ins fail the test if the plan runs them.
 #
 #   install-deps_test.sh PATH/TO/install-deps
@@ -27,6 +28,12 @@ mkdir "$work/bin"
 cat >"$work/bin/dpkg-query" <<'STANDIN'
 #!/usr/bin/env bash
 absent=" $(echo $(<"$STANDIN_DIR/absent")) " removed=" $(echo $(<"$STANDIN_DIR/removed")) "
+# The release of an installed package's source package.
+if [[ $2 == *source:Version* ]]; then
+  [[ $absent == *" $3 "* || $removed == *" $3 "* ]] && exit 1
+  printf '2.3.0+dfsg-1'
+  exit 0
+fi
 status=0
 for package in "${@:3}"; do
   echo "$package" >>"$STANDIN_DIR/queried"
@@ -50,20 +57,28 @@ for tool in apt-get locale-gen; do
 done
 chmod +x "$work/bin/"*
 
-# A machine: PACKAGES-ABSENT PACKAGES-REMOVED GENERATED-LOCALES LOCALE-LIST.
+# A machine: PACKAGES-ABSENT PACKAGES-REMOVED GENERATED-LOCALES LOCALE-LIST
+# [LIBHARU-BUILDS], the last as TRIPLE=RELEASE... (default: both built from
+# libhpdf-dev's release).
 machine() {
   : >"$work/queried"
   printf '%s\n' $1 >"$work/absent"
   printf '%s\n' $2 >"$work/removed"
   printf '%b' "$3" >"$work/generated"
   printf '%b' "$4" >"$work/locale.gen"
+  rm -rf "$work/libharu"
+  local build
+  for build in ${5-x86_64-w64-mingw32=2.3.0+dfsg-1 x86_64-linux-gnu=2.3.0+dfsg-1}; do
+    mkdir -p "$work/libharu/${build%%=*}"
+    echo "libharu ${build#*=}" >"$work/libharu/${build%%=*}/release"
+  done
 }
 
 # Runs install-deps with ARGS on that machine; prints its output (with line
 # numbers as NN) and its exit status.
 install_deps() {
   local output status
-  output=$(STANDIN_DIR=$work ZORVIK_LOCALE_GEN=$work/locale.gen PATH="$work/bin:$PATH" "$install_deps" "$@" 2>&1)
+  output=$(STANDIN_DIR=$work ZORVIK_LOCALE_GEN=$work/locale.gen ZORVIK_LIBHARU=$work/libharu PATH="$work/bin:$PATH" "$install_deps" "$@" 2>&1)
   status=$?
   sed 's/at line [0-9]*/at line NN/' <<<"$output"
   echo "exit $status"
@@ -93,7 +108,15 @@ first=${queried[0]} middle=${queried[${#queried[@]} / 2]} last=${queried[-1]}
 # A new machine: no package and no locale at all, and no locale list.
 check "nothing installed" "install-deps: missing packages: ${queried[*]}
 install-deps: missing locales: ja_JP.UTF-8 en_US.UTF-8
-exit 0" "$(dry_run "${queried[*]}" "" "" "")"
+install-deps: missing builds: libharu (the release of libhpdf-dev) for x86_64-w64-mingw32 x86_64-linux-gnu
+exit 0" "$(dry_run "${queried[*]}" "" "" "" "")"
+
+# libharu built for one system only, or from another release than
+# libhpdf-dev's: each such build is made again.
+check "one build missing" "install-deps: missing builds: libharu 2.3.0+dfsg-1 for x86_64-linux-gnu
+exit 0" "$(dry_run "" "" "$all_locales" "$all_listed" "x86_64-w64-mingw32=2.3.0+dfsg-1")"
+check "built from another release" "install-deps: missing builds: libharu 2.3.0+dfsg-1 for x86_64-w64-mingw32
+exit 0" "$(dry_run "" "" "$all_locales" "$all_listed" "x86_64-w64-mingw32=2.2.1-1 x86_64-linux-gnu=2.3.0+dfsg-1")"
 
 # Some absent, one removed; ja_JP generated but not in the list (a later
 # locale-gen would drop it), en_US listed but commented out.
