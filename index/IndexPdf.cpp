@@ -36,7 +36,12 @@ IndexLayout DrawIndexPage(const IndexSettings& sheet, const DrawingCache& drawin
 // A page that says why a drawing is not shown, on the paper its header
 // names.
 void DrawNotShownPage(const std::filesystem::path& path, const std::string& words, render::SceneSink& sink) {
-  const jww::SheetSize paper = jww::SheetOfPaperCode(jww::ReadPaperCode(path));
+  std::int32_t code = 0;  // A1, for a file whose header cannot be read
+  try {
+    code = jww::ReadPaperCode(path);
+  } catch (const std::exception&) {
+  }
+  const jww::SheetSize paper = jww::SheetOfPaperCode(code);
   const render::Sheet sheet{paper.Width, paper.Height};
   const render::Transform frame = render::PdfDocument::FrameOf(sheet);
   sink.Begin({sheet, 0xFFFFFF, frame});

@@ -113,7 +113,7 @@ struct PdfDocument::State final : SceneSink {
   HPDF_Font Font(bool mincho, bool vertical) {
     HPDF_Font& font = fonts[(mincho ? 2 : 0) + (vertical ? 1 : 0)];
     if (!font) {
-      font = HPDF_GetFont(doc, mincho ? "MS-Mincho" : "MS-Gothic", vertical ? "90ms-RKSJ-V" : "90ms-RKSJ-H");
+      font = HPDF_GetFont(doc, mincho ? "MS-Mincho" : "MS-Gothic", vertical ? "90ms-RKSJ-V" : "90msp-RKSJ-H");
       Check(font ? HPDF_OK : HPDF_INVALID_FONT_NAME, "GetFont");
     }
     return font;
