@@ -78,7 +78,7 @@ struct PdfDocument::State final : SceneSink {
   explicit State(const PdfOptions& o) : options(o) {
     doc = HPDF_New(&State::OnError, this);
     if (!doc) throw PdfError("cannot start a PDF document: not enough memory");
-    Check(HPDF_SetCompressionMode(doc, HPDF_COMP_ALL), "SetCompressionMode");
+    Check(HPDF_SetCompressionMode(doc, options.Compressed ? HPDF_COMP_ALL : HPDF_COMP_NONE), "SetCompressionMode");
     Check(HPDF_UseJPFonts(doc), "UseJPFonts");
     Check(HPDF_UseJPEncodings(doc), "UseJPEncodings");
     Check(HPDF_UseUTFEncodings(doc), "UseUTFEncodings");

@@ -42,6 +42,7 @@ struct PdfOptions {
   // a document within what the library's 32-bit sizes hold with room.
   std::size_t MaxPageBytes = std::size_t{256} << 20;
   std::size_t MaxBytes = std::size_t{1} << 30;
+  bool Compressed = true;  // the pages' streams deflated; false: as drawn, to be read
 };
 
 struct PdfPageStyle {
