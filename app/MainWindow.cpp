@@ -10,6 +10,8 @@
 #include "app/SettingsFile.hpp"
 #include "index/ChosenGrid.hpp"
 #include "index/IndexDrawing.hpp"
+#include "index/IndexName.hpp"
+#include "index/IndexPdf.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
@@ -27,7 +29,7 @@ constexpr int kItemHeight = 13;
 // The controls' client area; the pane lies right of it, at least kLeastPane
 // wide, and by default wide enough to show a landscape A sheet about 400
 // pixels wide.
-constexpr int kControlsWidth = 499, kControlsHeight = 297;
+constexpr int kControlsWidth = 499, kControlsHeight = 329;
 constexpr int kLeastPane = 240;
 constexpr int kDefaultWidth = kControlsWidth + 416, kDefaultHeight = 340;
 
@@ -157,6 +159,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   // Between the two buttons, centred on their row.
   embedCheck = p.CreateCheckBox(w, "embedCheck", {192, 268, 113, 17}, Sjis<"図面を埋め込む">());
   closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
+  pdfButton = p.CreateButton(w, "pdfButton", {8, 296, 177, 25}, Sjis<"図面一式をPDF出力">());
   openDialog = p.CreateOpenDialog(w);
   previewPane = p.CreatePreviewPane(w, "previewPane", {kControlsWidth, 0, w.Width() - kControlsWidth, w.Height()});
   preview = std::make_unique<Preview>(*previewPane, *drawingList, [this] { return Settings(); });
@@ -187,6 +190,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   drawingList->OnDeleteKey = [this] { DeleteSelected(); };
   generateButton->OnClick = [this] { Generate(); };
   closeButton->OnClick = [this] { Close(); };
+  pdfButton->OnClick = [this] { WritePdf(); };
   downButton->OnClick = [this] { MoveDown(); };
   sortButton->OnClick = [this] { SortList(); };
   autoGridButton->OnClick = [this] { ChooseGrid(); };
@@ -567,6 +571,55 @@ void MainWindow::Generate() {
                  },
              },
              index::WriteIndex(settings, hooks));
+}
+
+// --- the drawing set as one PDF ---
+
+void MainWindow::WritePdf() {
+  const index::IndexSettings settings = Settings();
+  const auto folder = sys::ShiftJisPath(settings.Folder);
+  if (settings.Drawings.empty() || (folder && text::StripBlanks(*folder).empty())) {
+    platform_.Beep();
+    (settings.Drawings.empty() ? static_cast<ui::Control&>(*addButton) : *folderEdit).SetFocus();
+    return;
+  }
+  if (const auto refusal = index::RefuseIndexName(settings)) {
+    if (const auto* problem = std::get_if<index::NameProblem>(&*refusal); problem && *problem == index::NameProblem::Blank)
+      platform_.Beep();
+    else
+      platform_.ShowError(NameRefusedMessage(*refusal));
+    nameEdit->SetFocus();
+    return;
+  }
+  std::filesystem::path target = index::IndexPath(settings);
+  target.replace_extension(".pdf");
+  const bool hadPdf = sys::FileExists(target);
+  // The old PDF stays as the backup, as the index drawing's does.
+  if (hadPdf && !platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes)) {
+    nameEdit->SetFocus();
+    return;
+  }
+  index::PdfSetOptions options;
+  options.Sheets = index::SheetCount(settings);
+  options.Files = &platform_.Files();
+  options.Cause = [](const index::NotEmbedded& drawing) { return NotShownCause(drawing); };
+  index::PdfSetResult result;
+  try {
+    const std::unique_ptr<ui::Progress> progress = platform_.ShowProgress(PdfProgressMessage());
+    options.Progress = [&](std::size_t done, std::size_t total) { return progress->Step(done, total); };
+    result = index::WriteIndexPdf(settings, options, target, index::PdfBackupPath(target));
+  } catch (const sys::FileError& e) {
+    platform_.ShowError(PdfNotWrittenMessage(target, e.reason, hadPdf));
+    return;
+  } catch (const render::PictureTooLarge& e) {
+    platform_.ShowError(PdfNotWrittenMessage(target, e.what(), hadPdf));
+    return;
+  } catch (const render::PdfError& e) {
+    platform_.ShowError(PdfNotWrittenMessage(target, e.what(), hadPdf));
+    return;
+  }
+  if (result.Cancelled) return;
+  platform_.ShowInformation(PdfWrittenMessage(target, result.NotShown));
 }
 
 }  // namespace zorvik::app

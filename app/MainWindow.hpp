@@ -56,6 +56,11 @@ class MainWindow {
   // (index::ChooseGridFor); with none listed, beeps.
   void ChooseGrid();
   void Generate();  // write the index drawing and open it
+  // Writes the drawing set as NAME.pdf in the drawings' folder (see
+  // index/IndexPdf.hpp): an existing one replaced only on Yes and kept as
+  // NAME.pdf.BAK; a progress box with a cancel button meanwhile; then says
+  // where it went.
+  void WritePdf();
   void Close();
 
   // The index drawing the controls describe now, and the controls set to
@@ -104,6 +109,7 @@ class MainWindow {
   std::unique_ptr<ui::Button> generateButton;
   std::unique_ptr<ui::CheckBox> embedCheck;  // the drawings themselves in the cells, not image references
   std::unique_ptr<ui::Button> closeButton;
+  std::unique_ptr<ui::Button> pdfButton;  // the drawing set as one PDF
   std::unique_ptr<ui::OpenDialog> openDialog;
   std::unique_ptr<ui::PreviewPane> previewPane;  // the index as the controls describe it
   std::unique_ptr<Preview> preview;

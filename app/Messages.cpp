@@ -371,4 +371,22 @@ std::string EmbedStatus(bool embed) {
   return embed ? "図面をセルに埋め込んで作成します" : "図面は画像の参照として作成します";
 }
 
+// --- the drawing set as a PDF ---
+
+std::string PdfProgressMessage() { return "PDF を書き込んでいます…"; }
+
+std::string PdfWrittenMessage(const std::filesystem::path& file, const std::vector<index::NotEmbedded>& notShown) {
+  std::string message = "図面一式の PDF を書き込みました。\n" + FileLine(file);
+  if (notShown.empty()) return message;
+  message += "\n次の図面は読み込めなかったため、そのマスとページに理由を書きました。\n";
+  for (const index::NotEmbedded& drawing : notShown)
+    message += "  " + text::SjisToUtf8(drawing.Drawing) + "：" + NotShownCause(drawing) + "\n";
+  return message;
+}
+
+std::string PdfNotWrittenMessage(const std::filesystem::path& file, std::string_view reason, bool hadPdf) {
+  return "PDF を書き込めませんでした。\n" + FileLine(file) + ReasonLine(reason) +
+         (hadPdf ? "以前の PDF はそのまま残っています。" : "");
+}
+
 }  // namespace zorvik::app

@@ -80,4 +80,11 @@ std::string DrawingStatus(const std::string& drawing, const std::string& paper, 
 std::string NotReadStatus(const std::string& drawing);
 std::string EmbedStatus(bool embed);
 
+// The drawing set as a PDF: the progress box's words; where it was written,
+// with the drawings that could not be read and why; why it could not be
+// written (reason in UTF-8), and whether an earlier PDF remains.
+std::string PdfProgressMessage();
+std::string PdfWrittenMessage(const std::filesystem::path& file, const std::vector<index::NotEmbedded>& notShown);
+std::string PdfNotWrittenMessage(const std::filesystem::path& file, std::string_view reason, bool hadPdf);
+
 }  // namespace zorvik::app

@@ -138,7 +138,7 @@ PdfSetResult WriteIndexPdf(const IndexSettings& settings, const PdfSetOptions& o
   for (std::size_t i = 0; i < drawings.size(); ++i) pdf.PageLabel(sheets.size() + i, Utf8(drawings[i].Name));
   for (const CellLink& link : links) pdf.Link(link.From, link.Area, sheets.size() + link.Drawing);
 
-  sys::ReplaceFileWith(sys::TheFileSystem(), target, backup, [&](sys::OutputFile& file) {
+  sys::ReplaceFileWith(options.Files ? *options.Files : sys::TheFileSystem(), target, backup, [&](sys::OutputFile& file) {
     pdf.Save([&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
   });
   result.Pages = pdf.Pages();

@@ -29,6 +29,7 @@
 #include "index/Embed.hpp"
 #include "index/IndexSettings.hpp"
 #include "render/Pdf.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::index {
 
@@ -40,6 +41,7 @@ struct PdfSetOptions {
   // Called as the set is made, done steps of total; false stops it.
   std::function<bool(std::size_t done, std::size_t total)> Progress;
   render::PdfOptions Limits;  // its Title is the index's name
+  sys::FileSystem* Files = nullptr;  // the steps of the replace; nullptr: the system's
 };
 
 struct PdfSetResult {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -233,6 +234,17 @@ struct WindowLayout {
   FontSpec Font;
 };
 
+// The progress of a long task that runs on the window's thread: a box over
+// the window, which takes no input meanwhile, with a bar and a cancel
+// button, shown once the task has run a moment. Closed when destroyed.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  // done of total steps; lets the window repaint and the button be pressed.
+  // False from the moment the user cancelled.
+  virtual bool Step(std::size_t done, std::size_t total) = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -267,6 +279,8 @@ class Platform {
   virtual int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) = 0;
   // A modal box that says what was done; message is UTF-8.
   virtual void ShowInformation(std::string_view message) = 0;
+  // The progress box of a task about to run, saying message (UTF-8).
+  virtual std::unique_ptr<Progress> ShowProgress(std::string_view message) = 0;
   // A modal error box; message is UTF-8, as in every box: a folder's name
   // may hold characters that Shift-JIS has not.
   virtual void ShowError(std::string_view message) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
@@ -336,6 +337,33 @@ std::unique_ptr<OpenDialog> MemoryPlatform::CreateOpenDialog(Window&) {
 }
 
 void MemoryPlatform::ShowError(std::string_view message) { errors_.emplace_back(message); }
+
+// A progress box that records its steps, cancelled at the step the test
+// chose.
+class MemoryProgress final : public Progress {
+ public:
+  MemoryProgress(MemoryPlatform& platform, std::size_t shown, std::size_t cancelAt)
+      : platform_(platform), shown_(shown), cancelAt_(cancelAt) {}
+  ~MemoryProgress() override { platform_.progresses_[shown_].Open = false; }
+  bool Step(std::size_t done, std::size_t total) override {
+    MemoryPlatform::ProgressShown& shown = platform_.progresses_[shown_];
+    ++shown.Steps;
+    shown.Done = done;
+    shown.Total = total;
+    return cancelAt_ == 0 || shown.Steps < cancelAt_;
+  }
+
+ private:
+  MemoryPlatform& platform_;
+  std::size_t shown_;
+  std::size_t cancelAt_;
+};
+
+std::unique_ptr<Progress> MemoryPlatform::ShowProgress(std::string_view message) {
+  progresses_.push_back({std::string(message)});
+  const std::size_t cancelAt = std::exchange(cancelAt_, 0);
+  return std::make_unique<MemoryProgress>(*this, progresses_.size() - 1, cancelAt);
+}
 
 bool MemoryPlatform::AskYesNo(std::string_view question, DefaultAnswer byDefault) {
   questions_.emplace_back(question);

@@ -287,6 +287,7 @@ class MemoryPlatform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override { information_.emplace_back(message); }
+  std::unique_ptr<Progress> ShowProgress(std::string_view message) override;
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override { return programPath_; }
   std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
@@ -308,6 +309,8 @@ class MemoryPlatform : public Platform {
   // The next file dialog returns these full paths; an empty list cancels it.
   void ChooseFiles(std::vector<std::filesystem::path> paths) { dialogAnswers_.push_back(std::move(paths)); }
   void CancelNextDialog() { dialogAnswers_.push_back({}); }
+  // The next progress box is cancelled at its step-th step (1-based).
+  void CancelProgressAt(std::size_t step) { cancelAt_ = step; }
 
   // What the program did; questions and errors in UTF-8, as the boxes take them.
   int Beeps() const { return beeps_; }
@@ -325,6 +328,14 @@ class MemoryPlatform : public Platform {
   };
   const std::vector<ThreeWay>& ThreeWayQuestions() const { return threeWay_; }
   const std::vector<std::string>& Information() const { return information_; }
+  // The progress boxes shown, each with its message and the last step it
+  // showed (done, total).
+  struct ProgressShown {
+    std::string Message;
+    std::size_t Steps = 0, Done = 0, Total = 0;
+    bool Open = true;
+  };
+  const std::vector<ProgressShown>& Progresses() const { return progresses_; }
   // Name of the control with the focus; empty before any control had it.
   const std::string& FocusedControl() const { return focused_; }
   MemoryWindow* MainWindow() const { return window_; }
@@ -341,6 +352,7 @@ class MemoryPlatform : public Platform {
   friend class MemoryControl;
   friend class MemoryWindow;
   friend class MemoryOpenDialog;
+  friend class MemoryProgress;
 
   std::optional<std::vector<std::filesystem::path>> NextDialog(const OpenDialogOptions& options);
 
@@ -351,6 +363,8 @@ class MemoryPlatform : public Platform {
   std::deque<int> choices_;
   std::vector<ThreeWay> threeWay_;
   std::vector<std::string> information_;
+  std::vector<ProgressShown> progresses_;
+  std::size_t cancelAt_ = 0;
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;
   int beeps_ = 0;
   std::vector<std::string> questions_;
