@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ struct PdfDocument::State final : SceneSink {
     pageBytes = 0;
     pens.clear();
     skipping = 0;
+    stroking.reset();
+    strokeColor.reset();
+    fillColor.reset();
+    lineWidth = -1;
     const double width = std::clamp(head.Sheet.Width * kPointsPerMm, 3.0, 14400.0);
     const double height = std::clamp(head.Sheet.Height * kPointsPerMm, 3.0, 14400.0);
     Check(HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width)), "Page_SetWidth");
@@ -149,6 +154,9 @@ struct PdfDocument::State final : SceneSink {
       Polygon(sheet, 1);
       HPDF_Page_ClosePathStroke(page);
     }
+    fillColor.reset();
+    strokeColor.reset();
+    lineWidth = -1;
     Check(HPDF_OK, "the page's sheet");
     Count(200);
   }
@@ -176,6 +184,22 @@ struct PdfDocument::State final : SceneSink {
     Check(HPDF_OK, "a drawing operator");
   }
 
+  // Strokes of one solid pen that follow each other go into one path,
+  // stroked once when another pen or another kind of primitive comes: the
+  // same ink, in far fewer operators.
+  void EndPath() {
+    if (!stroking) return;
+    HPDF_Page_Stroke(page);
+    stroking.reset();
+  }
+  // Starts or goes on with the path of a solid pen.
+  void PathOf(PenId id) {
+    if (stroking == id) return;
+    EndPath();
+    StartStroke(pens[id]);
+    stroking = id;
+  }
+
   // --- drawing ---
 
   void Count(std::size_t bytes) {
@@ -188,13 +212,27 @@ struct PdfDocument::State final : SceneSink {
       throw PictureTooLarge("the PDF would be larger than " + std::to_string(options.MaxBytes >> 20) + " MiB");
   }
 
+  // Colours and widths are set when they change.
   void SetFill(std::int32_t colorref) {
-    const auto [r, g, b] = Rgb(colorref);
+    EndPath();
+    const std::int32_t ink = style.BlackInk ? 0 : colorref;
+    if (fillColor == ink) return;
+    const auto [r, g, b] = Rgb(ink);
     HPDF_Page_SetRGBFill(page, r, g, b);
+    fillColor = ink;
   }
   void SetStroke(std::int32_t colorref) {
-    const auto [r, g, b] = Rgb(colorref);
+    EndPath();
+    const std::int32_t ink = style.BlackInk ? 0 : colorref;
+    if (strokeColor == ink) return;
+    const auto [r, g, b] = Rgb(ink);
     HPDF_Page_SetRGBStroke(page, r, g, b);
+    strokeColor = ink;
+  }
+  void SetLineWidth(double width) {
+    if (width == lineWidth) return;
+    HPDF_Page_SetLineWidth(page, R(width));
+    lineWidth = width;
   }
   std::array<HPDF_REAL, 3> Rgb(std::int32_t colorref) const {
     if (style.BlackInk) return {0, 0, 0};
@@ -216,12 +254,13 @@ struct PdfDocument::State final : SceneSink {
   void StartStroke(const Pen& pen) {
     const double unit = pen.PrintedDot > 0 ? pen.PrintedDot * frameScale : dot;
     SetStroke(pen.Color);
-    HPDF_Page_SetLineWidth(page, R(std::clamp(pen.Width * unit, 0.0, 100.0)));
+    SetLineWidth(std::clamp(pen.Width * unit, 0.0, 100.0));
   }
 
   // The path through points, stroked in the pen's dashes from its start.
   void Stroke(PenId id, const std::vector<Vec>& points) {
     const Pen& pen = pens.at(id);
+    EndPath();
     StartStroke(pen);
     std::size_t operators = 0;
     if (pen.Dashes.empty()) {
@@ -283,11 +322,10 @@ struct PdfDocument::State final : SceneSink {
   void Draw(const Segment& line) {
     if (!Near(line.From) || !Near(line.To) || line.Pen >= pens.size()) return Skip();
     if (pens[line.Pen].Dashes.empty()) {
-      StartStroke(pens[line.Pen]);
+      PathOf(line.Pen);
       HPDF_Page_MoveTo(page, R(line.From.x), R(line.From.y));
       HPDF_Page_LineTo(page, R(line.To.x), R(line.To.y));
-      HPDF_Page_Stroke(page);
-      return Count(60);
+      return Count(36);
     }
     Stroke(line.Pen, {line.From, line.To});
   }
@@ -315,7 +353,7 @@ struct PdfDocument::State final : SceneSink {
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 2) - 1e-9)));
     const double step = sweep / pieces;
     const double t = 4.0 / 3.0 * std::tan(step / 4);
-    StartStroke(pen);
+    PathOf(arc.Pen);
     const Vec from = at(start);
     HPDF_Page_MoveTo(page, R(from.x), R(from.y));
     for (int i = 0; i < pieces; ++i) {
@@ -326,8 +364,7 @@ struct PdfDocument::State final : SceneSink {
       HPDF_Page_CurveTo(page, R(p1.x), R(p1.y), R(p2.x), R(p2.y), R(p3.x), R(p3.y));
     }
     if (arc.Full) HPDF_Page_ClosePath(page);
-    HPDF_Page_Stroke(page);
-    Count(40 + 70 * static_cast<std::size_t>(pieces));
+    Count(20 + 70 * static_cast<std::size_t>(pieces));
   }
 
   void Draw(const Dot& point) {
@@ -404,7 +441,7 @@ struct PdfDocument::State final : SceneSink {
   void Draw(const ImageFrame& frame) {
     if (!Near(frame.Corners)) return Skip();
     SetStroke(frame.Color);
-    HPDF_Page_SetLineWidth(page, R(std::min(dot, 100.0)));
+    SetLineWidth(std::min(dot, 100.0));
     Polygon(frame.Corners, 1);
     HPDF_Page_ClosePathStroke(page);
     Count(120);
@@ -436,6 +473,9 @@ struct PdfDocument::State final : SceneSink {
   HPDF_Page page = nullptr;
   PdfPageStyle style;
   std::vector<Pen> pens;
+  std::optional<PenId> stroking;  // the pen of the path being made
+  std::optional<std::int32_t> strokeColor, fillColor;
+  double lineWidth = -1;
   double dot = 0.4;
   double frameScale = kPointsPerMm;
   int skipping = 0;
@@ -452,6 +492,7 @@ Transform PdfDocument::FrameOf(const Sheet& sheet) {
 
 SceneSink& PdfDocument::NewPage(const PdfPageStyle& style) {
   State& s = *state_;
+  if (s.page) s.EndPath();
   s.page = HPDF_AddPage(s.doc);
   s.Check(s.page ? HPDF_OK : HPDF_PAGE_CANNOT_GET_ROOT_PAGES, "AddPage");
   s.pages.push_back(s.page);
@@ -501,6 +542,7 @@ void PdfDocument::Link(std::size_t from, const std::array<Vec, 4>& area, std::si
 
 void PdfDocument::Save(const std::function<void(std::string_view)>& write) {
   State& s = *state_;
+  if (s.page) s.EndPath();
   if (!s.pages.empty()) {
     HPDF_Destination first = HPDF_Page_CreateDestination(s.pages.front());
     s.Check(first ? HPDF_OK : HPDF_INVALID_DESTINATION, "Page_CreateDestination");

@@ -41,7 +41,7 @@ struct PdfOptions {
   // operators before compression: a page as large as the largest picture,
   // a document within what the library's 32-bit sizes hold with room.
   std::size_t MaxPageBytes = std::size_t{256} << 20;
-  std::size_t MaxBytes = std::size_t{1} << 30;
+  std::size_t MaxBytes = std::size_t{2} << 30;
   bool Compressed = true;  // the pages' streams deflated; false: as drawn, to be read
 };
 

@@ -23,7 +23,7 @@ TEST_F(FormTest, TheWindowAndItsTexts) {
   EXPECT_EQ(window.ClientWidth, 915);
   EXPECT_EQ(window.ClientHeight, 340);
   EXPECT_EQ(window.MinClientWidth, 499 + 240);
-  EXPECT_EQ(window.MinClientHeight, 297);
+  EXPECT_EQ(window.MinClientHeight, 329);  // down to the PDF button
   EXPECT_EQ(window.Left, 192);
   EXPECT_EQ(window.Top, 109);
   EXPECT_EQ(window.Font.Name, Sjis("ＭＳ ゴシック"));

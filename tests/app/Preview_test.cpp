@@ -81,7 +81,7 @@ TEST_F(PreviewTest, ThePaneTakesTheRoomRightOfTheControls) {
   EXPECT_EQ(Pane().Height(), 900);
   Window().Resize(100, 100);  // no smaller than the controls and 240 of pane
   EXPECT_EQ(Pane().Width(), 240);
-  EXPECT_EQ(Pane().Height(), 297);
+  EXPECT_EQ(Pane().Height(), 329);
   EXPECT_EQ(List().Place().Left, list.Left);
   EXPECT_EQ(List().Place().Width, list.Width);
 }

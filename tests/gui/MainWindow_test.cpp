@@ -20,10 +20,13 @@
 #include "app/Preview.hpp"
 #include "jww/Driver.hpp"
 #include "gui/GuiDriver.hpp"
+#include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
 #include "ui/win32/Win32Platform.hpp"
+
+#include <commctrl.h>
 
 namespace zorvik::test {
 namespace {
@@ -230,6 +233,7 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
       {"generateButton", L"Button", {8, 264, 185, 289}, L"設定保存してJWW起動", 13},
       {"closeButton", L"Button", {312, 264, 489, 289}, L"終　　　了", 13},
       {"embedCheck", L"Button", {192, 268, 305, 285}, L"図面を埋め込む", 13},
+      {"pdfButton", L"Button", {8, 296, 185, 321}, L"図面一式をPDF出力", 13},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1618,6 +1622,84 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
   GetClientRect(again.Main(), &client);
   EXPECT_EQ(client.right, sized.right);
   EXPECT_EQ(client.bottom, sized.bottom);
+}
+
+}  // namespace
+}  // namespace zorvik::test
+
+namespace zorvik::test {
+namespace {
+
+// Watches, from inside the message loops of the window's thread, for the
+// progress box: whether it came, its bar's position then, and its picture.
+struct ProgressWatch {
+  explicit ProgressWatch(Program& watched) : program(watched) {
+    current = this;
+    timer = SetTimer(nullptr, 0, 50, Tick);
+  }
+  ~ProgressWatch() {
+    KillTimer(nullptr, timer);
+    current = nullptr;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    ProgressWatch* watch = current;
+    const HWND bar = watch && !watch->seen ? watch->program["progressBar"] : nullptr;
+    if (!bar || !IsWindowVisible(GetParent(bar))) return;
+    watch->seen = true;
+    watch->position = SendMessageW(bar, PBM_GETPOS, 0, 0);
+    RedrawWindow(GetParent(bar), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SavePng(Capture(GetParent(bar)), StartFolder() / (L"zorvik-pdf-progress-" + LocaleTag() + L".png"));
+  }
+  static inline ProgressWatch* current = nullptr;
+  Program& program;
+  UINT_PTR timer = 0;
+  bool seen = false;
+  LRESULT position = -1;
+};
+
+// The PDF button on a long set: six drawings of 40,000 lines each dropped
+// on the window, then the button: a progress box over the window with its
+// bar on the way, then one box that says where the PDF went. The box is
+// saved as zorvik-pdf-progress-*.png, the PDF as zorvik-set-*.pdf.
+TEST(MainWindow, ThePdfButtonWritesTheSetWithAProgressBoxOnALongSet) {
+  TempDir drawings;
+  std::vector<std::wstring> paths;
+  for (int k = 0; k < 6; ++k) {
+    jww::Document doc = SizedDocument();
+    doc.Header.PaperSize = 2;  // A3
+    for (auto& group : doc.LayerGroups) group.State = 2, group.Scale = 1.0;
+    for (auto& layer : doc.Layers) layer.State = 2;
+    for (int i = 0; i < 40000; ++i) {
+      const double x = -200 + (i % 400), y = -140 + (i / 400) * 2.8;
+      AddLine(doc, x, y, x + 0.8, y + 2.0 + 0.1 * k);
+    }
+    const fs::path path = drawings.path() / (L"plan-" + std::to_wstring(k) + L".jww");
+    ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700));
+    paths.push_back(path.wstring());
+  }
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), paths);
+  ASSERT_EQ(program.Items().size(), paths.size());
+
+  ProgressWatch progress(program);
+  std::wstring said;
+  DialogAnswer answer([&](HWND box) {
+    said = MessageBoxText(box);
+    Press(box, IDOK);
+  });
+  program.Click("pdfButton");
+  EXPECT_TRUE(answer.Seen());
+  EXPECT_TRUE(progress.seen);
+  EXPECT_GT(progress.position, 0);
+  EXPECT_LT(progress.position, 1000);
+  const fs::path pdf = drawings.path() / L"INDEX.pdf";
+  EXPECT_EQ(said, L"図面一式の PDF を書き込みました。\nファイル：" + pdf.wstring() + L"\n");
+  EXPECT_TRUE(ReadFileBytes(pdf).starts_with("%PDF-"));
+  EXPECT_EQ(program["progressBar"], nullptr);  // the box is gone
+  EXPECT_TRUE(IsWindowEnabled(program.Main()));
+  // For looking at the pages: the PDF beside the pictures.
+  fs::copy_file(pdf, StartFolder() / (L"zorvik-set-" + LocaleTag() + L".pdf"), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

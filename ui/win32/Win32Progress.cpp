@@ -1,5 +1,6 @@
-// The progress box: a modeless box over the main window with a message, a
-// progress bar and a cancel button. The task runs on the window's thread;
+// The progress box: a window of its own over the main window with a
+// message, a progress bar and a cancel button (no dialog box: the boxes
+// that ask something are the only dialogs the window shows). The task runs on the window's thread;
 // each step lets the messages that wait be handled (a repaint, the button),
 // while the main window is disabled so that no other command starts.
 #include <windows.h>
@@ -53,20 +54,20 @@ class Win32Progress final : public Progress {
   }
 
  private:
-  static INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32Progress*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE)
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<Win32Progress*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
-      case WM_INITDIALOG:
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        return TRUE;
       case WM_COMMAND:
         if (self && (LOWORD(wParam) == self->cancelId_ || LOWORD(wParam) == IDCANCEL)) self->Cancel();
-        return TRUE;
+        return 0;
       case WM_CLOSE:
         if (self) self->Cancel();
-        return TRUE;
+        return 0;
       default:
-        return FALSE;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
   }
 
@@ -78,13 +79,20 @@ class Win32Progress final : public Progress {
   int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
   void Open() {
-    // An empty template: the box makes its controls itself, in pixels.
-    std::vector<DWORD> storage(16, 0);
-    auto* box = reinterpret_cast<DLGTEMPLATE*>(storage.data());
-    box->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    box->dwExtendedStyle = WS_EX_DLGMODALFRAME;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    dialog_ = CreateDialogIndirectParamW(instance, box, owner_, &Win32Progress::Proc, reinterpret_cast<LPARAM>(this));
+    static const ATOM kind = [instance] {
+      WNDCLASSEXW type{};
+      type.cbSize = sizeof type;
+      type.lpfnWndProc = &Win32Progress::Proc;
+      type.hInstance = instance;
+      type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+      type.lpszClassName = L"ZorvikProgress";
+      return RegisterClassExW(&type);
+    }();
+    if (!kind) return;
+    dialog_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, L"ZorvikProgress", L"",
+                              WS_POPUP | WS_CAPTION, 0, 0, 0, 0, owner_, nullptr, instance, this);
     if (!dialog_) return;
     SetWindowTextW(dialog_, platform_.Title().c_str());
     dpi_ = owner_ ? DpiOf(owner_) : DpiOf(dialog_);
@@ -124,6 +132,10 @@ class Win32Progress final : public Progress {
   void Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && dialog_ && IsChild(dialog_, msg.hwnd)) {
+        Cancel();
+        continue;
+      }
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         cancelled_ = true;
