@@ -70,7 +70,7 @@ machine() {
   local build
   for build in ${5-x86_64-w64-mingw32=2.3.0+dfsg-1 x86_64-linux-gnu=2.3.0+dfsg-1}; do
     mkdir -p "$work/libharu/${build%%=*}"
-    echo "libharu ${build#*=}" >"$work/libharu/${build%%=*}/release"
+    echo "libharu ${build#*=} static-sections" >"$work/libharu/${build%%=*}/release"
   done
 }
 
