@@ -297,7 +297,8 @@ std::string UsageText() {
          "of an earlier run beyond the last one written are left as they were, and\n"
          "said so.\n"
          "Exit status: 0 written, 1 failure (with --embed also: written, but some cells\n"
-         "kept their image reference), 2 usage error.\n";
+         "kept their image reference; with --pdf: written, but some drawings could not\n"
+         "be read, their pages say why), 2 usage error.\n";
 }
 
 std::string VersionText() { return std::string("zorvik-cli ") + kVersion + "\n"; }
