@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "support/TempDir.hpp"
 
 namespace zorvik::index {
+
+// Failures name the grid as columns x rows.
+void PrintTo(const Grid& grid, std::ostream* out) { *out << grid.Columns << "x" << grid.Rows; }
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -86,6 +91,20 @@ TEST(ChooseGrid, TheSmallestDrawingDecides) {
   std::vector<Area> sheets(11, kLandscape);
   sheets[0] = SheetArea(4);
   EXPECT_EQ(ChooseGrid(On("A0L"), sheets), (Grid{4, 3}));
+}
+
+// Grids whose cells are as large, the drawings' sheets alike but for one
+// small one: the cells' image areas differ by rounding alone from column to
+// column and row to row, and the one that decides is then a tie, wherever the
+// small drawing stands. On A5 landscape the height of five rows decides for
+// five columns and for six: 5x5 leaves no cell empty, 6x5 five.
+TEST(ChooseGrid, ScalesEqualUpToRoundingAreATieInEveryOrder) {
+  for (std::size_t at = 0; at < 25; ++at) {
+    SCOPED_TRACE("the A2 drawing at " + std::to_string(at));
+    std::vector<Area> sheets(25, kLandscape);
+    sheets[at] = SheetArea(2);
+    EXPECT_EQ(ChooseGrid(On("A5L"), sheets), (Grid{5, 5}));
+  }
 }
 
 void WriteDrawing(const fs::path& path, std::int32_t paperCode) {
