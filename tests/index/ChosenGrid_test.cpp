@@ -93,6 +93,19 @@ TEST(ChooseGrid, TheSmallestDrawingDecides) {
   EXPECT_EQ(ChooseGrid(On("A0L"), sheets), (Grid{4, 3}));
 }
 
+// A large sheet and a small one of the other shape: the small one comes out
+// largest in any grid, and the grid that suits it is not the one chosen. On
+// A0 portrait an A1 landscape and an A4 portrait drawing come out at 0.99
+// and 1.97 of their size one above the other, at 0.50 and 1.98 side by side;
+// on A0 landscape two A1 landscape drawings and an A4 portrait one at 0.69
+// and 1.39 in 2x2, at 0.47 and 1.87 in a row.
+TEST(ChooseGrid, TheSmallestScaleDecidesNotTheLargest) {
+  const Area a4 = SheetArea(4);
+  const Area a4Portrait{-a4.Height / 2, -a4.Width / 2, a4.Height, a4.Width};
+  EXPECT_EQ(ChooseGrid(On("A0P"), {kLandscape, a4Portrait}), (Grid{1, 2}));
+  EXPECT_EQ(ChooseGrid(On("A0L"), {kLandscape, kLandscape, a4Portrait}), (Grid{2, 2}));
+}
+
 // Grids whose cells are as large, the drawings' sheets alike but for one
 // small one: the cells' image areas differ by rounding alone from column to
 // column and row to row, and the one that decides is then a tie, wherever the
