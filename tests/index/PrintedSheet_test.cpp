@@ -531,8 +531,8 @@ TEST(PrintedSheet, ATextWithAnyFieldNotFiniteIsLeftOut) {
       EXPECT_EQ(LeaveOutUnprinted(doc), 2u);
       EXPECT_EQ(doc.Header.EntityCount, 1);
       EXPECT_EQ(doc.BlockDefs[0].EntityCount, 1);
-      ASSERT_EQ(doc.BlockDefs[0].Texts.size(), 1u);
-      EXPECT_TRUE(std::isfinite(doc.BlockDefs[0].Texts[0].*f.field));
+      EXPECT_EQ(doc.BlockDefs[0].Texts.size(), 1u);
+      for (const jww::Text& kept : doc.BlockDefs[0].Texts) EXPECT_TRUE(std::isfinite(kept.*f.field));
     }
   }
 }
