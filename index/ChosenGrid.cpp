@@ -14,6 +14,18 @@ namespace {
 
 constexpr std::size_t kMostCells = static_cast<std::size_t>(kMaxGridSide) * kMaxGridSide;
 
+// Cells of one size come out a last bit apart from column to column and row
+// to row, so the scale that decides depends on the cell its drawing lies in.
+// Scales less than a billionth of their size apart are equal: rounding comes
+// nowhere near that (a few units in the last place), and grids that truly
+// differ differ by far more.
+constexpr double kTieTolerance = 1e-9;
+
+// Whether scale a is larger than b by more than rounding, and whether the
+// two are equal but for it.
+bool Larger(double a, double b) { return a > b + kTieTolerance * std::max(a, b); }
+bool Tied(double a, double b) { return !Larger(a, b) && !Larger(b, a); }
+
 // The smallest scale at which the drawings of these sheets are fitted into
 // the cells of the grid.
 double SmallestScale(const jww::Document& doc, const IndexSettings& settings, const std::vector<Area>& sheets,
@@ -67,7 +79,7 @@ Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets) 
       const double scale = SmallestScale(doc, settings, sheets, names, {columns, rows});
       // Rows only grow along the loop, so the first of equal grids has the
       // fewer rows.
-      if (scale > bestScale || (scale == bestScale && empty < bestEmpty)) {
+      if (Larger(scale, bestScale) || (Tied(scale, bestScale) && empty < bestEmpty)) {
         best = {columns, rows};
         bestScale = scale;
         bestEmpty = empty;

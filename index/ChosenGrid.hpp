@@ -8,7 +8,9 @@
 // legible drawing, and a grid that shrinks one drawing to a stamp is no
 // better for giving the others room to spare (a sum would trade the one for
 // the others). Ties, which come whenever the narrower side of the cells
-// decides, go to the grid with fewer empty cells, then to fewer rows.
+// decides, go to the grid with fewer empty cells, then to fewer rows; scales
+// equal but for rounding are a tie, so the grid does not depend on the
+// order of the drawings.
 #pragma once
 
 #include <cstdint>

@@ -98,6 +98,28 @@ TEST(BlockNesting, DepthUpToTheLimitWhateverTheOrder) {
   }
 }
 
+// Each level of a chain also inserts a one-line leaf, after the next level
+// at odd levels and before it at even ones: the tallest child decides the
+// height, whichever member inserts it.
+TEST(BlockNesting, TheTallestChildDecidesNotTheLastOrTheFirst) {
+  const auto chain = [](std::int32_t depth) {
+    jww::Document doc = test::SizedDocument();
+    const std::int32_t leaf = depth + 1;
+    test::AddMember(Define(doc, leaf, "leaf"), jww::Line{});
+    for (std::int32_t n = 1; n <= depth; ++n) {
+      jww::BlockDefinition& def = Define(doc, n, "d" + std::to_string(n));
+      if (n % 2 == 0) test::AddMember(def, InsertOf(leaf));
+      if (n < depth) test::AddMember(def, InsertOf(n + 1));
+      if (n % 2 == 1) test::AddMember(def, InsertOf(leaf));
+    }
+    test::AddEntity(doc, InsertOf(1));
+    return doc;
+  };
+  // The chain's levels and the leaf below the last.
+  EXPECT_EQ(Described(chain(kMaxBlockNesting - 1)), "(none)");
+  EXPECT_EQ(Described(chain(kMaxBlockNesting)), "block definitions nested more than 32 deep ('d1' and on)");
+}
+
 TEST(BlockNesting, ExpansionWithinTheBudget) {
   // A definition of `lines` lines inserted `inserts` times by the drawing,
   // or by a definition `by` that the drawing inserts once.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "support/TempDir.hpp"
 
 namespace zorvik::index {
+
+// Failures name the grid as columns x rows.
+void PrintTo(const Grid& grid, std::ostream* out) { *out << grid.Columns << "x" << grid.Rows; }
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -86,6 +91,33 @@ TEST(ChooseGrid, TheSmallestDrawingDecides) {
   std::vector<Area> sheets(11, kLandscape);
   sheets[0] = SheetArea(4);
   EXPECT_EQ(ChooseGrid(On("A0L"), sheets), (Grid{4, 3}));
+}
+
+// A large sheet and a small one of the other shape: the small one comes out
+// largest in any grid, and the grid that suits it is not the one chosen. On
+// A0 portrait an A1 landscape and an A4 portrait drawing come out at 0.99
+// and 1.97 of their size one above the other, at 0.50 and 1.98 side by side;
+// on A0 landscape two A1 landscape drawings and an A4 portrait one at 0.69
+// and 1.39 in 2x2, at 0.47 and 1.87 in a row.
+TEST(ChooseGrid, TheSmallestScaleDecidesNotTheLargest) {
+  const Area a4 = SheetArea(4);
+  const Area a4Portrait{-a4.Height / 2, -a4.Width / 2, a4.Height, a4.Width};
+  EXPECT_EQ(ChooseGrid(On("A0P"), {kLandscape, a4Portrait}), (Grid{1, 2}));
+  EXPECT_EQ(ChooseGrid(On("A0L"), {kLandscape, kLandscape, a4Portrait}), (Grid{2, 2}));
+}
+
+// Grids whose cells are as large, the drawings' sheets alike but for one
+// small one: the cells' image areas differ by rounding alone from column to
+// column and row to row, and the one that decides is then a tie, wherever the
+// small drawing stands. On A5 landscape the height of five rows decides for
+// five columns and for six: 5x5 leaves no cell empty, 6x5 five.
+TEST(ChooseGrid, ScalesEqualUpToRoundingAreATieInEveryOrder) {
+  for (std::size_t at = 0; at < 25; ++at) {
+    SCOPED_TRACE("the A2 drawing at " + std::to_string(at));
+    std::vector<Area> sheets(25, kLandscape);
+    sheets[at] = SheetArea(2);
+    EXPECT_EQ(ChooseGrid(On("A5L"), sheets), (Grid{5, 5}));
+  }
 }
 
 void WriteDrawing(const fs::path& path, std::int32_t paperCode) {

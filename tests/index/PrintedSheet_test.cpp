@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <utility>
 
 #include "jww/Entities.hpp"
@@ -326,6 +327,50 @@ TEST(PrintedSheet, SolidsAreCutAndTextsStayWhole) {
   EXPECT_EQ(doc.Header.EntityCount, 6);
 }
 
+// A solid across each edge in turn, and one round the whole sheet: what is
+// left fills the part on the sheet, every corner of every piece on it.
+TEST(PrintedSheet, ASolidIsCutAtEveryEdge) {
+  const auto square = [](double left, double bottom, double right, double top) {
+    jww::Solid s;
+    s.Attr = Pen();
+    s.StartX = s.Point3X = left, s.EndX = s.Point2X = right;
+    s.StartY = s.EndY = bottom, s.Point2Y = s.Point3Y = top;
+    return s;
+  };
+  const struct {
+    const char* name;
+    jww::Solid solid;
+    double area;  // of the part on the sheet
+  } cases[] = {
+      {"across the left edge", square(-160, 0, -140, 10), 8.5 * 10},
+      {"across the right edge", square(140, 0, 160, 10), 8.5 * 10},
+      {"across the bottom edge", square(0, -120, 10, -100), 10 * 5},
+      {"across the top edge", square(0, 100, 10, 120), 10 * 5},
+      {"round the whole sheet", square(-200, -200, 200, 200), 297 * 210},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jww::Document doc = Drawing();
+    test::AddEntity(doc, c.solid);
+    CutToSheet(doc, kA4);
+    ASSERT_FALSE(doc.Solids.empty());
+    EXPECT_EQ(doc.Header.EntityCount, static_cast<std::int32_t>(doc.Solids.size()));
+    double area = 0;
+    for (const jww::Solid& s : doc.Solids) {
+      const std::pair<double, double> corners[] = {
+          {s.StartX, s.StartY}, {s.EndX, s.EndY}, {s.Point2X, s.Point2Y}, {s.Point3X, s.Point3Y}};
+      double twice = 0;
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(OnSheet(corners[i])) << corners[i].first << ", " << corners[i].second;
+        const auto& next = corners[(i + 1) % 4];
+        twice += corners[i].first * next.second - next.first * corners[i].second;
+      }
+      area += std::abs(twice) / 2;
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+  }
+}
+
 TEST(PrintedSheet, AListInAnyOrderTakesThePiecesInItsPlace) {
   // The arch in two pieces between two lines, the list running forwards
   // and backwards.
@@ -452,6 +497,44 @@ TEST(PrintedSheet, AValueThatIsNotFiniteCostsItsEntityAlone) {
   EXPECT_EQ(doc.BlockDefs[1].EntityCount, 1) << "the holder keeps its line";
   CutToSheet(doc, kA4);
   EXPECT_EQ(doc.Blocks.size(), 2u) << "both inserts still show their good members";
+}
+
+// Every field of a text that is not finite, in turn, costs that text: at
+// the top level it is counted, and in a block definition it is left out of
+// the definition as well.
+TEST(PrintedSheet, ATextWithAnyFieldNotFiniteIsLeftOut) {
+  using Field = double jww::Text::*;
+  const struct {
+    const char* name;
+    Field field;
+  } fields[] = {
+      {"StartX", &jww::Text::StartX}, {"StartY", &jww::Text::StartY}, {"EndX", &jww::Text::EndX},
+      {"EndY", &jww::Text::EndY},     {"SizeX", &jww::Text::SizeX},   {"SizeY", &jww::Text::SizeY},
+      {"Spacing", &jww::Text::Spacing}, {"Angle", &jww::Text::Angle},
+  };
+  jww::Text good;
+  good.Attr = Pen();
+  good.EndX = 10, good.SizeX = good.SizeY = 2;
+  good.Text = "T";
+  for (const auto& f : fields) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(bad));
+      jww::Text text = good;
+      text.*f.field = bad;
+      jww::Document doc = Drawing();
+      test::AddEntity(doc, text);
+      test::AddEntity(doc, good);
+      jww::BlockDefinition& def = test::AddBlockDef(doc, "part");
+      def.Number = 1;
+      test::AddMember(def, text);
+      test::AddMember(def, good);
+      EXPECT_EQ(LeaveOutUnprinted(doc), 2u);
+      EXPECT_EQ(doc.Header.EntityCount, 1);
+      EXPECT_EQ(doc.BlockDefs[0].EntityCount, 1);
+      EXPECT_EQ(doc.BlockDefs[0].Texts.size(), 1u);
+      for (const jww::Text& kept : doc.BlockDefs[0].Texts) EXPECT_TRUE(std::isfinite(kept.*f.field));
+    }
+  }
 }
 
 }  // namespace
