@@ -85,17 +85,26 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
              " MiB that any drawing takes",
          ReadRefusal::Kind::TooLarge);
   try {
-    std::vector<std::uint8_t> first(std::min<std::size_t>(kHeaderProbeBytes, static_cast<std::size_t>(size)));
-    std::size_t start = file.Read(first.data(), std::min<std::size_t>(kStartBytes, first.size()));
-    CheckStart({first.data(), start});
-    if (size > kHeaderProbeBytes) {
-      start += file.Read(first.data() + start, first.size() - start);
-      CheckHeader({first.data(), start});
+    // Buffers are not zeroed first: the file's bytes are their only content.
+    // A file of at most the probe's size is read into its own buffer from
+    // the start; a larger one has its header checked from the probe first.
+    const auto buffer = [](std::size_t n) { return std::make_unique_for_overwrite<std::uint8_t[]>(n); };
+    std::unique_ptr<std::uint8_t[]> bytes, first;
+    std::size_t start = 0;
+    if (size <= kHeaderProbeBytes) {
+      bytes = buffer(static_cast<std::size_t>(size));
+      start = file.Read(bytes.get(), std::min<std::size_t>(kStartBytes, static_cast<std::size_t>(size)));
+      CheckStart({bytes.get(), start});
+    } else {
+      first = buffer(kHeaderProbeBytes);
+      start = file.Read(first.get(), kStartBytes);
+      CheckStart({first.get(), start});
+      start += file.Read(first.get() + start, kHeaderProbeBytes - start);
+      CheckHeader({first.get(), start});
+      bytes = buffer(static_cast<std::size_t>(size));
+      std::copy_n(first.get(), start, bytes.get());
+      first.reset();
     }
-    // Not zeroed first: the file's bytes are its only content.
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    std::copy_n(first.data(), start, bytes.get());
-    first = {};
     const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
     std::uint8_t more = 0;
     if (start + rest != size || file.Read(&more, 1) != 0)
