@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 
 namespace zorvik::index {
@@ -14,8 +15,9 @@ using jww::Vec;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-bool AllFinite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+template <class... Values>
+bool AllFinite(Values... values) {
+  return (std::isfinite(values) && ...);
 }
 
 double Right(const Area& sheet) { return sheet.Left + sheet.Width; }
@@ -163,9 +165,24 @@ Box BoxOf(const jww::Point& point) {
   return box;
 }
 
+namespace {
+
+// The direction up a text's characters for the angle last asked on this
+// thread: a drawing's texts mostly share one angle.
+struct UpDirection {
+  double angle = std::numeric_limits<double>::quiet_NaN();  // of the base line, in degrees
+  double cos = 0, sin = 0;
+};
+thread_local UpDirection lastUp;
+
+}  // namespace
+
 Box BoxOf(const jww::Text& t) {
-  const double angle = (t.Angle + 90) * std::numbers::pi / 180;
-  const double ux = std::cos(angle) * t.SizeY, uy = std::sin(angle) * t.SizeY;
+  if (!(t.Angle == lastUp.angle)) {
+    const double angle = (t.Angle + 90) * std::numbers::pi / 180;
+    lastUp = {t.Angle, std::cos(angle), std::sin(angle)};
+  }
+  const double ux = lastUp.cos * t.SizeY, uy = lastUp.sin * t.SizeY;
   Box box;
   box.Add(t.StartX, t.StartY);
   box.Add(t.EndX, t.EndY);
@@ -194,26 +211,28 @@ Box BoxOf(const jww::Solid& s) {
   return box;
 }
 
-bool Finite(const jww::Line& l) { return AllFinite({l.StartX, l.StartY, l.EndX, l.EndY}); }
+bool Finite(const jww::Line& l) { return AllFinite(l.StartX, l.StartY, l.EndX, l.EndY); }
 bool Finite(const jww::Arc& a) {
-  return AllFinite({a.CenterX, a.CenterY, a.Radius, a.StartAngle, a.ArcAngle, a.TiltAngle, a.Flatness});
+  return AllFinite(a.CenterX, a.CenterY, a.Radius, a.StartAngle, a.ArcAngle, a.TiltAngle, a.Flatness);
 }
-bool Finite(const jww::Point& p) { return AllFinite({p.X, p.Y, p.Angle, p.Scale}); }
+bool Finite(const jww::Point& p) { return AllFinite(p.X, p.Y, p.Angle, p.Scale); }
 bool Finite(const jww::Text& t) {
-  return AllFinite({t.StartX, t.StartY, t.EndX, t.EndY, t.SizeX, t.SizeY, t.Spacing, t.Angle});
+  return AllFinite(t.StartX, t.StartY, t.EndX, t.EndY, t.SizeX, t.SizeY, t.Spacing, t.Angle);
 }
 bool Finite(const jww::Dimension& d) {
   return Finite(d.Line) && Finite(d.Text) && Finite(d.AuxLine1) && Finite(d.AuxLine2) && Finite(d.AuxPoint1) &&
          Finite(d.AuxPoint2) && Finite(d.AuxPoint3) && Finite(d.AuxPoint4);
 }
 bool Finite(const jww::Solid& s) {
-  return AllFinite({s.StartX, s.StartY, s.EndX, s.EndY, s.Point2X, s.Point2Y, s.Point3X, s.Point3Y});
+  return AllFinite(s.StartX, s.StartY, s.EndX, s.EndY, s.Point2X, s.Point2Y, s.Point3X, s.Point3Y);
 }
-bool Finite(const jww::BlockInsert& b) { return AllFinite({b.X, b.Y, b.ScaleX, b.ScaleY, b.Angle}); }
+bool Finite(const jww::BlockInsert& b) { return AllFinite(b.X, b.Y, b.ScaleX, b.ScaleY, b.Angle); }
 
 std::optional<jww::Line> CutLine(const jww::Line& line, const Area& sheet) {
   if (!Finite(line)) return std::nullopt;
   const Vec a{line.StartX, line.StartY}, b{line.EndX, line.EndY};
+  // Most lines of a drawing lie on its sheet whole.
+  if (OnSheet(a, sheet) && OnSheet(b, sheet)) return line;
   // Liang-Barsky with each end's parameter measured from that end: t, how
   // far along the line the edge it lies beyond is met, and u = 1 - t, found
   // from the other end. Whichever of the two is the smaller is exact enough
