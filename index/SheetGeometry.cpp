@@ -98,6 +98,23 @@ Decomposed Decompose(double p, double q, double r, double s) {
   return {(a2 + a1) / 2, big + small, big - small, (a2 - a1) / 2};
 }
 
+// The cosine and sine of the turn that radians(angle) gives, for the angle
+// last asked of this one: a drawing's texts and arcs mostly share a few
+// angles, asked one after the other.
+struct Turned {
+  double angle = std::numeric_limits<double>::quiet_NaN();
+  double cos = 0, sin = 0;
+
+  template <class Radians>
+  const Turned& At(double a, Radians radians) {
+    if (!(a == angle)) {
+      const double r = radians(a);
+      *this = {a, std::cos(r), std::sin(r)};
+    }
+    return *this;
+  }
+};
+
 }  // namespace
 
 void Box::Add(double x, double y) {
@@ -150,8 +167,10 @@ Box BoxOf(const jww::Line& line) {
 }
 
 Box BoxOf(const jww::Arc& arc) {
+  thread_local Turned tilt;
+  const Turned& t = tilt.At(arc.TiltAngle, [](double angle) { return angle; });
   const double a = std::abs(arc.Radius), b = std::abs(arc.Radius * jww::FlatnessOf(arc));
-  const double c = std::cos(arc.TiltAngle), s = std::sin(arc.TiltAngle);
+  const double c = t.cos, s = t.sin;
   const double dx = std::hypot(a * c, b * s), dy = std::hypot(a * s, b * c);
   Box box;
   box.Add(arc.CenterX - dx, arc.CenterY - dy);
@@ -165,24 +184,11 @@ Box BoxOf(const jww::Point& point) {
   return box;
 }
 
-namespace {
-
-// The direction up a text's characters for the angle last asked on this
-// thread: a drawing's texts mostly share one angle.
-struct UpDirection {
-  double angle = std::numeric_limits<double>::quiet_NaN();  // of the base line, in degrees
-  double cos = 0, sin = 0;
-};
-thread_local UpDirection lastUp;
-
-}  // namespace
-
 Box BoxOf(const jww::Text& t) {
-  if (!(t.Angle == lastUp.angle)) {
-    const double angle = (t.Angle + 90) * std::numbers::pi / 180;
-    lastUp = {t.Angle, std::cos(angle), std::sin(angle)};
-  }
-  const double ux = lastUp.cos * t.SizeY, uy = lastUp.sin * t.SizeY;
+  // The direction up the characters, in degrees from the base line's angle.
+  thread_local Turned up;
+  const Turned& u = up.At(t.Angle, [](double angle) { return (angle + 90) * std::numbers::pi / 180; });
+  const double ux = u.cos * t.SizeY, uy = u.sin * t.SizeY;
   Box box;
   box.Add(t.StartX, t.StartY);
   box.Add(t.EndX, t.EndY);
