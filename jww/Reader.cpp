@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,42 @@ void CheckHeader(std::span<const std::uint8_t> start) {
   }
 }
 
+// The buffer a thread read its last file into, kept for its next file when
+// it is no larger than kKeptBufferBytes: a caller reads drawing after drawing
+// (embedding, the preview), and a block of a megabyte or more is new memory
+// from the system at every allocation on Windows (and often on Linux), whose
+// pages it must hand out and clear once more for each file.
+constexpr std::size_t kKeptBufferBytes = std::size_t{16} << 20;
+
+struct FileBuffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+thread_local FileBuffer keptBuffer;
+
+// A buffer of at least size bytes, not zeroed (the file's bytes are its only
+// content), handed back to the thread's keeping when it goes out of scope.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t size) {
+    if (keptBuffer.size >= size) {
+      buffer_ = std::exchange(keptBuffer, {});
+    } else {
+      buffer_ = {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+    }
+  }
+  ~ReadBuffer() {
+    if (buffer_.size <= kKeptBufferBytes && buffer_.size > keptBuffer.size) keptBuffer = std::move(buffer_);
+  }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  std::uint8_t* get() const { return buffer_.bytes.get(); }
+
+ private:
+  FileBuffer buffer_;
+};
+
 }  // namespace
 
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
@@ -85,22 +122,29 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
              " MiB that any drawing takes",
          ReadRefusal::Kind::TooLarge);
   try {
-    std::vector<std::uint8_t> first(std::min<std::size_t>(kHeaderProbeBytes, static_cast<std::size_t>(size)));
-    std::size_t start = file.Read(first.data(), std::min<std::size_t>(kStartBytes, first.size()));
-    CheckStart({first.data(), start});
-    if (size > kHeaderProbeBytes) {
-      start += file.Read(first.data() + start, first.size() - start);
-      CheckHeader({first.data(), start});
+    // A file of at most the probe's size is read into its buffer from the
+    // start; a larger one has its header checked from the probe first.
+    std::optional<ReadBuffer> bytes;
+    std::size_t start = 0;
+    if (size <= kHeaderProbeBytes) {
+      bytes.emplace(static_cast<std::size_t>(size));
+      start = file.Read(bytes->get(), std::min<std::size_t>(kStartBytes, static_cast<std::size_t>(size)));
+      CheckStart({bytes->get(), start});
+    } else {
+      // Not zeroed: the file's bytes are its only content.
+      auto first = std::make_unique_for_overwrite<std::uint8_t[]>(kHeaderProbeBytes);
+      start = file.Read(first.get(), kStartBytes);
+      CheckStart({first.get(), start});
+      start += file.Read(first.get() + start, kHeaderProbeBytes - start);
+      CheckHeader({first.get(), start});
+      bytes.emplace(static_cast<std::size_t>(size));
+      std::copy_n(first.get(), start, bytes->get());
     }
-    // Not zeroed first: the file's bytes are its only content.
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    std::copy_n(first.data(), start, bytes.get());
-    first = {};
-    const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
+    const std::size_t rest = file.Read(bytes->get() + start, static_cast<std::size_t>(size) - start);
     std::uint8_t more = 0;
     if (start + rest != size || file.Read(&more, 1) != 0)
       fail("the file changed while it was read", ReadRefusal::Kind::Changed);
-    ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
+    ReadJww({bytes->get(), static_cast<std::size_t>(size)}, doc, report);
   } catch (const std::bad_alloc&) {
     fail("not enough memory for a drawing of " + std::to_string(size) + " bytes", ReadRefusal::Kind::NoMemory);
   }
