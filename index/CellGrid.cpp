@@ -129,6 +129,35 @@ Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, d
   return area;
 }
 
+// The cells' corners, row by row from the top left: the cursor starts at the
+// sheet's top left corner and moves by adding and subtracting the stored
+// cell sizes.
+struct GridCursor {
+  GridCursor(double width, double height, std::int32_t columns, std::int32_t rows)
+      : CellWidth(static_cast<double>(X(width) / static_cast<Extended>(columns))),
+        CellHeight(static_cast<double>(X(height) / static_cast<Extended>(rows))),
+        LeftEdge(static_cast<double>(-X(width) / 2.0L)),
+        TopEdge(static_cast<double>(X(height) / 2.0L)),
+        Columns(columns) {}
+  // From one cell's top left corner (x, y) to the next's.
+  void Next(double& x, double& y) const {
+    x = static_cast<double>(X(x) + X(CellWidth));
+    if (++column_ >= Columns) {
+      x = LeftEdge;
+      y = static_cast<double>(X(y) - X(CellHeight));
+      column_ = 0;
+    }
+  }
+  Area Bounds(double x, double y) const {
+    return {x, static_cast<double>(X(y) - X(CellHeight)), CellWidth, CellHeight};
+  }
+  const double CellWidth, CellHeight, LeftEdge, TopEdge;
+  const std::int32_t Columns;
+
+ private:
+  mutable std::int32_t column_ = 0;
+};
+
 // The label or image-insertion text of a cell, without its position.
 jww::Text CellText(std::uint16_t color) {
   jww::Text text;
@@ -155,20 +184,18 @@ jww::Text CellText(std::uint16_t color) {
   const std::uint16_t labelColor = ColorNumber(label.Color);
   const bool labelAbove = position == LabelPosition::Above;
 
-  const double cellWidth = static_cast<double>(X(width) / static_cast<Extended>(columns));
-  const double cellHeight = static_cast<double>(X(height) / static_cast<Extended>(rows));
-  const double leftEdge = static_cast<double>(-X(width) / 2.0L);
-  const double topEdge = static_cast<double>(X(height) / 2.0L);
+  const GridCursor grid(width, height, columns, rows);
+  const double cellWidth = grid.CellWidth, cellHeight = grid.CellHeight;
   const std::string widthText = ImageWidthTextExtended(cellWidth);
   std::vector<Cell> cells;
   cells.reserve(static_cast<std::size_t>(drawings));
 
-  double x = leftEdge;
-  double y = topEdge;
-  std::int32_t column = 0;
-  for (std::size_t k = 0; k < drawings; ++k) {
+  double x = grid.LeftEdge;
+  double y = grid.TopEdge;
+  for (std::size_t k = 0; k < drawings; ++k, grid.Next(x, y)) {
     Cell& cell = cells.emplace_back();
     cell.Drawing = names[k];
+    cell.Bounds = grid.Bounds(x, y);
     const double startX = static_cast<double>(X(x) + kHorizontalInset);
 
     jww::Text& text = cell.Label = CellText(labelColor);
@@ -197,13 +224,16 @@ jww::Text CellText(std::uint16_t color) {
     image.EndX = EndXOf(image);
 
     cell.ImageArea = ImageAreaOf(image, y, cellWidth, cellHeight, label.Height, labelAbove);
-    x = static_cast<double>(X(x) + X(cellWidth));
-    if (++column >= columns) {
-      x = leftEdge;
-      y = static_cast<double>(X(y) - X(cellHeight));
-      column = 0;
-    }
   }
+  return cells;
+}
+
+[[gnu::noinline]] std::vector<Area> GridCellsExtended(double width, double height, std::int32_t columns,
+                                                      std::int32_t rows) {
+  const GridCursor grid(width, height, columns, rows);
+  std::vector<Area> cells;
+  double x = grid.LeftEdge, y = grid.TopEdge;
+  for (std::int64_t k = 0; k < std::int64_t{columns} * rows; ++k, grid.Next(x, y)) cells.push_back(grid.Bounds(x, y));
   return cells;
 }
 
@@ -219,6 +249,12 @@ std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double hei
                               const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
   return LayOutCellsExtended(doc, width, height, columns, rows, label, labelType, names);
+}
+
+std::vector<Area> GridCells(double width, double height, std::int32_t columns, std::int32_t rows) {
+  if (columns < 1 || rows < 1) return {};
+  const ExtendedPrecision precision;
+  return GridCellsExtended(width, height, columns, rows);
 }
 
 void PutCells(jww::Document& doc, const std::vector<Cell>& cells) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "index/BlockNesting.hpp"
+#include "index/IndexBudget.hpp"
 #include "index/PrintedSheet.hpp"
 #include "jww/BlockWalk.hpp"
 #include "jww/Driver.hpp"
@@ -35,21 +36,6 @@ void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Docume
     def.Number = nextNumber++;
     index.BlockDefs.push_back(std::move(def));
   }
-}
-
-// What a drawing takes in an index file of version: the definition of its
-// cell with its entities, and its own definitions.
-std::uint64_t BytesInIndex(const jww::Document& src, const std::string& name, std::int32_t version,
-                           std::int32_t dataVersion) {
-  // A definition's own fields and name, and the cell's insert, within this.
-  constexpr std::uint64_t kDefinitionBytes = 64;
-  std::uint64_t bytes =
-      jww::EntityListBytes(src, src.Header.EntityCount, version, dataVersion) + kDefinitionBytes + name.size();
-  for (std::size_t j = 0; j < jww::DefinitionsOf(src); ++j) {
-    const jww::BlockDefinition& def = src.BlockDefs[j];
-    bytes += jww::EntityListBytes(def, def.EntityCount, version, dataVersion) + kDefinitionBytes + def.Name.size();
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -110,10 +96,7 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
   std::int32_t nextNumber = 1;
   std::vector<jww::EntityRef> entities;
   std::vector<jww::Text> texts;
-  // The index's own share of the limits: its labels and image references,
-  // and its header and tables with room to spare.
-  std::uint64_t standsFor = 2 * drawings;
-  std::uint64_t bytes = std::uint64_t{1} << 20;
+  IndexBudget budget(drawings, kMaxExpandedEntities, maxBytes);
   for (std::size_t k = 0; k < drawings; ++k) {
     if (hooks.Progress) hooks.Progress(k + 1, drawings);
     const Cell& cell = cells[k];
@@ -140,24 +123,12 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     }
     const Area sheet = SheetArea(src.Header.PaperSize);
 
-    // What the cell's insert stands for, and what the drawing's definitions
-    // take in the file (the cell's own one with the drawing's entities).
     const jww::BlockWalk& walk = *taken;
-    const std::uint64_t stands = jww::AddExpanded(1, walk.ExpandedList(src, jww::EntitiesOf(src)));
-    if (jww::AddExpanded(standsFor, stands) > kMaxExpandedEntities) {
-      fallBack(IndexTooManyEntities(kMaxExpandedEntities));
-      continue;
-    }
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
-    const std::uint64_t drawingBytes = BytesInIndex(src, name, version, dataVersion);
-    if (bytes + drawingBytes > maxBytes) {
-      fallBack({.Cause = "the index would be larger than " + std::to_string(maxBytes >> 20) +
-                         " MiB with it, more than a drawing may be",
-                .Limit = NotEmbedded::IndexLimit::Bytes});
+    if (const auto limit = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {
+      fallBack(budget.Refusal(*limit));
       continue;
     }
-    standsFor = jww::AddExpanded(standsFor, stands);
-    bytes += drawingBytes;
     if (notFinite) embedded.Partly.push_back({name, notFinite});
 
     jww::BlockInsert insert = FitSheet(sheet, cell.ImageArea);

@@ -38,6 +38,7 @@ struct Cell {
   jww::Text Label;
   jww::Text Image;
   Area ImageArea;
+  Area Bounds = {};  // the whole cell
 };
 
 // Lays the drawings out in columns x rows cells on a paper of width x height,
@@ -46,6 +47,10 @@ struct Cell {
 std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
                               std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
                               const std::vector<std::string>& names);
+
+// Every cell of a grid of columns x rows on a paper of width x height, with a
+// drawing or not, row by row from the top left: the bounds LayOutCells gives.
+std::vector<Area> GridCells(double width, double height, std::int32_t columns, std::int32_t rows);
 
 // The cells as the document's entities: label and image-insertion text of
 // each cell in turn, in place of any entities it held.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/DisplayList.hpp"
+
 namespace zorvik::render {
 namespace {
 
@@ -64,13 +66,22 @@ std::optional<Pens::Look> Pens::PenOf(std::uint16_t number) const {
 
 std::int32_t Pens::Color(const jww::Attributes& attr) const {
   const auto pen = PenOf(attr.PenColor);
-  return pen ? pen->Color : 0;
+  if (!pen) return 0;
+  return palette_ ? kPaletteColor | attr.PenColor : pen->Color;
+}
+
+std::vector<std::int32_t> PaletteOf(const jww::Document& doc) {
+  const Pens pens(doc);
+  std::vector<std::int32_t> palette(357);
+  for (std::size_t number = 0; number < palette.size(); ++number)
+    palette[number] = pens.Color({.PenColor = static_cast<std::uint16_t>(number)});
+  return palette;
 }
 
 Pen Pens::Stroke(const jww::Attributes& attr) const {
   Pen stroke;
   const auto pen = PenOf(attr.PenColor);
-  stroke.Color = pen ? pen->Color : 0;
+  stroke.Color = pen ? (palette_ ? kPaletteColor | attr.PenColor : pen->Color) : 0;
   stroke.Width = pen ? std::clamp(pen->Width, 1, 50) : 1;
   if (const auto pattern = PatternOf(doc_, attr.PenStyle)) {
     stroke.Dashes = DashRuns(pattern->Bits, pattern->UnitDots);

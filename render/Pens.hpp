@@ -19,7 +19,9 @@ std::vector<int> DashRuns(std::uint32_t bits, int unit);
 
 class Pens {
  public:
-  explicit Pens(const jww::Document& doc) : doc_(doc) {}
+  // palette: colours of pens stand for their numbers (see DisplayList.hpp),
+  // for a picture kept to be drawn in colour schemes not known yet.
+  explicit Pens(const jww::Document& doc, bool palette = false) : doc_(doc), palette_(palette) {}
 
   // The screen colour of an entity's colour number; black for a number
   // that has no pen.
@@ -36,6 +38,11 @@ class Pens {
   std::optional<Look> PenOf(std::uint16_t number) const;
 
   const jww::Document& doc_;
+  bool palette_;
 };
+
+// The screen colours of a document's pens by number (0-356), as a palette
+// for DisplayList::Replay.
+std::vector<std::int32_t> PaletteOf(const jww::Document& doc);
 
 }  // namespace zorvik::render

@@ -15,6 +15,7 @@ double Length(Vec v) { return std::hypot(v.x, v.y); }
 }  // namespace
 
 double DotLength(const Head& head) {
+  if (head.Dot > 0 && std::isfinite(head.Dot)) return head.Dot;
   double dot = std::max(head.Sheet.Width, head.Sheet.Height) / 1000.0;
   if (!(dot > 0) || !std::isfinite(dot)) dot = 0.4;
   return dot * std::sqrt(std::abs(head.Frame.Determinant()));
@@ -54,6 +55,30 @@ bool Finite(const Primitive& primitive) {
     bool operator()(const GroupEnd&) const { return true; }
   } finite;
   return std::visit(finite, primitive);
+}
+
+Primitive Mapped(const Primitive& primitive, const Transform& m) {
+  const auto corners = [&](const std::array<Vec, 4>& c) {
+    return std::array<Vec, 4>{m(c[0]), m(c[1]), m(c[2]), m(c[3])};
+  };
+  struct {
+    const Transform& m;
+    const decltype(corners)& four;
+    Primitive operator()(const Segment& s) const { return Segment{m(s.From), m(s.To), s.Pen}; }
+    Primitive operator()(const EllipseArc& a) const { return EllipseArc{m * a.Shape, a.Start, a.Sweep, a.Full, a.Pen}; }
+    Primitive operator()(const Dot& d) const { return Dot{m(d.At), d.Color}; }
+    Primitive operator()(const Label& l) const {
+      const Vec up = m.Linear(l.Up);
+      const double upLength = Length(l.Up);
+      const double scale = upLength > 0 ? Length(up) / upLength : std::sqrt(std::abs(m.Determinant()));
+      return Label{m(l.Start), m(l.End), m.Linear(l.Along), up, l.Height * scale, l.Color, l.Font, l.Text};
+    }
+    Primitive operator()(const ImageFrame& f) const { return ImageFrame{four(f.Corners), f.Color, f.Name}; }
+    Primitive operator()(const Fill& f) const { return Fill{four(f.Corners), f.Color}; }
+    Primitive operator()(const GroupStart& g) const { return g; }
+    Primitive operator()(const GroupEnd& g) const { return g; }
+  } map{m, corners};
+  return std::visit(map, primitive);
 }
 
 }  // namespace zorvik::render

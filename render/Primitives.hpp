@@ -57,9 +57,13 @@ struct Head {
   render::Sheet Sheet;
   std::int32_t Background = 0xFFFFFF;  // COLORREF: red + 256 green + 65536 blue
   Transform Frame;                     // sheet millimetres to the picture's coordinates
+  // The length of a dot in the picture's coordinates where it is not that
+  // of the whole sheet in view (a screen zoomed in keeps its lines thin).
+  double Dot = 0;
 };
 
-// The length of a dot in the picture's coordinates.
+// The length of a dot in the picture's coordinates: Dot, or a thousandth of
+// the sheet's longer side as the frame maps it.
 double DotLength(const Head& head);
 
 // A pen: a COLORREF colour, a width in dots and a dash pattern.
@@ -140,6 +144,10 @@ using Primitive = std::variant<Segment, EllipseArc, Dot, Label, ImageFrame, Fill
 
 // Whether every number of a primitive is finite.
 bool Finite(const Primitive& primitive);
+
+// A primitive with every coordinate mapped by m (a label's height as its
+// upright direction is scaled), its pen and colours as they are.
+Primitive Mapped(const Primitive& primitive, const Transform& m);
 
 // What a scene hands out: its head, then pens and primitives as they are
 // met (a pen before the first primitive that uses it).

@@ -53,6 +53,8 @@ struct SceneOptions {
   // The document whose pen tables colour the entities (an index drawing
   // that carries the drawing); nullptr: the drawing's own.
   const jww::Document* PenTables = nullptr;
+  // Colours as pen numbers, for a DisplayList replayed with a palette.
+  bool PaletteColors = false;
 };
 
 // A scene past one of its limits; what() says which.

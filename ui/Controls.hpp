@@ -83,6 +83,8 @@ class ListBox : public Control {
   virtual void Clear() = 0;
   virtual bool Selected(int index) const = 0;
   virtual void SetSelected(int index, bool selected) = 0;
+  // The selected positions, ascending, asked of the list at once.
+  virtual std::vector<int> SelectedIndexes() const = 0;
   // The focused item, -1 when the list is empty.
   virtual int ItemIndex() const = 0;
   virtual void SetItemIndex(int index) = 0;

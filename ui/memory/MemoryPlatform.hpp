@@ -127,7 +127,7 @@ class MemoryListBox : public MemoryControl<ListBox> {
   int ItemHeight() const { return itemHeight_; }
   std::vector<std::string> Items() const { return items_; }
   // Indexes of the selected items, ascending.
-  std::vector<int> SelectedIndexes() const;
+  std::vector<int> SelectedIndexes() const override;
 
  private:
   std::size_t At(int index) const;  // raises std::out_of_range

@@ -179,6 +179,16 @@ class Win32ListBox : public Child<ListBox> {
     Send(LB_SETSEL, selected ? TRUE : FALSE, index);
   }
 
+  std::vector<int> SelectedIndexes() const override {
+    const LRESULT count = Send(LB_GETSELCOUNT);
+    if (count <= 0) return {};
+    std::vector<int> selected(static_cast<std::size_t>(count));
+    const LRESULT got = Send(LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
+    selected.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::sort(selected.begin(), selected.end());
+    return selected;
+  }
+
   int ItemIndex() const override { return Count() == 0 ? -1 : static_cast<int>(Send(LB_GETCARETINDEX)); }
 
   void SetItemIndex(int index) override { Send(LB_SETCARETINDEX, index, FALSE); }
