@@ -4,6 +4,7 @@
 #include <new>
 #include <variant>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
@@ -102,7 +103,7 @@ class EmbedReport {
     }
     hooks.Failed = [this](const index::NotEmbedded& failed) {
       host_.Err(std::string(progressShown_ ? "\n" : "") + std::string(kProgram) + "warning: cannot embed " +
-                text::SjisToUtf8(failed.Drawing) + " (" + failed.Cause + "); its cell keeps the image reference\n");
+                text::SjisToUtf8(failed.Drawing) + " (" + CauseInEnglish(failed.Cause) + "); its cell keeps the image reference\n");
       progressShown_ = false;
     };
     return hooks;

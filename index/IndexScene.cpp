@@ -118,8 +118,7 @@ class IndexSceneMaker {
       Add(DrawPart(texts_.Doc, noBlocks, labels));
       if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
         cell.Shows = CellShows::Problem;
-        cell.Problem = IndexTooManyEntities(options_.MaxBlockEntities);
-        cell.Problem->Drawing = cell.Drawing;
+        cell.Problem = NotEmbedded{cell.Drawing, IndexTooManyEntities{options_.MaxBlockEntities}};
       }
       if (cell.Shows != CellShows::Drawing) {
         Frame(cell);
@@ -176,8 +175,8 @@ class IndexSceneMaker {
     const Area& a = cell.Image;
     const std::int32_t color = GuideInk();
     Emit(render::ImageFrame{CornersOf(a, m), color, Utf8(cell.Drawing)});
-    if (!cell.Problem) return;
-    const std::string cause = options_.Cause ? options_.Cause(*cell.Problem) : cell.Problem->Cause;
+    if (!cell.Problem || !options_.Cause) return;
+    const std::string cause = options_.Cause(*cell.Problem);
     // As wide as the frame, a twelfth of its height at most.
     const double height = std::min(a.Height / 12, a.Width / std::max<double>(1, static_cast<double>(cause.size()) * 0.6));
     const double y = a.Bottom + a.Height * 0.3;
