@@ -216,10 +216,10 @@ std::string FileNameLines(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets) {
-  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
-                                                  std::to_string(rows), std::to_string(columns * rows)});
+  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(grid.Columns),
+                                                  std::to_string(grid.Rows), std::to_string(grid.Cells())});
   std::vector<std::string> names;
   for (const std::string& name : leftOut) names.push_back(text::SjisToUtf8(name));
   question += NameLines(names);

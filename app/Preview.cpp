@@ -49,8 +49,8 @@ class SheetSink final : public render::SceneSink {
 };
 
 bool SameIndex(const index::IndexSettings& a, const index::IndexSettings& b) {
-  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Columns == b.Columns &&
-         a.Rows == b.Rows && a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
+  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Grid == b.Grid &&
+         a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
          a.Embed == b.Embed;
 }
 
@@ -73,7 +73,7 @@ Preview::Shown Preview::Now() const {
   Shown now;
   try {
     index::IndexSettings settings = settings_();
-    if (settings.Columns >= 1 && settings.Rows >= 1) now.Settings = std::move(settings);
+    if (settings.Grid.HasCells()) now.Settings = std::move(settings);
   } catch (const std::exception&) {
     // A control without a choice yet (before the window is shown).
   }

@@ -54,9 +54,9 @@ int RefuseName(const index::NameRefusal& refusal, const Options& options, const 
 
 void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::string>& leftOut, Host& host) {
   if (leftOut.empty()) return;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  const std::size_t cells = settings.Grid.Cells();
   host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
-           std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
+           std::to_string(settings.Grid.Columns) + "x" + std::to_string(settings.Grid.Rows) + " grid's " +
            std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut.size()) +
            (leftOut.size() == 1 ? " is" : " are") + " left out\n");
 }
@@ -67,18 +67,13 @@ index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawin
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
-  settings.Columns = options.Columns;
-  settings.Rows = options.Rows;
+  settings.Grid = options.Grid;
   settings.Label = options.Label;
   settings.TextType = options.TextType;
   settings.Version = options.Format;
   settings.Scheme = options.Background;
   settings.Embed = options.Embed;
-  if (options.AutoGrid) {
-    const index::Grid grid = index::ChooseGridFor(settings);
-    settings.Columns = grid.Columns;
-    settings.Rows = grid.Rows;
-  }
+  if (options.AutoGrid) settings.Grid = index::ChooseGridFor(settings);
   return settings;
 }
 

@@ -34,8 +34,8 @@ std::filesystem::path BackupPath(const IndexSettings& settings) {
 }
 
 std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
-  if (settings.Columns < 1 || settings.Rows < 1) return settings.Drawings;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells()) return settings.Drawings;
+  const std::size_t cells = settings.Grid.Cells();
   if (settings.Drawings.size() <= cells) return {};
   return {settings.Drawings.begin() + static_cast<std::ptrdiff_t>(cells), settings.Drawings.end()};
 }
@@ -47,16 +47,16 @@ std::string SheetName(std::string_view name, std::size_t sheet) {
 }
 
 std::size_t SheetCount(const IndexSettings& settings) {
-  if (settings.Columns < 1 || settings.Rows < 1 || settings.Drawings.empty()) return 1;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells() || settings.Drawings.empty()) return 1;
+  const std::size_t cells = settings.Grid.Cells();
   return (settings.Drawings.size() + cells - 1) / cells;
 }
 
 IndexSettings SheetSettings(const IndexSettings& settings, std::size_t sheet) {
   IndexSettings own = settings;
   own.Name = SheetName(settings.Name, sheet);
-  if (settings.Columns < 1 || settings.Rows < 1) return own;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells()) return own;
+  const std::size_t cells = settings.Grid.Cells();
   const std::size_t first = std::min(settings.Drawings.size(), (sheet - 1) * cells);
   const std::size_t end = std::min(settings.Drawings.size(), first + cells);
   own.Drawings.assign(settings.Drawings.begin() + static_cast<std::ptrdiff_t>(first),
@@ -82,8 +82,8 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   const Paper& paper = settings.Paper;
   IndexBuild build;
   build.Sheet = CentredSheet(paper.Width, paper.Height);
-  const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
-                                              settings.Label, settings.TextType, settings.Drawings);
+  const std::vector<Cell> cells =
+      LayOutCells(doc, paper.Width, paper.Height, settings.Grid, settings.Label, settings.TextType, settings.Drawings);
   if (settings.Embed) {
     Embedded embedded = EmbedDrawings(doc, cells, settings.Folder, hooks, settings.Version);
     build.NotEmbedded = std::move(embedded.KeptReference);

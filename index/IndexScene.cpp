@@ -59,12 +59,12 @@ IndexTexts MakeIndexTexts(const IndexSettings& settings) {
   IndexTexts texts;
   SetUpIndexDocument(settings, texts.Doc);
   texts.Sheet = CentredSheet(settings.Paper.Width, settings.Paper.Height);
-  texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Columns, settings.Rows,
-                            settings.Label, settings.TextType, settings.Drawings);
+  texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Grid, settings.Label,
+                            settings.TextType, settings.Drawings);
   for (const Cell& cell : texts.Cells) texts.Doc.Texts.push_back(cell.Label);
-  const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
-  for (std::int32_t row = 0; row < settings.Rows; ++row)
-    for (std::int32_t column = 0; column < settings.Columns; ++column)
+  const double width = texts.Sheet.Width / settings.Grid.Columns, height = texts.Sheet.Height / settings.Grid.Rows;
+  for (std::int32_t row = 0; row < settings.Grid.Rows; ++row)
+    for (std::int32_t column = 0; column < settings.Grid.Columns; ++column)
       texts.Grid.push_back({texts.Sheet.Left + column * width, texts.Sheet.Bottom + texts.Sheet.Height - (row + 1) * height,
                             width, height});
   return texts;

@@ -80,7 +80,7 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   IndexSettings settings;
   settings.Folder = dir.path();
   settings.Drawings = {"a.jww", "b.jww"};
-  settings.Columns = 2;
+  settings.Grid.Columns = 2;
   settings.Embed = true;
   const WriteOutcome outcome = WriteIndex(settings, {});
   const auto* written = std::get_if<Written>(&outcome);

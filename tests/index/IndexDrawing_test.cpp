@@ -21,15 +21,13 @@ IndexSettings SettingsIn(const test::TempDir& dir, Names drawings) {
   settings.Folder = dir.path();
   settings.Drawings = std::move(drawings);
   settings.Paper = *PaperNamed("A4L");
-  settings.Columns = 2;
-  settings.Rows = 2;
+  settings.Grid = {2, 2};
   return settings;
 }
 
 TEST(LeftOutDrawings, ThoseBeyondTheCells) {
   IndexSettings settings;
-  settings.Columns = 2;
-  settings.Rows = 1;
+  settings.Grid = {2, 1};
   settings.Drawings = {"a.jww", "b.jww"};
   EXPECT_EQ(LeftOutDrawings(settings), Names{});
   settings.Drawings = {"a.jww", "b.jww", "c.jww", "d.jww"};
@@ -214,8 +212,7 @@ Names Numbered(std::size_t from, std::size_t to) {
 
 TEST(SheetSettings, AGridsWorthASheetInListOrder) {
   IndexSettings settings;
-  settings.Columns = 4;
-  settings.Rows = 3;
+  settings.Grid = {4, 3};
   const struct {
     std::size_t drawings, sheets;
   } counts[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {30, 3}};
@@ -228,7 +225,25 @@ TEST(SheetSettings, AGridsWorthASheetInListOrder) {
   EXPECT_EQ(SheetSettings(settings, 1).Drawings, Numbered(1, 12));
   EXPECT_EQ(SheetSettings(settings, 3).Name, "INDEX-3");
   EXPECT_EQ(SheetSettings(settings, 3).Drawings, Numbered(25, 30));
-  EXPECT_EQ(SheetSettings(settings, 3).Columns, 4);
+  EXPECT_EQ(SheetSettings(settings, 3).Grid, (Grid{4, 3}));
+}
+
+// A grid with a side below 1 has no cells: every drawing is left out, on one
+// sheet that keeps them all.
+TEST(SheetSettings, AGridWithoutCells) {
+  for (const Grid grid : {Grid{0, 3}, Grid{3, 0}, Grid{-1, -1}}) {
+    SCOPED_TRACE(std::to_string(grid.Columns) + "x" + std::to_string(grid.Rows));
+    EXPECT_FALSE(grid.HasCells());
+    EXPECT_EQ(grid.Cells(), 0u);
+    IndexSettings settings;
+    settings.Grid = grid;
+    settings.Drawings = Numbered(1, 5);
+    EXPECT_EQ(LeftOutDrawings(settings), Numbered(1, 5));
+    EXPECT_EQ(SheetCount(settings), 1u);
+    EXPECT_EQ(SheetSettings(settings, 1).Drawings, Numbered(1, 5));
+  }
+  EXPECT_EQ((Grid{20, 20}).Cells(), 400u);
+  EXPECT_EQ((Grid{1, 1}).Cells(), 1u);
 }
 
 // 30 drawings on a 4x3 grid: three sheets whose cells hold the drawings in
@@ -236,8 +251,7 @@ TEST(SheetSettings, AGridsWorthASheetInListOrder) {
 TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   test::TempDir dir;
   IndexSettings settings = SettingsIn(dir, Numbered(1, 30));
-  settings.Columns = 4;
-  settings.Rows = 3;
+  settings.Grid = {4, 3};
   test::WriteFileBytes(dir.path() / "INDEX-2.JWW", "old second");
 
   std::vector<Names> leftOut;

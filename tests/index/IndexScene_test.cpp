@@ -32,8 +32,7 @@ IndexSettings TwoByOne(const fs::path& folder, std::vector<std::string> drawings
   settings.Folder = folder;
   settings.Drawings = std::move(drawings);
   settings.Paper = *PaperNamed("A4L");
-  settings.Columns = 2;
-  settings.Rows = 1;
+  settings.Grid = {2, 1};
   return settings;
 }
 
