@@ -514,9 +514,9 @@ void MainWindow::Generate() {
                    // entities, are named before the index drawing opens over
                    // the window; then, for several sheets, how many and
                    // where, and the sheets of an earlier run left in place.
-                   index::IndexBuild all = written.Build;
-                   std::vector<std::filesystem::path> sheets = {written.Path};
-                   for (const index::WrittenSheet& sheet : written.Further) {
+                   index::IndexBuild all;
+                   std::vector<std::filesystem::path> sheets;
+                   for (const index::WrittenSheet& sheet : written.Sheets) {
                      all.NotEmbedded.insert(all.NotEmbedded.end(), sheet.Build.NotEmbedded.begin(),
                                             sheet.Build.NotEmbedded.end());
                      all.PartlyEmbedded.insert(all.PartlyEmbedded.end(), sheet.Build.PartlyEmbedded.begin(),
@@ -529,8 +529,9 @@ void MainWindow::Generate() {
                      platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
                    else if (!written.OlderSheets.empty())
                      platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
-                   if (const auto failure = platform_.ShellOpen(written.Path))
-                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
+                   const std::filesystem::path& first = written.Sheets.front().Path;
+                   if (const auto failure = platform_.ShellOpen(first))
+                     platform_.ShowError(NotOpenedMessage(first, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.

@@ -165,23 +165,20 @@ class WriteReport {
   int operator()(const index::Written& written) const {
     bool opened = true;
     if (options_.Open) {
-      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path)) {
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Sheets.front().Path)) {
         Error(target_ + " was written but cannot be opened: " +
               (failure->NoProgram ? "no program is associated with .jww files" : failure->Reason));
         opened = false;
       }
     }
     bool whole = true;
-    const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
-                                  const jww::Document&) {
-      host_.Out(sys::Utf8Path(path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, settings_, sheet, host_);
-      WarnPartlyEmbedded(build, host_);
-      whole = whole && build.NotEmbedded.empty();
-    };
-    sheetWritten(1, written.Path, written.Build, written.Document);
-    for (std::size_t k = 0; k < written.Further.size(); ++k)
-      sheetWritten(k + 2, written.Further[k].Path, written.Further[k].Build, written.Further[k].Document);
+    for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
+      const index::WrittenSheet& sheet = written.Sheets[k - 1];
+      host_.Out(sys::Utf8Path(sheet.Path) + "\n");
+      if (!options_.Preview.empty()) WritePreview(options_, settings_, k, host_);
+      WarnPartlyEmbedded(sheet.Build, host_);
+      whole = whole && sheet.Build.NotEmbedded.empty();
+    }
     if (!written.OlderSheets.empty()) {
       std::string older;
       for (const std::filesystem::path& sheet : written.OlderSheets)

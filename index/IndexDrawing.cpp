@@ -103,7 +103,6 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
   // Drawings beyond the cells go on further sheets or are left out only on
   // the answer that says so, an existing file is replaced only on Yes.
   Written written;
-  written.Path = IndexPath(settings);
   written.LeftOut = LeftOutDrawings(settings);
   std::size_t sheets = 1;
   std::vector<IndexSettings> sheetSettings;
@@ -148,27 +147,27 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
     return CannotAsk{e.what()};
   }
 
+  // One sheet's document at a time: each is built, written and let go
+  // before the next.
   std::vector<std::filesystem::path> sheetsWritten;
   for (std::size_t k = 1; k <= sheets; ++k) {
     const IndexSettings& own = sheetSettings[k - 1];
     WrittenSheet sheet;
     sheet.Path = IndexPath(own);
-    sheet.Build = BuildIndexDrawing(own, sheet.Document, hooks.Embed);
-    std::string error;
-    try {
-      if (!jww::WriteJwwFileWith(sheet.Document, sheet.Path, settings.Version, &error, nullptr,
-                                 {.Backup = BackupPath(own), .Files = hooks.Files}))
-        return DocumentRefused{sheet.Path, std::move(error), std::move(sheetsWritten)};
-    } catch (const sys::FileError& e) {
-      return FileFailed{e, hadIndex[k - 1], hadBackup[k - 1], std::move(sheetsWritten)};
+    {
+      jww::Document doc;
+      sheet.Build = BuildIndexDrawing(own, doc, hooks.Embed);
+      std::string error;
+      try {
+        if (!jww::WriteJwwFileWith(doc, sheet.Path, settings.Version, &error, nullptr,
+                                   {.Backup = BackupPath(own), .Files = hooks.Files}))
+          return DocumentRefused{sheet.Path, std::move(error), std::move(sheetsWritten)};
+      } catch (const sys::FileError& e) {
+        return FileFailed{e, hadIndex[k - 1], hadBackup[k - 1], std::move(sheetsWritten)};
+      }
     }
     sheetsWritten.push_back(sheet.Path);
-    if (k == 1) {
-      written.Build = std::move(sheet.Build);
-      written.Document = std::move(sheet.Document);
-    } else {
-      written.Further.push_back(std::move(sheet));
-    }
+    written.Sheets.push_back(std::move(sheet));
   }
   return written;
 }

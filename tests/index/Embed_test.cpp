@@ -85,9 +85,11 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   const WriteOutcome outcome = WriteIndex(settings, {});
   const auto* written = std::get_if<Written>(&outcome);
   ASSERT_NE(written, nullptr);
-  ASSERT_TRUE(written->Build.NotEmbedded.empty()) << written->Build.NotEmbedded[0].Cause.index();
+  ASSERT_EQ(written->Sheets.size(), 1u);
+  const IndexBuild& build = written->Sheets[0].Build;
+  ASSERT_TRUE(build.NotEmbedded.empty()) << build.NotEmbedded[0].Cause.index();
 
-  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(written->Path));
+  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(written->Sheets[0].Path));
   std::map<std::int32_t, std::string> names;
   for (const test::ReadBlockDef& def : index.blockDefs) names[def.Number] = def.Name;
   const auto inserted = [&](const char* name) {

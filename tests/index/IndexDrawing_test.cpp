@@ -72,12 +72,12 @@ TEST(WriteIndex, WritesAndReportsTheLeftOut) {
   IndexSettings settings = SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww", "e.jww"});
   const WriteOutcome outcome = WriteIndex(settings, {});
   const Written written = As<Written>(outcome);
-  EXPECT_EQ(written.Path, dir.path() / "INDEX.JWW");
+  ASSERT_EQ(written.Sheets.size(), 1u);
+  EXPECT_EQ(written.Sheets[0].Path, dir.path() / "INDEX.JWW");
   EXPECT_EQ(written.LeftOut, Names{"e.jww"});
-  EXPECT_EQ(written.Document.Texts.size(), 8u);
-  EXPECT_EQ(written.Build.Sheet.Width, 297.0);
-  EXPECT_EQ(written.Build.Sheet.Bottom, -105.0);
-  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(written.Path));
+  EXPECT_EQ(written.Sheets[0].Build.Sheet.Width, 297.0);
+  EXPECT_EQ(written.Sheets[0].Build.Sheet.Bottom, -105.0);
+  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(written.Sheets[0].Path));
   EXPECT_EQ(read.version, 700);
   EXPECT_EQ(read.entities.size(), 8u);
 }
@@ -267,8 +267,9 @@ TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   EXPECT_EQ(leftOut, std::vector<Names>{Numbered(13, 30)});
   EXPECT_EQ(asked, (std::vector<std::vector<fs::path>>{{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}}));
   EXPECT_TRUE(written.LeftOut.empty());
-  ASSERT_EQ(written.Further.size(), 2u);
-  EXPECT_EQ(written.Further[1].Path, dir.path() / "INDEX-3.JWW");
+  ASSERT_EQ(written.Sheets.size(), 3u);
+  EXPECT_EQ(written.Sheets[0].Path, dir.path() / "INDEX.JWW");
+  EXPECT_EQ(written.Sheets[2].Path, dir.path() / "INDEX-3.JWW");
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX.JWW"), Numbered(1, 12));
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX-2.JWW"), Numbered(13, 24));
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX-3.JWW"), Numbered(25, 30));
@@ -281,14 +282,14 @@ TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   const std::string third = test::ReadFileBytes(dir.path() / "INDEX-3.JWW");
   settings.Drawings = Numbered(1, 13);
   const Written again = As<Written>(WriteIndex(settings, hooks));
-  EXPECT_EQ(again.Further.size(), 1u);
+  EXPECT_EQ(again.Sheets.size(), 2u);
   EXPECT_EQ(again.OlderSheets, std::vector<fs::path>{dir.path() / "INDEX-3.JWW"});
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
   // Leaving drawings out says so too.
   hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::LeaveOut; };
   const Written one = As<Written>(WriteIndex(settings, hooks));
   EXPECT_EQ(one.LeftOut, Numbered(13, 13));
-  EXPECT_TRUE(one.Further.empty());
+  EXPECT_EQ(one.Sheets.size(), 1u);
   EXPECT_EQ(one.OlderSheets, (std::vector<fs::path>{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}));
 }
 
