@@ -459,8 +459,7 @@ index::IndexSettings MainWindow::Settings() const {
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
   for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
   settings.Paper = index::PaperAt(paperList->ItemIndex());
-  settings.Columns = columnsList->ItemIndex() + 1;
-  settings.Rows = rowsList->ItemIndex() + 1;
+  settings.Grid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
   settings.TextType = index::TextTypeNumber(textTypeList->ItemIndex() + 1);
   settings.Version = jww::VersionForIndex(formatList->ItemIndex());
@@ -477,8 +476,8 @@ void MainWindow::SetSettings(const index::IndexSettings& settings) {
   drawingList->Clear();
   for (const std::string& drawing : settings.Drawings) drawingList->Add(drawing);
   paperList->SetItemIndex(index::PositionOf(settings.Paper));
-  columnsList->SetItemIndex(settings.Columns - 1);
-  rowsList->SetItemIndex(settings.Rows - 1);
+  columnsList->SetItemIndex(settings.Grid.Columns - 1);
+  rowsList->SetItemIndex(settings.Grid.Rows - 1);
   labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
   textTypeList->SetItemIndex(settings.TextType.Number() - 1);
   formatList->SetItemIndex(jww::IndexOfVersion(settings.Version));
@@ -498,7 +497,7 @@ void MainWindow::Generate() {
   // The answers in the order of index::Beyond; the safe one writes nothing.
   hooks.ChooseBeyond = [&](const std::vector<std::string>& leftOut, const std::vector<std::filesystem::path>& further) {
     const int answer = platform_.AskThreeWay(
-        LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut, further),
+        LeaveOutQuestion(settings.Drawings.size(), settings.Grid, leftOut, further),
         LeaveOutAnswers(), static_cast<int>(index::Beyond::WriteNothing));
     return answer == 0 ? index::Beyond::FurtherSheets : answer == 1 ? index::Beyond::LeaveOut : index::Beyond::WriteNothing;
   };
@@ -515,9 +514,9 @@ void MainWindow::Generate() {
                    // entities, are named before the index drawing opens over
                    // the window; then, for several sheets, how many and
                    // where, and the sheets of an earlier run left in place.
-                   index::IndexBuild all = written.Build;
-                   std::vector<std::filesystem::path> sheets = {written.Path};
-                   for (const index::WrittenSheet& sheet : written.Further) {
+                   index::IndexBuild all;
+                   std::vector<std::filesystem::path> sheets;
+                   for (const index::WrittenSheet& sheet : written.Sheets) {
                      all.NotEmbedded.insert(all.NotEmbedded.end(), sheet.Build.NotEmbedded.begin(),
                                             sheet.Build.NotEmbedded.end());
                      all.PartlyEmbedded.insert(all.PartlyEmbedded.end(), sheet.Build.PartlyEmbedded.begin(),
@@ -530,8 +529,9 @@ void MainWindow::Generate() {
                      platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
                    else if (!written.OlderSheets.empty())
                      platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
-                   if (const auto failure = platform_.ShellOpen(written.Path))
-                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
+                   const std::filesystem::path& first = written.Sheets.front().Path;
+                   if (const auto failure = platform_.ShellOpen(first))
+                     platform_.ShowError(NotOpenedMessage(first, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.

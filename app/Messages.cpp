@@ -216,10 +216,10 @@ std::string FileNameLines(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets) {
-  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
-                                                  std::to_string(rows), std::to_string(columns * rows)});
+  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(grid.Columns),
+                                                  std::to_string(grid.Rows), std::to_string(grid.Cells())});
   std::vector<std::string> names;
   for (const std::string& name : leftOut) names.push_back(text::SjisToUtf8(name));
   question += NameLines(names);
@@ -295,17 +295,10 @@ std::string WhyNotRead(const jww::ReadRefusal& refusal) {
   return Fill(kDamaged, {std::to_string(refusal.Offset)});
 }
 
-// Why a drawing kept its image reference, in the window's words.
-std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Entities)
-    return Fill(kIndexTooManyEntities, {std::to_string(index::kMaxExpandedEntities)});
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Bytes)
-    return Fill(kIndexTooLarge, {std::to_string(jww::kMaxDrawingFileBytes >> 20)});
-  if (drawing.Refused) return Fill(kNotRead, {WhyNotRead(*drawing.Refused)});
-  if (!drawing.FileReason.empty()) return Fill(kNotRead, {drawing.FileReason});
-  if (!drawing.Nesting) return Fill(kNotRead, {Text(kUnknownCause)});
-  const index::NestingProblem& problem = *drawing.Nesting;
+// Why a drawing's block definitions cannot be carried, in the window's words.
+std::string WhyNotNested(const index::NestingProblem& problem) {
   const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
+  const std::string limit = std::to_string(problem.Limit);
   using Kind = index::NestingProblem::Kind;
   switch (problem.What) {
     case Kind::InsertsItself:
@@ -316,13 +309,37 @@ std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
       return Fill(kInsertEachOther, {names});
     }
     case Kind::TooDeep:
-      return Fill(kNestedTooDeep, {std::to_string(index::kMaxBlockNesting), name(0)});
+      return Fill(kNestedTooDeep, {limit, name(0)});
     case Kind::TooLarge:
       break;
   }
-  const std::string limit = std::to_string(index::kMaxExpandedEntities);
   if (problem.Definitions.empty()) return Fill(kExpandsTooFar, {limit});
   return Fill(kDefinitionExpandsTooFar, {name(0), limit});
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+// Spelled out for compilers without class template argument deduction for
+// aggregates (Clang before 17).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Why a drawing kept its image reference, in the window's words.
+std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
+  return std::visit(
+      Overloaded{
+          [](const index::CannotReadFile& c) {
+            return Fill(kNotRead, {c.Error.reason.empty() ? Text(kUnknownCause) : c.Error.reason});
+          },
+          [](const index::ReaderRefused& c) { return Fill(kNotRead, {WhyNotRead(c.Refusal)}); },
+          [](const index::NestingProblem& c) { return WhyNotNested(c); },
+          [](const index::IndexTooManyEntities& c) { return Fill(kIndexTooManyEntities, {std::to_string(c.Limit)}); },
+          [](const index::IndexTooLarge& c) { return Fill(kIndexTooLarge, {std::to_string(c.Limit >> 20)}); },
+          [](const index::ReadFailed&) { return Fill(kNotRead, {Text(kUnknownCause)}); },
+      },
+      drawing.Cause);
 }
 
 }  // namespace

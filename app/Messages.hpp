@@ -42,7 +42,7 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
 // the further sheets that would hold them), with its three answers in the
 // order of index::Beyond; drawings added from a folder other than the listed
 // ones'.
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets);
 std::array<std::string, 3> LeaveOutAnswers();
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);

@@ -26,8 +26,8 @@ constexpr std::int32_t kMarkWidth = 3;
 constexpr int kTicksBetweenLooks = 20;
 
 bool SameIndex(const index::IndexSettings& a, const index::IndexSettings& b) {
-  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Columns == b.Columns &&
-         a.Rows == b.Rows && a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
+  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Grid == b.Grid &&
+         a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
          a.Embed == b.Embed;
 }
 
@@ -50,7 +50,7 @@ Preview::Shown Preview::Now() const {
   Shown now;
   try {
     index::IndexSettings settings = settings_();
-    if (settings.Columns >= 1 && settings.Rows >= 1) now.Settings = std::move(settings);
+    if (settings.Grid.HasCells()) now.Settings = std::move(settings);
   } catch (const std::exception&) {
     // A control without a choice yet (before the window is shown).
   }

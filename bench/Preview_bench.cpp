@@ -36,8 +36,7 @@ struct Index {
     Document doc = MakeSheetDrawing(kEntities);
     settings.Folder = folder.path();
     settings.Paper = *index::PaperNamed("A1L");
-    settings.Columns = 5;
-    settings.Rows = 4;
+    settings.Grid = {5, 4};
     for (int i = 1; i <= kDrawings; ++i) {
       const std::string name = "drawing-" + std::to_string(i) + ".jww";
       std::string error;

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "index/IndexScene.hpp"
@@ -92,6 +93,7 @@ void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOp
             [&](render::SceneSink& sink, const render::Transform& frame) {
               index::IndexSceneOptions scene;
               scene.Frame = frame;
+              scene.Cause = [](const index::NotEmbedded& drawing) { return CauseInEnglish(drawing.Cause); };
               render::SceneReport made;
               index::DrawIndexScene(settings, drawings, scene, sink, &made);
               return made;

@@ -4,6 +4,7 @@
 #include <new>
 #include <variant>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
@@ -53,9 +54,9 @@ int RefuseName(const index::NameRefusal& refusal, const Options& options, const 
 
 void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::string>& leftOut, Host& host) {
   if (leftOut.empty()) return;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  const std::size_t cells = settings.Grid.Cells();
   host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
-           std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
+           std::to_string(settings.Grid.Columns) + "x" + std::to_string(settings.Grid.Rows) + " grid's " +
            std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut.size()) +
            (leftOut.size() == 1 ? " is" : " are") + " left out\n");
 }
@@ -66,18 +67,13 @@ index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawin
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
-  settings.Columns = options.Columns;
-  settings.Rows = options.Rows;
+  settings.Grid = options.Grid;
   settings.Label = options.Label;
   settings.TextType = options.TextType;
   settings.Version = options.Format;
   settings.Scheme = options.Background;
   settings.Embed = options.Embed;
-  if (options.AutoGrid) {
-    const index::Grid grid = index::ChooseGridFor(settings);
-    settings.Columns = grid.Columns;
-    settings.Rows = grid.Rows;
-  }
+  if (options.AutoGrid) settings.Grid = index::ChooseGridFor(settings);
   return settings;
 }
 
@@ -102,7 +98,7 @@ class EmbedReport {
     }
     hooks.Failed = [this](const index::NotEmbedded& failed) {
       host_.Err(std::string(progressShown_ ? "\n" : "") + std::string(kProgram) + "warning: cannot embed " +
-                text::SjisToUtf8(failed.Drawing) + " (" + failed.Cause + "); its cell keeps the image reference\n");
+                text::SjisToUtf8(failed.Drawing) + " (" + CauseInEnglish(failed.Cause) + "); its cell keeps the image reference\n");
       progressShown_ = false;
     };
     return hooks;
@@ -169,23 +165,20 @@ class WriteReport {
   int operator()(const index::Written& written) const {
     bool opened = true;
     if (options_.Open) {
-      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path)) {
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Sheets.front().Path)) {
         Error(target_ + " was written but cannot be opened: " +
               (failure->NoProgram ? "no program is associated with .jww files" : failure->Reason));
         opened = false;
       }
     }
     bool whole = true;
-    const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
-                                  const jww::Document&) {
-      host_.Out(sys::Utf8Path(path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, settings_, sheet, host_);
-      WarnPartlyEmbedded(build, host_);
-      whole = whole && build.NotEmbedded.empty();
-    };
-    sheetWritten(1, written.Path, written.Build, written.Document);
-    for (std::size_t k = 0; k < written.Further.size(); ++k)
-      sheetWritten(k + 2, written.Further[k].Path, written.Further[k].Build, written.Further[k].Document);
+    for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
+      const index::WrittenSheet& sheet = written.Sheets[k - 1];
+      host_.Out(sys::Utf8Path(sheet.Path) + "\n");
+      if (!options_.Preview.empty()) WritePreview(options_, settings_, k, host_);
+      WarnPartlyEmbedded(sheet.Build, host_);
+      whole = whole && sheet.Build.NotEmbedded.empty();
+    }
     if (!written.OlderSheets.empty()) {
       std::string older;
       for (const std::filesystem::path& sheet : written.OlderSheets)

@@ -141,12 +141,13 @@ jww::Text CellText(std::uint16_t color) {
 }
 
 [[gnu::noinline]] std::vector<Cell> LayOutCellsExtended(const jww::Document& doc, double width, double height,
-                                                        std::int32_t columns, std::int32_t rows, LabelPosition position,
-                                                        TextTypeNumber labelType, const std::vector<std::string>& names) {
-  if (columns < 1 || rows < 1)
+                                                        Grid grid, LabelPosition position, TextTypeNumber labelType,
+                                                        const std::vector<std::string>& names) {
+  const std::int32_t columns = grid.Columns, rows = grid.Rows;
+  if (!grid.HasCells())
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                                 " cells has no cell");
-  const std::uint64_t cellCount = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t cellCount = grid.Cells();
   const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cellCount);
   if (drawings > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 2))
     throw std::out_of_range("too many drawings for one index drawing");
@@ -214,11 +215,10 @@ std::string ImageWidthText(double cellWidth) {
   return ImageWidthTextExtended(cellWidth);
 }
 
-std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
-                              const std::vector<std::string>& names) {
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, Grid grid, LabelPosition label,
+                              TextTypeNumber labelType, const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
-  return LayOutCellsExtended(doc, width, height, columns, rows, label, labelType, names);
+  return LayOutCellsExtended(doc, width, height, grid, label, labelType, names);
 }
 
 void PutCells(jww::Document& doc, const std::vector<Cell>& cells) {

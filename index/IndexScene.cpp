@@ -27,12 +27,12 @@ IndexTexts MakeIndexTexts(const IndexSettings& settings) {
   IndexTexts texts;
   SetUpIndexDocument(settings, texts.Doc);
   texts.Sheet = CentredSheet(settings.Paper.Width, settings.Paper.Height);
-  texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Columns, settings.Rows,
-                            settings.Label, settings.TextType, settings.Drawings);
+  texts.Cells = LayOutCells(texts.Doc, settings.Paper.Width, settings.Paper.Height, settings.Grid, settings.Label,
+                            settings.TextType, settings.Drawings);
   for (const Cell& cell : texts.Cells) texts.Doc.Texts.push_back(cell.Label);
-  const double width = texts.Sheet.Width / settings.Columns, height = texts.Sheet.Height / settings.Rows;
-  for (std::int32_t row = 0; row < settings.Rows; ++row)
-    for (std::int32_t column = 0; column < settings.Columns; ++column)
+  const double width = texts.Sheet.Width / settings.Grid.Columns, height = texts.Sheet.Height / settings.Grid.Rows;
+  for (std::int32_t row = 0; row < settings.Grid.Rows; ++row)
+    for (std::int32_t column = 0; column < settings.Grid.Columns; ++column)
       texts.Grid.push_back({texts.Sheet.Left + column * width, texts.Sheet.Bottom + texts.Sheet.Height - (row + 1) * height,
                             width, height});
   return texts;
@@ -81,8 +81,7 @@ class IndexSceneMaker {
       ++report_.Primitives;
       if (cell.Shows == CellShows::Drawing && cell.Printed->BlockEntities > budget) {
         cell.Shows = CellShows::Problem;
-        cell.Problem = IndexTooManyEntities(options_.MaxBlockEntities);
-        cell.Problem->Drawing = cell.Drawing;
+        cell.Problem = NotEmbedded{cell.Drawing, IndexTooManyEntities{options_.MaxBlockEntities}};
       }
       if (cell.Shows != CellShows::Drawing) {
         Frame(cell);
@@ -132,8 +131,8 @@ class IndexSceneMaker {
     const Area& a = cell.Image;
     const std::int32_t color = GuideInk();
     Emit(render::ImageFrame{CornersOf(a, m), color, Utf8(cell.Drawing)});
-    if (!cell.Problem) return;
-    const std::string cause = options_.Cause ? options_.Cause(*cell.Problem) : cell.Problem->Cause;
+    if (!cell.Problem || !options_.Cause) return;
+    const std::string cause = options_.Cause(*cell.Problem);
     // As wide as the frame, a twelfth of its height at most.
     const double height = std::min(a.Height / 12, a.Width / std::max<double>(1, static_cast<double>(cause.size()) * 0.6));
     const double y = a.Bottom + a.Height * 0.3;

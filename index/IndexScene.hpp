@@ -15,7 +15,7 @@
 // the caller reads what the scene is missing (all at once, or one at a time
 // between repaints). The block entities of all the cells together stay within
 // one budget: a cell whose drawing would pass it shows its frame and the cause
-// instead (a NestingProblem TooLarge naming no definition).
+// instead (IndexTooManyEntities).
 #pragma once
 
 #include <array>
@@ -61,7 +61,7 @@ struct IndexSceneOptions {
   render::Transform Frame;
   // The entities met in block definitions over the whole index.
   std::size_t MaxBlockEntities = jww::kMaxExpandedEntities;
-  // The words (UTF-8) of a drawing that cannot be shown; none: its Cause.
+  // The words (UTF-8) of a drawing that cannot be shown; none: no words.
   std::function<std::string(const NotEmbedded&)> Cause;
 };
 

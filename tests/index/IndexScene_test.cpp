@@ -32,8 +32,7 @@ IndexSettings TwoByOne(const fs::path& folder, std::vector<std::string> drawings
   settings.Folder = folder;
   settings.Drawings = std::move(drawings);
   settings.Paper = *PaperNamed("A4L");
-  settings.Columns = 2;
-  settings.Rows = 1;
+  settings.Grid = {2, 1};
   return settings;
 }
 
@@ -129,7 +128,9 @@ TEST(IndexScene, DrawingsNotShownGetTheirFrameNameAndCause) {
   Recorded scene;
   const IndexLayout layout = DrawIndexScene(settings, cache, options, scene);
   ASSERT_EQ(layout.Cells[0].Shows, CellShows::Problem);
-  EXPECT_NE(layout.Cells[0].Problem->Cause.find("not a JWW file"), std::string::npos) << layout.Cells[0].Problem->Cause;
+  const auto* refused = std::get_if<ReaderRefused>(&layout.Cells[0].Problem->Cause);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Refusal.What, jww::ReadRefusal::Kind::NotJww);
   const std::vector<render::ImageFrame> frames = scene.All<render::ImageFrame>();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].Name, "junk.jww");
@@ -163,7 +164,7 @@ TEST(IndexScene, TheBlockBudgetHoldsForTheWholeIndex) {
       continue;
     }
     ASSERT_EQ(layout.Cells[1].Shows, CellShows::Problem);
-    EXPECT_EQ(layout.Cells[1].Problem->Limit, NotEmbedded::IndexLimit::Entities);
+    EXPECT_TRUE(std::holds_alternative<IndexTooManyEntities>(layout.Cells[1].Problem->Cause));
     EXPECT_EQ(scene.All<render::ImageFrame>().size(), 1u);
   }
 }
