@@ -891,6 +891,18 @@ TEST(RunCli, APipeAsThePictureIsRefusedAndStays) {
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww", "pipe.svg"}));
 }
 
+// A pipe named as the drawing to draw would keep open() waiting for a
+// writer: it is refused before it is opened.
+TEST(RunCli, APipeAsTheDrawingToDrawIsRefused) {
+  test::TempDir dir;
+  const fs::path fifo = dir.path() / "f.jww";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FakeHost host;
+  EXPECT_EQ(RunCli({"--render", Utf8(fifo), Utf8(dir.path() / "out.svg")}, host), kFailed);
+  EXPECT_EQ(host.err, "zorvik-cli: error: cannot read " + Utf8(fifo) + ": it is a pipe, not a file\n");
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"f.jww"});
+}
+
 // Names of files are bytes here: an archive made on Japanese Windows
 // unpacks with Shift-JIS names.
 TEST(RunCli, AShiftJisFileNameGivesAUtf8Title) {
