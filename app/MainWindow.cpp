@@ -216,7 +216,11 @@ void MainWindow::Resized(int width, int height) {
 // same, but says so.
 void MainWindow::Closing() {
   std::vector<std::filesystem::path> failed;
-  if (!StoreSettings(&failed)) platform_.ShowError(SettingsLostMessage(failed));
+  SettingsCut cut;
+  if (!StoreSettings(&failed, &cut))
+    platform_.ShowError(SettingsLostMessage(failed));
+  else if (!cut.Keys.empty())
+    platform_.ShowError(SettingsCutMessage(cut.File, cut.Keys));
 }
 
 void MainWindow::Close() { window->Close(); }
@@ -279,7 +283,7 @@ void MainWindow::RestoreSettings() {
 // has none yet; the user's file takes the settings the program's folder
 // cannot. Each file is replaced in one step, so it is never left half
 // written.
-bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) {
+bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles, SettingsCut* cut) {
   std::vector<SettingValue> values;
   try {
     const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
@@ -342,7 +346,11 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
     try {
       // A folder that cannot be made fails the write below.
       if (file == userSettings) sys::CreateFolder(file.parent_path());
-      if (WriteSettings(values, file, platform_.Files())) return true;
+      std::vector<std::string> dropped;
+      if (WriteSettings(values, file, platform_.Files(), &dropped)) {
+        if (cut && !dropped.empty()) *cut = {file, std::move(dropped)};
+        return true;
+      }
     } catch (const std::exception&) {
     }
   }

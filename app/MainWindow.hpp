@@ -70,8 +70,14 @@ class MainWindow {
   // The pane takes the room right of the controls.
   void Resized(int width, int height);
   // False when no settings file could take them; failedFiles names the
-  // files tried.
-  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr);
+  // files tried. A file that took them all but the keys that would have
+  // made it too large to read again (see WriteSettings) is named in *cut
+  // with those keys.
+  struct SettingsCut {
+    std::filesystem::path File;
+    std::vector<std::string> Keys;
+  };
+  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr, SettingsCut* cut = nullptr);
 
   // The window first: every control is a child of it.
   std::unique_ptr<ui::Window> window;

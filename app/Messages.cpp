@@ -64,6 +64,9 @@ constexpr std::string_view kSettingsLost = "設定を保存できませんでし
 constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
 constexpr std::string_view kSettingsTooLarge = "設定ファイルが {} KB を超えていて設定ファイルとは考えられないため、読み込みませんでした。既定の設定で始めます。";
 constexpr std::string_view kSettingsTooLargeFix = "ファイルの中身を確かめ、不要なら削除して下さい。";
+constexpr std::string_view kSettingsFileTooLarge = "設定ファイルが {} KB を超えています。";
+constexpr std::string_view kSettingsCut = "設定ファイルが {} KB を超えるため、次の設定を保存できませんでした：{}";
+constexpr std::string_view kSettingsCutFix = "ファイルの中身を確かめ、不要な行を削除して下さい。";
 // Drawings named in a question, then "…" for the rest.
 constexpr std::size_t kNamesShown = 5;
 constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
@@ -265,8 +268,15 @@ std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenF
 
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {
   std::string message = Text(kSettingsLost) + "\n";
-  for (const std::filesystem::path& file : files) message += FileLine(file);
-  return message + Text(kSettingsFix);
+  bool tooLarge = false;
+  for (const std::filesystem::path& file : files) {
+    message += FileLine(file);
+    if (SettingsFileTooLarge(file)) {
+      message += Fill(kSettingsFileTooLarge, {std::to_string(kMaxSettingsFileBytes >> 10)}) + "\n";
+      tooLarge = true;
+    }
+  }
+  return message + Text(tooLarge ? kSettingsTooLargeFix : kSettingsFix);
 }
 
 namespace {
@@ -362,6 +372,13 @@ std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& draw
 std::string SettingsTooLargeMessage(const std::filesystem::path& file) {
   return Fill(kSettingsTooLarge, {std::to_string(kMaxSettingsFileBytes >> 10)}) + "\n" + FileLine(file) +
          Text(kSettingsTooLargeFix);
+}
+
+std::string SettingsCutMessage(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::string names;
+  for (const std::string& key : keys) names += (names.empty() ? "" : "、") + key;
+  return Fill(kSettingsCut, {std::to_string(kMaxSettingsFileBytes >> 10), names}) + "\n" + FileLine(file) +
+         Text(kSettingsCutFix);
 }
 
 // --- the preview pane ---

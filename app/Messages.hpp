@@ -57,7 +57,8 @@ std::string OlderSheetsMessage(const std::vector<std::filesystem::path>& olderSh
 std::string SheetsWrittenBeforeNote(const std::vector<std::filesystem::path>& sheets);
 // The name of a further sheet refused; why as for the index drawing.
 std::string SheetNameRefusedMessage(std::string_view sheetName, const index::NameRefusal& refusal);
-// Settings that could be stored in none of the files tried.
+// Settings that could be stored in none of the files tried; a file too
+// large to be a settings file is said to be the cause.
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files);
 // The drawings that could not be embedded, each with its cause; the index
 // drawing was written with their image references.
@@ -69,6 +70,9 @@ std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& draw
 // A settings file too large to be one, ignored: the window starts with its
 // defaults.
 std::string SettingsTooLargeMessage(const std::filesystem::path& file);
+// Settings stored without the keys that would have made the file too large
+// to be read again.
+std::string SettingsCutMessage(const std::filesystem::path& file, const std::vector<std::string>& keys);
 
 // The preview pane's words: why a cell shows only its drawing's frame; the
 // line under the sheet naming the drawings the grid leaves out ("入らない図面：

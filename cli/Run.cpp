@@ -110,13 +110,21 @@ class EmbedReport {
 };
 
 // The picture of sheet k of the index, printed once written: its own paper
-// and every cell's drawing, as the window's preview shows them.
-void WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
+// and every cell's drawing, as the window's preview shows them. A picture
+// that cannot be written is an error of its own; the run goes on with the
+// next sheet. False then.
+bool WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
   render::SvgOptions svg;
   svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
   const std::string picture = SheetPicture(options.Preview, sheet);
-  WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+  try {
+    WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+  } catch (const std::exception& e) {
+    host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
+    return false;
+  }
   host.Out(picture + "\n");
+  return true;
 }
 
 // The sheets a run writes: with --sheets all the drawings take, else one.
@@ -175,7 +183,7 @@ class WriteReport {
     for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
       const index::WrittenSheet& sheet = written.Sheets[k - 1];
       host_.Out(sys::Utf8Path(sheet.Path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, settings_, k, host_);
+      if (!options_.Preview.empty() && !WritePreview(options_, settings_, k, host_)) whole = false;
       WarnPartlyEmbedded(sheet.Build, host_);
       whole = whole && sheet.Build.NotEmbedded.empty();
     }
@@ -242,7 +250,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
   const std::size_t sheets = SheetsOf(options, settings);
   if (!options.Preview.empty()) {
     const std::vector<std::filesystem::path> kept = KeptFiles(settings, sheets);
-    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept, &settings);
   }
   if (options.PreviewOnly) {
     // The pictures are named after the sheets they show.
@@ -261,7 +269,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
         build = index::BuildIndexDrawing(index::SheetSettings(settings, k), doc, report.Hooks());
       }
       WarnPartlyEmbedded(build, host);
-      WritePreview(options, settings, k, host);
+      if (!WritePreview(options, settings, k, host)) whole = false;
       whole = whole && build.NotEmbedded.empty();
     }
     return whole ? kWritten : kFailed;
@@ -316,9 +324,7 @@ int Render(const Options& options, Host& host) {
   return kWritten;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, Host& host) {
+int RunSteps(const std::vector<std::string>& args, Host& host) {
   // What the run does, for a message where no step could say: "draw plan.jww
   // in plan.svg" or "make the index drawing INDEX.JWW".
   std::string doing = "run";
@@ -349,6 +355,18 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
     return kFailed;
   }
+}
+
+}  // namespace
+
+// A report cut short (its reader gone) fails the run, once the work is
+// done: the error stream may still take the reason.
+int RunCli(const std::vector<std::string>& args, Host& host) {
+  const int status = RunSteps(args, host);
+  const std::optional<std::string> lost = host.LostOutput();
+  if (!lost) return status;
+  host.Err(std::string(kProgram) + "error: " + *lost + "\n");
+  return status == kWritten ? kFailed : status;
 }
 
 }  // namespace zorvik::cli

@@ -141,7 +141,11 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
     for (std::size_t k = sheets + 1;; ++k) {
       const std::filesystem::path older = IndexPath(SheetSettings(settings, k));
       if (!sys::FileExists(older)) break;
-      written.OlderSheets.push_back(older);
+      // A listed drawing of a further sheet's name is a drawing, not a sheet.
+      const auto listed = [&](const std::string& drawing) {
+        return sys::SameFile(settings.Folder / sys::NativePath(drawing), older);
+      };
+      if (std::none_of(settings.Drawings.begin(), settings.Drawings.end(), listed)) written.OlderSheets.push_back(older);
     }
   } catch (const std::exception& e) {
     return CannotAsk{e.what()};
