@@ -126,7 +126,7 @@ TEST(BlockNesting, TheTallestChildDecidesNotTheLastOrTheFirst) {
   };
   // The chain's levels and the leaf below the last.
   EXPECT_EQ(Described(chain(kMaxBlockNesting - 1)), "(none)");
-  EXPECT_EQ(Described(chain(kMaxBlockNesting)), "block definitions nested more than 32 deep ('d1' and on)");
+  EXPECT_EQ(Described(chain(kMaxBlockNesting)), "TooDeep d1 32");
 }
 
 TEST(BlockNesting, ExpansionWithinTheBudget) {
