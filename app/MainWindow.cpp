@@ -160,6 +160,11 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   openDialog = p.CreateOpenDialog(w);
   previewPane = p.CreatePreviewPane(w, "previewPane", {kControlsWidth, 0, w.Width() - kControlsWidth, w.Height()});
   preview = std::make_unique<Preview>(*previewPane, *drawingList, [this] { return Settings(); });
+  // The preview follows every control the index depends on.
+  for (ui::Control* control : std::initializer_list<ui::Control*>{
+           folderEdit.get(), drawingList.get(), formatList.get(), paperList.get(), backgroundGroup.get(),
+           columnsList.get(), rowsList.get(), labelPositionList.get(), textTypeList.get(), embedCheck.get()})
+    control->OnChange = [this] { preview->Changed(); };
 
   // The format version and the paper are chosen when the window is shown.
   backgroundGroup->SetItemIndex(0);
@@ -209,6 +214,7 @@ void MainWindow::Shown() {
 
 void MainWindow::Resized(int width, int height) {
   previewPane->SetPlace({kControlsWidth, 0, std::max(0, width - kControlsWidth), height});
+  preview->Changed();
   preview->Tick();
 }
 
@@ -216,7 +222,11 @@ void MainWindow::Resized(int width, int height) {
 // same, but says so.
 void MainWindow::Closing() {
   std::vector<std::filesystem::path> failed;
-  if (!StoreSettings(&failed)) platform_.ShowError(SettingsLostMessage(failed));
+  SettingsCut cut;
+  if (!StoreSettings(&failed, &cut))
+    platform_.ShowError(SettingsLostMessage(failed));
+  else if (!cut.Keys.empty())
+    platform_.ShowError(SettingsCutMessage(cut.File, cut.Keys));
 }
 
 void MainWindow::Close() { window->Close(); }
@@ -279,7 +289,7 @@ void MainWindow::RestoreSettings() {
 // has none yet; the user's file takes the settings the program's folder
 // cannot. Each file is replaced in one step, so it is never left half
 // written.
-bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) {
+bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles, SettingsCut* cut) {
   std::vector<SettingValue> values;
   try {
     const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
@@ -342,7 +352,11 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
     try {
       // A folder that cannot be made fails the write below.
       if (file == userSettings) sys::CreateFolder(file.parent_path());
-      if (WriteSettings(values, file, platform_.Files())) return true;
+      std::vector<std::string> dropped;
+      if (WriteSettings(values, file, platform_.Files(), &dropped)) {
+        if (cut && !dropped.empty()) *cut = {file, std::move(dropped)};
+        return true;
+      }
     } catch (const std::exception&) {
     }
   }
@@ -459,8 +473,7 @@ index::IndexSettings MainWindow::Settings() const {
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
   for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
   settings.Paper = index::PaperAt(paperList->ItemIndex());
-  settings.Columns = columnsList->ItemIndex() + 1;
-  settings.Rows = rowsList->ItemIndex() + 1;
+  settings.Grid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
   settings.TextType = index::TextTypeNumber(textTypeList->ItemIndex() + 1);
   settings.Version = jww::VersionForIndex(formatList->ItemIndex());
@@ -477,8 +490,8 @@ void MainWindow::SetSettings(const index::IndexSettings& settings) {
   drawingList->Clear();
   for (const std::string& drawing : settings.Drawings) drawingList->Add(drawing);
   paperList->SetItemIndex(index::PositionOf(settings.Paper));
-  columnsList->SetItemIndex(settings.Columns - 1);
-  rowsList->SetItemIndex(settings.Rows - 1);
+  columnsList->SetItemIndex(settings.Grid.Columns - 1);
+  rowsList->SetItemIndex(settings.Grid.Rows - 1);
   labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
   textTypeList->SetItemIndex(settings.TextType.Number() - 1);
   formatList->SetItemIndex(jww::IndexOfVersion(settings.Version));
@@ -498,7 +511,7 @@ void MainWindow::Generate() {
   // The answers in the order of index::Beyond; the safe one writes nothing.
   hooks.ChooseBeyond = [&](const std::vector<std::string>& leftOut, const std::vector<std::filesystem::path>& further) {
     const int answer = platform_.AskThreeWay(
-        LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut, further),
+        LeaveOutQuestion(settings.Drawings.size(), settings.Grid, leftOut, further),
         LeaveOutAnswers(), static_cast<int>(index::Beyond::WriteNothing));
     return answer == 0 ? index::Beyond::FurtherSheets : answer == 1 ? index::Beyond::LeaveOut : index::Beyond::WriteNothing;
   };
@@ -515,9 +528,9 @@ void MainWindow::Generate() {
                    // entities, are named before the index drawing opens over
                    // the window; then, for several sheets, how many and
                    // where, and the sheets of an earlier run left in place.
-                   index::IndexBuild all = written.Build;
-                   std::vector<std::filesystem::path> sheets = {written.Path};
-                   for (const index::WrittenSheet& sheet : written.Further) {
+                   index::IndexBuild all;
+                   std::vector<std::filesystem::path> sheets;
+                   for (const index::WrittenSheet& sheet : written.Sheets) {
                      all.NotEmbedded.insert(all.NotEmbedded.end(), sheet.Build.NotEmbedded.begin(),
                                             sheet.Build.NotEmbedded.end());
                      all.PartlyEmbedded.insert(all.PartlyEmbedded.end(), sheet.Build.PartlyEmbedded.begin(),
@@ -530,8 +543,9 @@ void MainWindow::Generate() {
                      platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
                    else if (!written.OlderSheets.empty())
                      platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
-                   if (const auto failure = platform_.ShellOpen(written.Path))
-                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
+                   const std::filesystem::path& first = written.Sheets.front().Path;
+                   if (const auto failure = platform_.ShellOpen(first))
+                     platform_.ShowError(NotOpenedMessage(first, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.

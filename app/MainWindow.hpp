@@ -70,8 +70,14 @@ class MainWindow {
   // The pane takes the room right of the controls.
   void Resized(int width, int height);
   // False when no settings file could take them; failedFiles names the
-  // files tried.
-  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr);
+  // files tried. A file that took them all but the keys that would have
+  // made it too large to read again (see WriteSettings) is named in *cut
+  // with those keys.
+  struct SettingsCut {
+    std::filesystem::path File;
+    std::vector<std::string> Keys;
+  };
+  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr, SettingsCut* cut = nullptr);
 
   // The window first: every control is a child of it.
   std::unique_ptr<ui::Window> window;
@@ -107,6 +113,12 @@ class MainWindow {
   std::unique_ptr<ui::OpenDialog> openDialog;
   std::unique_ptr<ui::PreviewPane> previewPane;  // the index as the controls describe it
   std::unique_ptr<Preview> preview;
+
+ public:
+  // The preview pane's logic, for tests that wait for its drawings.
+  Preview& PreviewOf() { return *preview; }
+
+ private:
 
   // The settings files beside the program and in the user's settings folder
   // (empty when there is none); set when shown.

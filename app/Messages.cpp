@@ -64,6 +64,9 @@ constexpr std::string_view kSettingsLost = "設定を保存できませんでし
 constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
 constexpr std::string_view kSettingsTooLarge = "設定ファイルが {} KB を超えていて設定ファイルとは考えられないため、読み込みませんでした。既定の設定で始めます。";
 constexpr std::string_view kSettingsTooLargeFix = "ファイルの中身を確かめ、不要なら削除して下さい。";
+constexpr std::string_view kSettingsFileTooLarge = "設定ファイルが {} KB を超えています。";
+constexpr std::string_view kSettingsCut = "設定ファイルが {} KB を超えるため、次の設定を保存できませんでした：{}";
+constexpr std::string_view kSettingsCutFix = "ファイルの中身を確かめ、不要な行を削除して下さい。";
 // Drawings named in a question, then "…" for the rest.
 constexpr std::size_t kNamesShown = 5;
 constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
@@ -216,10 +219,10 @@ std::string FileNameLines(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets) {
-  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
-                                                  std::to_string(rows), std::to_string(columns * rows)});
+  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(grid.Columns),
+                                                  std::to_string(grid.Rows), std::to_string(grid.Cells())});
   std::vector<std::string> names;
   for (const std::string& name : leftOut) names.push_back(text::SjisToUtf8(name));
   question += NameLines(names);
@@ -265,8 +268,15 @@ std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenF
 
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {
   std::string message = Text(kSettingsLost) + "\n";
-  for (const std::filesystem::path& file : files) message += FileLine(file);
-  return message + Text(kSettingsFix);
+  bool tooLarge = false;
+  for (const std::filesystem::path& file : files) {
+    message += FileLine(file);
+    if (SettingsFileTooLarge(file)) {
+      message += Fill(kSettingsFileTooLarge, {std::to_string(kMaxSettingsFileBytes >> 10)}) + "\n";
+      tooLarge = true;
+    }
+  }
+  return message + Text(tooLarge ? kSettingsTooLargeFix : kSettingsFix);
 }
 
 namespace {
@@ -295,17 +305,10 @@ std::string WhyNotRead(const jww::ReadRefusal& refusal) {
   return Fill(kDamaged, {std::to_string(refusal.Offset)});
 }
 
-// Why a drawing kept its image reference, in the window's words.
-std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Entities)
-    return Fill(kIndexTooManyEntities, {std::to_string(index::kMaxExpandedEntities)});
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Bytes)
-    return Fill(kIndexTooLarge, {std::to_string(jww::kMaxDrawingFileBytes >> 20)});
-  if (drawing.Refused) return Fill(kNotRead, {WhyNotRead(*drawing.Refused)});
-  if (!drawing.FileReason.empty()) return Fill(kNotRead, {drawing.FileReason});
-  if (!drawing.Nesting) return Fill(kNotRead, {Text(kUnknownCause)});
-  const index::NestingProblem& problem = *drawing.Nesting;
+// Why a drawing's block definitions cannot be carried, in the window's words.
+std::string WhyNotNested(const index::NestingProblem& problem) {
   const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
+  const std::string limit = std::to_string(problem.Limit);
   using Kind = index::NestingProblem::Kind;
   switch (problem.What) {
     case Kind::InsertsItself:
@@ -316,13 +319,37 @@ std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
       return Fill(kInsertEachOther, {names});
     }
     case Kind::TooDeep:
-      return Fill(kNestedTooDeep, {std::to_string(index::kMaxBlockNesting), name(0)});
+      return Fill(kNestedTooDeep, {limit, name(0)});
     case Kind::TooLarge:
       break;
   }
-  const std::string limit = std::to_string(index::kMaxExpandedEntities);
   if (problem.Definitions.empty()) return Fill(kExpandsTooFar, {limit});
   return Fill(kDefinitionExpandsTooFar, {name(0), limit});
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+// Spelled out for compilers without class template argument deduction for
+// aggregates (Clang before 17).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Why a drawing kept its image reference, in the window's words.
+std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
+  return std::visit(
+      Overloaded{
+          [](const index::CannotReadFile& c) {
+            return Fill(kNotRead, {c.Error.reason.empty() ? Text(kUnknownCause) : c.Error.reason});
+          },
+          [](const index::ReaderRefused& c) { return Fill(kNotRead, {WhyNotRead(c.Refusal)}); },
+          [](const index::NestingProblem& c) { return WhyNotNested(c); },
+          [](const index::IndexTooManyEntities& c) { return Fill(kIndexTooManyEntities, {std::to_string(c.Limit)}); },
+          [](const index::IndexTooLarge& c) { return Fill(kIndexTooLarge, {std::to_string(c.Limit >> 20)}); },
+          [](const index::ReadFailed&) { return Fill(kNotRead, {Text(kUnknownCause)}); },
+      },
+      drawing.Cause);
 }
 
 }  // namespace
@@ -347,6 +374,13 @@ std::string SettingsTooLargeMessage(const std::filesystem::path& file) {
          Text(kSettingsTooLargeFix);
 }
 
+std::string SettingsCutMessage(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::string names;
+  for (const std::string& key : keys) names += (names.empty() ? "" : "、") + key;
+  return Fill(kSettingsCut, {std::to_string(kMaxSettingsFileBytes >> 10), names}) + "\n" + FileLine(file) +
+         Text(kSettingsCutFix);
+}
+
 // --- the preview pane ---
 
 std::string NotShownCause(const index::NotEmbedded& drawing) { return WhyNotEmbedded(drawing); }
@@ -355,6 +389,12 @@ std::string LeftOutLine(const std::vector<std::string>& leftOut) {
   std::string names;
   for (const std::string& name : leftOut) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
   return "入らない図面：" + names;
+}
+
+std::string OverrunLine(const std::vector<std::string>& drawings) {
+  std::string names;
+  for (const std::string& name : drawings) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
+  return Fill("名前がセルに収まらない図面（{} 件）：", {std::to_string(drawings.size())}) + names;
 }
 
 std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale) {

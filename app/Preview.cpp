@@ -38,8 +38,7 @@ bool SameIndex(const std::optional<index::IndexSettings>& x, const std::optional
   if (x.has_value() != y.has_value()) return false;
   if (!x) return true;
   const index::IndexSettings &a = *x, &b = *y;
-  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Columns == b.Columns &&
-         a.Rows == b.Rows && a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
+  return a.Folder == b.Folder && a.Drawings == b.Drawings && a.Paper == b.Paper && a.Grid == b.Grid && a.Label == b.Label && a.TextType == b.TextType && a.Scheme == b.Scheme &&
          a.Embed == b.Embed && a.Version == b.Version;
 }
 
@@ -113,7 +112,7 @@ void Preview::Follow() {
   Shown now;
   try {
     index::IndexSettings settings = settings_();
-    if (settings.Columns >= 1 && settings.Rows >= 1) now.Settings = std::move(settings);
+    if (settings.Grid.HasCells()) now.Settings = std::move(settings);
   } catch (const std::exception&) {
     // A control without a choice yet (before the window is shown).
   }
@@ -426,7 +425,8 @@ bool Preview::Settle(std::chrono::milliseconds timeout) {
     if (left.count() <= 0) return false;
     if (!loader_->WaitUntilIdle(left)) return false;
     Tick();
-    if (!dirty_ && pending_.empty() && layout_.NotRead == 0) return true;
+    // Until the pane draws the whole picture, no cell waits for a part.
+    if (!dirty_ && (pending_.empty() || !drawn_) && layout_.NotRead == 0) return true;
     if (layout_.NotRead > 0 && loader_->WaitUntilIdle(std::chrono::milliseconds{0})) {
       Tick();
       if (layout_.NotRead > 0 && loader_->Take().empty() && Clock::now() >= until) return false;

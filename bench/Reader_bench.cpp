@@ -41,7 +41,7 @@
 
 #include "BenchDrawing.hpp"
 #include "BenchSupport.hpp"
-#include "index/DrawingCache.hpp"
+#include "index/CellDrawing.hpp"
 #include "index/Embed.hpp"
 #include "jww/Entities.hpp"
 #include "jww/Reader.hpp"
@@ -399,16 +399,16 @@ void ReadingSheetForCell(benchmark::State& state) {
   SetFileBytes(state);
 }
 
-// As the preview's cache reads a drawing: the same, and what its cell's
-// picture needs to know besides.
+// As the window's preview reads a drawing: the same, and its picture
+// reduced to what a cell some 256 pixels wide shows.
 void ReadingSheetForPreview(benchmark::State& state) {
   const fs::path& path = SheetFile();
   PrintedEntities();
   for (auto _ : state) {
-    const zorvik::index::PrintedDrawing drawing = zorvik::index::ReadPrintedDrawing(path, "sheet.jww");
-    if (!drawing.Document || drawing.Document->EntityList.size() != PrintedEntities())
-      state.SkipWithError("the cell did not take every entity of the drawing");
-    benchmark::DoNotOptimize(drawing.Document.get());
+    const zorvik::index::CellDrawing drawing = zorvik::index::ReadCellDrawing(path, "sheet.jww", {.Detail = 512});
+    if (drawing.Problem || !drawing.Picture || drawing.Picture->Size() == 0)
+      state.SkipWithError("the cell did not take the drawing");
+    benchmark::DoNotOptimize(drawing.Picture.get());
   }
   SetFileBytes(state);
 }

@@ -46,8 +46,7 @@ int main() {
   index::IndexSettings settings;
   settings.Folder = folder;
   settings.Paper = *index::PaperNamed("A1L");
-  settings.Columns = 5;
-  settings.Rows = 4;
+  settings.Grid = {5, 4};
   jww::Document doc = bench::MakeSheetDrawing(15'000);
   std::uintmax_t bytes = 0;
   for (int i = 1; i <= 20; ++i) {

@@ -36,10 +36,13 @@ void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOp
                        const std::string& drawing, const std::string& path, Host& host);
 
 // Raises the error WritePicture would when path holds something other than a
-// file or its folder is not there, and refuses a path that would replace one
-// of kept (the drawings, the index drawing, its backup) or get a drawing's
-// name, compared as the file system compares names, so that a run can refuse
-// before it writes anything.
-void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept);
+// file, its folder is not there or its name is too long for the file
+// system, and refuses a path that would replace one of kept (the drawings,
+// the index drawing, its backup), a sheet or backup of the index of
+// sheetsOf (when given) of any run, or get a drawing's name, compared as the
+// file system compares names, so that a run can refuse before it writes
+// anything.
+void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept,
+                      const index::IndexSettings* sheetsOf = nullptr);
 
 }  // namespace zorvik::cli

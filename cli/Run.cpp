@@ -4,6 +4,7 @@
 #include <new>
 #include <variant>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
@@ -53,9 +54,9 @@ int RefuseName(const index::NameRefusal& refusal, const Options& options, const 
 
 void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::string>& leftOut, Host& host) {
   if (leftOut.empty()) return;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  const std::size_t cells = settings.Grid.Cells();
   host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
-           std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
+           std::to_string(settings.Grid.Columns) + "x" + std::to_string(settings.Grid.Rows) + " grid's " +
            std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut.size()) +
            (leftOut.size() == 1 ? " is" : " are") + " left out\n");
 }
@@ -66,18 +67,13 @@ index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawin
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
-  settings.Columns = options.Columns;
-  settings.Rows = options.Rows;
+  settings.Grid = options.Grid;
   settings.Label = options.Label;
   settings.TextType = options.TextType;
   settings.Version = options.Format;
   settings.Scheme = options.Background;
   settings.Embed = options.Embed;
-  if (options.AutoGrid) {
-    const index::Grid grid = index::ChooseGridFor(settings);
-    settings.Columns = grid.Columns;
-    settings.Rows = grid.Rows;
-  }
+  if (options.AutoGrid) settings.Grid = index::ChooseGridFor(settings);
   return settings;
 }
 
@@ -102,7 +98,7 @@ class EmbedReport {
     }
     hooks.Failed = [this](const index::NotEmbedded& failed) {
       host_.Err(std::string(progressShown_ ? "\n" : "") + std::string(kProgram) + "warning: cannot embed " +
-                text::SjisToUtf8(failed.Drawing) + " (" + failed.Cause + "); its cell keeps the image reference\n");
+                text::SjisToUtf8(failed.Drawing) + " (" + CauseInEnglish(failed.Cause) + "); its cell keeps the image reference\n");
       progressShown_ = false;
     };
     return hooks;
@@ -114,13 +110,21 @@ class EmbedReport {
 };
 
 // The picture of sheet k of the index, printed once written: its own paper
-// and every cell's drawing, as the window's preview shows them.
-void WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
+// and every cell's drawing, as the window's preview shows them. A picture
+// that cannot be written is an error of its own; the run goes on with the
+// next sheet. False then.
+bool WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
   render::SvgOptions svg;
   svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
   const std::string picture = SheetPicture(options.Preview, sheet);
-  WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+  try {
+    WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+  } catch (const std::exception& e) {
+    host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
+    return false;
+  }
   host.Out(picture + "\n");
+  return true;
 }
 
 // The sheets a run writes: with --sheets all the drawings take, else one.
@@ -169,23 +173,20 @@ class WriteReport {
   int operator()(const index::Written& written) const {
     bool opened = true;
     if (options_.Open) {
-      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path)) {
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Sheets.front().Path)) {
         Error(target_ + " was written but cannot be opened: " +
               (failure->NoProgram ? "no program is associated with .jww files" : failure->Reason));
         opened = false;
       }
     }
     bool whole = true;
-    const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
-                                  const jww::Document&) {
-      host_.Out(sys::Utf8Path(path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, settings_, sheet, host_);
-      WarnPartlyEmbedded(build, host_);
-      whole = whole && build.NotEmbedded.empty();
-    };
-    sheetWritten(1, written.Path, written.Build, written.Document);
-    for (std::size_t k = 0; k < written.Further.size(); ++k)
-      sheetWritten(k + 2, written.Further[k].Path, written.Further[k].Build, written.Further[k].Document);
+    for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
+      const index::WrittenSheet& sheet = written.Sheets[k - 1];
+      host_.Out(sys::Utf8Path(sheet.Path) + "\n");
+      if (!options_.Preview.empty() && !WritePreview(options_, settings_, k, host_)) whole = false;
+      WarnPartlyEmbedded(sheet.Build, host_);
+      whole = whole && sheet.Build.NotEmbedded.empty();
+    }
     if (!written.OlderSheets.empty()) {
       std::string older;
       for (const std::filesystem::path& sheet : written.OlderSheets)
@@ -249,7 +250,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
   const std::size_t sheets = SheetsOf(options, settings);
   if (!options.Preview.empty()) {
     const std::vector<std::filesystem::path> kept = KeptFiles(settings, sheets);
-    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept, &settings);
   }
   if (options.PreviewOnly) {
     // The pictures are named after the sheets they show.
@@ -268,7 +269,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
         build = index::BuildIndexDrawing(index::SheetSettings(settings, k), doc, report.Hooks());
       }
       WarnPartlyEmbedded(build, host);
-      WritePreview(options, settings, k, host);
+      if (!WritePreview(options, settings, k, host)) whole = false;
       whole = whole && build.NotEmbedded.empty();
     }
     return whole ? kWritten : kFailed;
@@ -323,9 +324,7 @@ int Render(const Options& options, Host& host) {
   return kWritten;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, Host& host) {
+int RunSteps(const std::vector<std::string>& args, Host& host) {
   // What the run does, for a message where no step could say: "draw plan.jww
   // in plan.svg" or "make the index drawing INDEX.JWW".
   std::string doing = "run";
@@ -356,6 +355,18 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
     return kFailed;
   }
+}
+
+}  // namespace
+
+// A report cut short (its reader gone) fails the run, once the work is
+// done: the error stream may still take the reason.
+int RunCli(const std::vector<std::string>& args, Host& host) {
+  const int status = RunSteps(args, host);
+  const std::optional<std::string> lost = host.LostOutput();
+  if (!lost) return status;
+  host.Err(std::string(kProgram) + "error: " + *lost + "\n");
+  return status == kWritten ? kFailed : status;
 }
 
 }  // namespace zorvik::cli

@@ -170,12 +170,13 @@ jww::Text CellText(std::uint16_t color) {
 }
 
 [[gnu::noinline]] std::vector<Cell> LayOutCellsExtended(const jww::Document& doc, double width, double height,
-                                                        std::int32_t columns, std::int32_t rows, LabelPosition position,
-                                                        TextTypeNumber labelType, const std::vector<std::string>& names) {
-  if (columns < 1 || rows < 1)
+                                                        Grid grid, LabelPosition position, TextTypeNumber labelType,
+                                                        const std::vector<std::string>& names) {
+  const std::int32_t columns = grid.Columns, rows = grid.Rows;
+  if (!grid.HasCells())
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                                 " cells has no cell");
-  const std::uint64_t cellCount = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t cellCount = grid.Cells();
   const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cellCount);
   if (drawings > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 2))
     throw std::out_of_range("too many drawings for one index drawing");
@@ -184,18 +185,18 @@ jww::Text CellText(std::uint16_t color) {
   const std::uint16_t labelColor = ColorNumber(label.Color);
   const bool labelAbove = position == LabelPosition::Above;
 
-  const GridCursor grid(width, height, columns, rows);
-  const double cellWidth = grid.CellWidth, cellHeight = grid.CellHeight;
+  const GridCursor cursor(width, height, columns, rows);
+  const double cellWidth = cursor.CellWidth, cellHeight = cursor.CellHeight;
   const std::string widthText = ImageWidthTextExtended(cellWidth);
   std::vector<Cell> cells;
   cells.reserve(static_cast<std::size_t>(drawings));
 
-  double x = grid.LeftEdge;
-  double y = grid.TopEdge;
-  for (std::size_t k = 0; k < drawings; ++k, grid.Next(x, y)) {
+  double x = cursor.LeftEdge;
+  double y = cursor.TopEdge;
+  for (std::size_t k = 0; k < drawings; ++k, cursor.Next(x, y)) {
     Cell& cell = cells.emplace_back();
     cell.Drawing = names[k];
-    cell.Bounds = grid.Bounds(x, y);
+    cell.Bounds = cursor.Bounds(x, y);
     const double startX = static_cast<double>(X(x) + kHorizontalInset);
 
     jww::Text& text = cell.Label = CellText(labelColor);
@@ -244,17 +245,16 @@ std::string ImageWidthText(double cellWidth) {
   return ImageWidthTextExtended(cellWidth);
 }
 
-std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
-                              const std::vector<std::string>& names) {
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, Grid grid, LabelPosition label,
+                              TextTypeNumber labelType, const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
-  return LayOutCellsExtended(doc, width, height, columns, rows, label, labelType, names);
+  return LayOutCellsExtended(doc, width, height, grid, label, labelType, names);
 }
 
-std::vector<Area> GridCells(double width, double height, std::int32_t columns, std::int32_t rows) {
-  if (columns < 1 || rows < 1) return {};
+std::vector<Area> GridCells(double width, double height, Grid grid) {
+  if (!grid.HasCells()) return {};
   const ExtendedPrecision precision;
-  return GridCellsExtended(width, height, columns, rows);
+  return GridCellsExtended(width, height, grid.Columns, grid.Rows);
 }
 
 void PutCells(jww::Document& doc, const std::vector<Cell>& cells) {

@@ -12,7 +12,7 @@
 namespace zorvik::index {
 namespace {
 
-constexpr std::size_t kMostCells = static_cast<std::size_t>(kMaxGridSide) * kMaxGridSide;
+constexpr std::size_t kMostCells = Grid{kMaxGridSide, kMaxGridSide}.Cells();
 
 // Cells of one size come out a last bit apart from column to column and row
 // to row, so the scale that decides depends on the cell its drawing lies in.
@@ -30,8 +30,8 @@ bool Tied(double a, double b) { return !Larger(a, b) && !Larger(b, a); }
 // the cells of the grid.
 double SmallestScale(const jww::Document& doc, const IndexSettings& settings, const std::vector<Area>& sheets,
                      const std::vector<std::string>& names, Grid grid) {
-  const std::vector<Cell> cells = LayOutCells(doc, settings.Paper.Width, settings.Paper.Height, grid.Columns,
-                                              grid.Rows, settings.Label, settings.TextType, names);
+  const std::vector<Cell> cells =
+      LayOutCells(doc, settings.Paper.Width, settings.Paper.Height, grid, settings.Label, settings.TextType, names);
   double smallest = 0;
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const double scale = FitSheet(sheets[k], cells[k].ImageArea).ScaleX;
@@ -73,7 +73,7 @@ Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets) 
   std::size_t bestEmpty = 0;
   for (std::int32_t rows = 1; rows <= kMaxGridSide; ++rows) {
     for (std::int32_t columns = 1; columns <= kMaxGridSide; ++columns) {
-      const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+      const std::size_t cells = Grid{columns, rows}.Cells();
       if (cells < drawings) continue;
       const std::size_t empty = cells - drawings;
       const double scale = SmallestScale(doc, settings, sheets, names, {columns, rows});

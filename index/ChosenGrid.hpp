@@ -23,15 +23,6 @@
 
 namespace zorvik::index {
 
-struct Grid {
-  std::int32_t Columns = 1;
-  std::int32_t Rows = 1;
-  bool operator==(const Grid&) const = default;
-};
-
-// Columns and rows of a grid run from 1 to 20.
-inline constexpr std::int32_t kMaxGridSide = 20;
-
 // The sheet embedding fits each drawing into, in list order: that of the
 // paper code of its header (read alone, see jww::ReadPaperCode), or of an
 // A1 landscape sheet, the sheet of a drawing without a paper choice, for one

@@ -81,7 +81,7 @@ void DrawingLoader::Look(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (stop_) return;
     const auto known = known_.find(path);
-    if (known != known_.end() && !(known->second.Stamp == now)) known_.erase(known);
+    if (known != known_.end() && !(known->second.Seen == now)) known_.erase(known);
   }
 }
 

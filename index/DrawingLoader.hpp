@@ -64,7 +64,7 @@ class DrawingLoader {
   };
   static Stamp StampOf(const std::filesystem::path& path);
   struct Known {
-    Stamp Stamp;
+    Stamp Seen;
     CellReading Reading;
   };
   // Whether a drawing read so must be read again for what is wanted.

@@ -40,12 +40,6 @@ void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Docume
 
 }  // namespace
 
-NotEmbedded IndexTooManyEntities(std::uint64_t limit) {
-  return {.Cause = "the index would stand for more than " + std::to_string(limit) +
-                   " entities with it, every insert expanded",
-          .Limit = NotEmbedded::IndexLimit::Entities};
-}
-
 Area SheetArea(std::int32_t paperCode) {
   const jww::SheetSize size = jww::SheetOfPaperCode(paperCode);
   return CentredSheet(size.Width, size.Height);
@@ -68,20 +62,17 @@ std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, j
   try {
     jww::ReadJwwFile(path, doc);
   } catch (const jww::JwwReadError& e) {
-    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+    return NotEmbedded{.Cause = ReaderRefused{e.Refusal(), e.what()}};
   } catch (const jww::DrawingFileRefused& e) {
-    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+    return NotEmbedded{.Cause = ReaderRefused{e.Refusal(), e.what()}};
   } catch (const sys::FileError& e) {
-    return NotEmbedded{.Cause = e.what(), .FileReason = e.reason};
+    return NotEmbedded{.Cause = CannotReadFile{e}};
   } catch (const std::exception& e) {
-    return NotEmbedded{.Cause = e.what()};
+    return NotEmbedded{.Cause = ReadFailed{e.what()}};
   }
   notFinite = LeaveOutUnprinted(doc);
   walk = std::make_unique<jww::BlockWalk>(doc);
-  if (auto problem = BlockNestingProblem(doc, *walk)) {
-    std::string cause = problem->Describe();
-    return NotEmbedded{.Cause = std::move(cause), .Nesting = std::move(problem)};
-  }
+  if (auto problem = BlockNestingProblem(doc, *walk)) return NotEmbedded{.Cause = std::move(*problem)};
   // Coordinates are sheet millimetres whatever the layer groups' scales
   // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
   // sheet is the paper itself.
@@ -107,9 +98,8 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     // The cell keeps its image reference when the drawing cannot be read,
     // its block definitions would be a hazard to the index's readers, or it
     // would take the index past a limit.
-    const auto fallBack = [&](NotEmbedded why) {
-      why.Drawing = name;
-      embedded.KeptReference.push_back(std::move(why));
+    const auto fallBack = [&](NotEmbeddedCause why) {
+      embedded.KeptReference.push_back({name, std::move(why)});
       if (hooks.Failed) hooks.Failed(embedded.KeptReference.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(cell.Image);
@@ -118,15 +108,15 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     std::size_t notFinite = 0;
     std::unique_ptr<jww::BlockWalk> taken;
     if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite, taken)) {
-      fallBack(std::move(*why));
+      fallBack(std::move(why->Cause));
       continue;
     }
     const Area sheet = SheetArea(src.Header.PaperSize);
 
     const jww::BlockWalk& walk = *taken;
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
-    if (const auto limit = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {
-      fallBack(budget.Refusal(*limit));
+    if (auto refused = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {
+      fallBack(std::move(*refused));
       continue;
     }
     if (notFinite) embedded.Partly.push_back({name, notFinite});

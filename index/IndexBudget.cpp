@@ -1,5 +1,7 @@
 #include "index/IndexBudget.hpp"
 
+#include <algorithm>
+
 #include "jww/Driver.hpp"
 #include "jww/Entities.hpp"
 
@@ -23,20 +25,13 @@ IndexBudget::IndexBudget(std::size_t cells, std::uint64_t maxEntities, std::uint
     : maxEntities_(maxEntities), maxBytes_(maxBytes), entities_(2 * static_cast<std::uint64_t>(cells)),
       bytes_(std::uint64_t{1} << 20) {}
 
-std::optional<NotEmbedded::IndexLimit> IndexBudget::Take(const DrawingCost& cost) {
+std::optional<NotEmbeddedCause> IndexBudget::Take(const DrawingCost& cost) {
   const std::uint64_t entities = jww::AddExpanded(entities_, cost.Entities);
-  if (entities > maxEntities_) return NotEmbedded::IndexLimit::Entities;
-  if (cost.Bytes > maxBytes_ - std::min(bytes_, maxBytes_)) return NotEmbedded::IndexLimit::Bytes;
+  if (entities > maxEntities_) return IndexTooManyEntities{maxEntities_};
+  if (cost.Bytes > maxBytes_ - std::min(bytes_, maxBytes_)) return IndexTooLarge{maxBytes_};
   entities_ = entities;
   bytes_ += cost.Bytes;
   return std::nullopt;
-}
-
-NotEmbedded IndexBudget::Refusal(NotEmbedded::IndexLimit limit) const {
-  if (limit == NotEmbedded::IndexLimit::Entities) return IndexTooManyEntities(maxEntities_);
-  return {.Cause = "the index would be larger than " + std::to_string(maxBytes_ >> 20) +
-                   " MiB with it, more than a drawing may be",
-          .Limit = NotEmbedded::IndexLimit::Bytes};
 }
 
 }  // namespace zorvik::index

@@ -40,10 +40,9 @@ class IndexBudget {
   explicit IndexBudget(std::size_t cells, std::uint64_t maxEntities = jww::kMaxExpandedEntities,
                        std::uint64_t maxBytes = jww::kMaxDrawingFileBytes);
   // Takes the drawing into the index when both limits hold with it;
-  // otherwise the limit it would pass, and the budget stays as it was.
-  std::optional<NotEmbedded::IndexLimit> Take(const DrawingCost& cost);
-  // Why a drawing is refused for a limit, for the front ends to word.
-  NotEmbedded Refusal(NotEmbedded::IndexLimit limit) const;
+  // otherwise the limit it would pass (IndexTooManyEntities or
+  // IndexTooLarge), and the budget stays as it was.
+  std::optional<NotEmbeddedCause> Take(const DrawingCost& cost);
 
  private:
   std::uint64_t maxEntities_, maxBytes_;

@@ -89,14 +89,13 @@ IndexLayout LayOutIndex(const IndexSettings& settings, const CellSource& source)
   jww::Document doc;
   SetUpIndexDocument(settings, doc);
   const Paper& paper = settings.Paper;
-  const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
-                                              settings.Label, settings.TextType, settings.Drawings);
+  const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Grid, settings.Label, settings.TextType, settings.Drawings);
   IndexLayout layout;
   layout.Sheet = CentredSheet(paper.Width, paper.Height);
   layout.Background = doc.Colors.empty() ? 0xFFFFFF : doc.Colors[0].ScreenColor;
   layout.Ink = doc.Colors.size() > 1 ? doc.Colors[1].ScreenColor : 0;
   layout.Palette = render::PaletteOf(doc);
-  layout.Grid = GridCells(paper.Width, paper.Height, settings.Columns, settings.Rows);
+  layout.Grid = GridCells(paper.Width, paper.Height, settings.Grid);
   layout.LeftOut = LeftOutDrawings(settings);
   IndexBudget budget(cells.size());
   for (const Cell& cell : cells) {
@@ -117,10 +116,9 @@ IndexLayout LayOutIndex(const IndexSettings& settings, const CellSource& source)
       shown.Problem = shown.Printed->Problem;
       continue;
     }
-    if (const auto limit = budget.Take(shown.Printed->Cost)) {
+    if (auto refused = budget.Take(shown.Printed->Cost)) {
       shown.Shows = CellShows::Problem;
-      shown.Problem = budget.Refusal(*limit);
-      shown.Problem->Drawing = cell.Drawing;
+      shown.Problem = NotEmbedded{cell.Drawing, std::move(*refused)};
       continue;
     }
     shown.Shows = CellShows::Drawing;
@@ -166,7 +164,8 @@ void ReplayCell(const IndexLayout& layout, std::size_t k, const ReplayOptions& o
   const Area& a = cell.Image;
   sink.Add(render::ImageFrame{CornersOf(a, m), layout.Ink, text::SjisToUtf8(cell.Drawing)});
   if (!cell.Problem) return;
-  const std::string cause = options.Cause ? options.Cause(*cell.Problem) : cell.Problem->Cause;
+  if (!options.Cause) return;
+  const std::string cause = options.Cause(*cell.Problem);
   const render::Vec along = m.Linear({1, 0}), up = m.Linear({0, 1});
   const double scale = std::hypot(up.x, up.y);
   // As wide as the frame, a twelfth of its height at most; or wrapped.

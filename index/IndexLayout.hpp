@@ -83,7 +83,7 @@ struct ReplayOptions {
   // Labels that run past their cell squeezed into it (a picture of the
   // screen; the index writes them as they are).
   bool FitLabels = false;
-  // The words (UTF-8) of a drawing that cannot be shown; none: its Cause.
+  // The words (UTF-8) of a drawing that cannot be shown; none: no words.
   std::function<std::string(const NotEmbedded&)> Cause;
 };
 

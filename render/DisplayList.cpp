@@ -141,6 +141,12 @@ void DisplayList::Seal() {
   images_.shrink_to_fit(), fills_.shrink_to_fit(), groups_.shrink_to_fit(), pens_.shrink_to_fit();
 }
 
+std::size_t DisplayList::TextBytes() const {
+  std::size_t bytes = 0;
+  for (const Label& l : labels_) bytes += l.Text.size();
+  return bytes;
+}
+
 std::size_t DisplayList::Bytes() const {
   std::size_t bytes = sizeof *this + kinds_.capacity() + segments_.capacity() * sizeof(Segment) +
                       arcs_.capacity() * sizeof(EllipseArc) + dots_.capacity() * sizeof(Dot) +

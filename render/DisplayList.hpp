@@ -50,6 +50,8 @@ class DisplayList final : public SceneSink {
 
   double Step() const { return step_; }
   std::size_t Size() const { return kinds_.size(); }
+  // The bytes of the labels' texts.
+  std::size_t TextBytes() const;
   // The memory the list takes, about.
   std::size_t Bytes() const;
 

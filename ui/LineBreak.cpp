@@ -62,7 +62,7 @@ std::vector<std::pair<std::size_t, std::size_t>> FileNames(std::u16string_view t
 bool BreakBefore(std::u16string_view text, std::size_t i,
                  const std::vector<std::pair<std::size_t, std::size_t>>& names) {
   const char16_t before = text[i - 1], at = text[i];
-  if (IsLowSurrogate(at)) return false;
+  if (IsHighSurrogate(before) && IsLowSurrogate(at)) return false;
   if (NoLineStart(at) || NoLineEnd(before)) return false;
   for (const auto& [begin, end] : names)
     if (i > begin && i < end) return false;
@@ -102,7 +102,10 @@ std::vector<LineSpan> WrapParagraph(std::u16string_view text,
         }
       if (end == 0) {
         end = begin + std::max<std::size_t>(fit, 1);
-        if (end < text.size() && IsLowSurrogate(text[end])) end = end > begin + 1 ? end - 1 : end + 1;
+        // Not between the two halves of a pair; a lone half is a character
+        // of its own.
+        if (end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end]))
+          end = end > begin + 1 ? end - 1 : end + 1;
       } else if (const std::size_t tail = text.size() - end; tail < kShortestLastLine && fitting(end) >= tail) {
         // The paragraph would end on a stray few characters: break earlier,
         // in the line's second half, at the end of a phrase if there is one

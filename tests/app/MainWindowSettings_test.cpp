@@ -273,6 +273,31 @@ TEST_F(SettingsTest, ASettingsFileTooLargeIsIgnoredWithAMessage) {
   EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 0);
 }
 
+// A settings file at the size limit is read, and closing the window keeps
+// it within the limit: the settings that do not fit are named, the file
+// reads back on the next start, and nothing asks for a folder to be made
+// writable.
+TEST_F(SettingsTest, AFileAtTheLimitStaysReadable) {
+  std::string file = "[Sets]\r\nNEWF=PLAN\r\nPAPE=8\r\n";
+  file.resize(app::kMaxSettingsFileBytes - 2, ';');
+  file += "\r\n";
+  WriteFileBytes(IniPath(), file);
+  Restart();
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
+  platform->MainWindow()->Close();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  const std::string& message = platform->Errors()[0];
+  EXPECT_TRUE(message.starts_with("設定ファイルが 64 KB を超えるため、次の設定を保存できませんでした：F1_X、F1_Y、"))
+      << message;
+  EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(IniPath()) + "\n"), std::string::npos) << message;
+  EXPECT_LE(std::filesystem::file_size(IniPath()), app::kMaxSettingsFileBytes);
+  Restart();
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 8);
+}
+
 // The settings of a written index are stored at once: a crash afterwards
 // does not lose them. A write that fails stores nothing.
 TEST_F(SettingsTest, WritingTheIndexStoresTheSettings) {

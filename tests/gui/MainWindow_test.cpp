@@ -1620,5 +1620,25 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
   EXPECT_EQ(client.bottom, sized.bottom);
 }
 
+// A stored size past any screen gives the screen's size, however large:
+// scaled and framed it never overflows into the smallest window.
+TEST(MainWindow, AStoredSizePastTheScreenGivesTheScreensSize) {
+  TempDir programDir;
+  const auto sizeFor = [&](const char* stored) {
+    test::WriteFileBytes(programDir.path() / "zorvik.ini", std::string("[Form]\r\nF1_X=0\r\nF1_Y=0\r\nF1_W=") +
+                                                             stored + "\r\nF1_H=" + stored + "\r\n");
+    Program program(programDir);
+    RECT frame{};
+    GetWindowRect(program.Main(), &frame);
+    return std::pair(frame.right - frame.left, frame.bottom - frame.top);
+  };
+  const auto screen = sizeFor("100000");
+  EXPECT_GT(screen.first, 1000);
+  for (const char* stored : {"2147483647", "1000000000", "65537"}) {
+    SCOPED_TRACE(stored);
+    EXPECT_EQ(sizeFor(stored), screen);
+  }
+}
+
 }  // namespace
 }  // namespace zorvik::test

@@ -80,14 +80,16 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   IndexSettings settings;
   settings.Folder = dir.path();
   settings.Drawings = {"a.jww", "b.jww"};
-  settings.Columns = 2;
+  settings.Grid.Columns = 2;
   settings.Embed = true;
   const WriteOutcome outcome = WriteIndex(settings, {});
   const auto* written = std::get_if<Written>(&outcome);
   ASSERT_NE(written, nullptr);
-  ASSERT_TRUE(written->Build.NotEmbedded.empty()) << written->Build.NotEmbedded[0].Cause;
+  ASSERT_EQ(written->Sheets.size(), 1u);
+  const IndexBuild& build = written->Sheets[0].Build;
+  ASSERT_TRUE(build.NotEmbedded.empty()) << build.NotEmbedded[0].Cause.index();
 
-  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(written->Path));
+  const test::ReadDrawing index = test::ReadJww(test::ReadFileBytes(written->Sheets[0].Path));
   std::map<std::int32_t, std::string> names;
   for (const test::ReadBlockDef& def : index.blockDefs) names[def.Number] = def.Name;
   const auto inserted = [&](const char* name) {
@@ -137,9 +139,9 @@ TEST(Embed, TheWholeIndexKeepsWithinWhatZorvikReadsAndDraws) {
   const Embedded embedded = EmbedDrawings(index, cells, dir.path(), {});
   ASSERT_EQ(embedded.KeptReference.size(), 1u);
   EXPECT_EQ(embedded.KeptReference[0].Drawing, "b.jww");
-  EXPECT_EQ(embedded.KeptReference[0].Limit, NotEmbedded::IndexLimit::Entities);
-  EXPECT_EQ(embedded.KeptReference[0].Cause,
-            "the index would stand for more than 10000000 entities with it, every insert expanded");
+  const auto* entities = std::get_if<IndexTooManyEntities>(&embedded.KeptReference[0].Cause);
+  ASSERT_TRUE(entities);
+  EXPECT_EQ(entities->Limit, 10'000'000u);
   // The lines that are not numbers go alone, and are counted.
   ASSERT_EQ(embedded.Partly.size(), 1u);
   EXPECT_EQ(embedded.Partly[0].Drawing, "c.jww");
@@ -153,7 +155,9 @@ TEST(Embed, TheWholeIndexKeepsWithinWhatZorvikReadsAndDraws) {
   const Embedded bytes = EmbedDrawings(small, cells, dir.path(), {}, jww::kVersion700, (1u << 20) + 400'000);
   ASSERT_EQ(bytes.KeptReference.size(), 1u);
   EXPECT_EQ(bytes.KeptReference[0].Drawing, "b.jww");
-  EXPECT_EQ(bytes.KeptReference[0].Limit, NotEmbedded::IndexLimit::Bytes);
+  const auto* tooLarge = std::get_if<IndexTooLarge>(&bytes.KeptReference[0].Cause);
+  ASSERT_TRUE(tooLarge);
+  EXPECT_EQ(tooLarge->Limit, (1u << 20) + 400'000);
   // The file written is no larger than the estimate allowed for.
   jww::MemorySink sink;
   jww::WriteJwwStream(small, sink, jww::kVersion700);

@@ -69,6 +69,13 @@ TEST(WrapParagraph, KeepsAFileNameWhole) {
 TEST(WrapParagraph, NeverCutsASurrogatePair) {
   EXPECT_EQ(Lines("ab\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 3), (Texts{"ab", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
   EXPECT_EQ(Lines("\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 1), (Texts{"\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
+  // A lone low half after a pair is a character of its own: the pair stays
+  // whole before it, at any width.
+  const std::u16string lone = {0xD83D, 0xDE00, 0xDC00};
+  for (const std::size_t width : {1, 2}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(WrapParagraph(lone, [&](std::size_t) { return width; }), (std::vector<LineSpan>{{0, 2}, {2, 1}}));
+  }
 }
 
 }  // namespace

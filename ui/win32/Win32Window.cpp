@@ -175,9 +175,13 @@ SIZE Win32Window::FrameSize(int width, int height) const {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// A size is taken up to kMostClientSize layout pixels: scaled and framed it
+// stays far inside an int at any scale, and the system brings a window
+// larger than the screen down to the screen's size.
 void Win32Window::SetSize(int width, int height) {
-  width_ = std::max(width, layout_.MinClientWidth);
-  height_ = std::max(height, layout_.MinClientHeight);
+  constexpr int kMostClientSize = 1 << 16;
+  width_ = std::clamp(width, layout_.MinClientWidth, std::max(kMostClientSize, layout_.MinClientWidth));
+  height_ = std::clamp(height, layout_.MinClientHeight, std::max(kMostClientSize, layout_.MinClientHeight));
   if (IsZoomed(hwnd_)) return;  // the size it goes back to
   const SIZE frame = FrameSize(width_, height_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
