@@ -121,7 +121,7 @@ void WritePicture(const jww::Document& doc, const render::SvgOptions& options, c
 }
 
 void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOptions& options,
-                       const std::string& drawing, const std::string& path, Host& host) {
+                       const std::string& drawing, const std::string& path, Host& host, const TakenDrawings* taken) {
   WriteSvg(
       [&](const auto& write, render::SvgReport& report) {
         // Each cell's drawing read once, exactly, and kept only as the
@@ -131,8 +131,11 @@ void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOp
         std::size_t skipped = 0;
         const index::IndexLayout layout =
             index::LayOutIndex(settings, [&](const std::filesystem::path& file, const std::string& name) {
-              auto cell = std::make_shared<const index::CellDrawing>(
-                  index::ReadCellDrawing(file, name, {.Detail = 0, .Version = settings.Version}));
+              const auto found = taken ? taken->find(file) : TakenDrawings::const_iterator{};
+              auto cell = taken && found != taken->end()
+                              ? found->second
+                              : std::make_shared<const index::CellDrawing>(
+                                    index::ReadCellDrawing(file, name, {.Detail = 0, .Version = settings.Version}));
               if (cell->Picture) least += render::LeastSvgBytes(*cell->Picture);
               skipped += cell->Skipped;
               if (least > options.MaxBytes)

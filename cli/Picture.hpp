@@ -3,10 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/Host.hpp"
+#include "index/CellDrawing.hpp"
 #include "index/IndexSettings.hpp"
 #include "jww/Document.hpp"
 #include "render/Svg.hpp"
@@ -32,8 +35,12 @@ std::string SheetPicture(const std::string& path, std::size_t sheet);
 // preview shows it: every cell's drawing in it, embedded or not (see
 // index/IndexScene.hpp); a cell whose drawing cannot be read shows its
 // frame, its name and the cause. Raises as WritePicture does.
+// taken: drawings read already as cells take them (by embedding), by path;
+// the others are read here.
+using TakenDrawings = std::map<std::filesystem::path, std::shared_ptr<const index::CellDrawing>>;
 void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOptions& options,
-                       const std::string& drawing, const std::string& path, Host& host);
+                       const std::string& drawing, const std::string& path, Host& host,
+                       const TakenDrawings* taken = nullptr);
 
 // Raises the error WritePicture would when path holds something other than a
 // file, its folder is not there or its name is too long for the file

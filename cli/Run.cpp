@@ -113,12 +113,14 @@ class EmbedReport {
 // and every cell's drawing, as the window's preview shows them. A picture
 // that cannot be written is an error of its own; the run goes on with the
 // next sheet. False then.
-bool WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
+bool WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host,
+                  const TakenDrawings* taken = nullptr) {
   render::SvgOptions svg;
   svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
   const std::string picture = SheetPicture(options.Preview, sheet);
   try {
-    WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+    WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host,
+                      taken);
   } catch (const std::exception& e) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
     return false;
@@ -162,11 +164,43 @@ bool ConfirmReplace(const Options& options, const std::string& target, const std
   return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "Yes" || *answer == "YES");
 }
 
+// What a step would say, kept to be said later in its place.
+class DeferredHost final : public Host {
+ public:
+  explicit DeferredHost(Host& host) : host_(host) {}
+  void Out(std::string_view text) override { said_.emplace_back(false, std::string(text)); }
+  void Err(std::string_view text) override { said_.emplace_back(true, std::string(text)); }
+  bool Interactive() override { return false; }
+  bool ErrorIsTerminal() override { return host_.ErrorIsTerminal(); }
+  std::optional<std::string> ReadLine() override { return std::nullopt; }
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
+    return host_.OpenWithAssociatedProgram(path);
+  }
+  void SayTo(Host& host) const {
+    for (const auto& [error, text] : said_) error ? host.Err(text) : host.Out(text);
+  }
+
+ private:
+  Host& host_;
+  std::vector<std::pair<bool, std::string>> said_;
+};
+
+// The pictures of the sheets made as each sheet is written, from the
+// drawings its embedding read, so that each drawing is read once and the
+// drawings of one sheet at a time are kept; what each says waits for the
+// report.
+struct SheetPictures {
+  TakenDrawings Taken;
+  std::vector<std::pair<bool, DeferredHost>> Made;  // per sheet: written, and what it said
+};
+
 // Words the outcome of a write and gives the exit status.
 class WriteReport {
  public:
-  WriteReport(const Options& options, const index::IndexSettings& settings, Host& host)
-      : options_(options), settings_(settings), host_(host), target_(sys::Utf8Path(index::IndexPath(settings))) {}
+  WriteReport(const Options& options, const index::IndexSettings& settings, Host& host,
+              const SheetPictures* pictures = nullptr)
+      : options_(options), settings_(settings), host_(host), pictures_(pictures),
+        target_(sys::Utf8Path(index::IndexPath(settings))) {}
 
   // An index that is written but cannot be opened fails the run, as the
   // window says it in an error box; its path is printed all the same.
@@ -183,7 +217,12 @@ class WriteReport {
     for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
       const index::WrittenSheet& sheet = written.Sheets[k - 1];
       host_.Out(sys::Utf8Path(sheet.Path) + "\n");
-      if (!options_.Preview.empty() && !WritePreview(options_, settings_, k, host_)) whole = false;
+      if (pictures_ && k <= pictures_->Made.size()) {
+        pictures_->Made[k - 1].second.SayTo(host_);
+        whole = whole && pictures_->Made[k - 1].first;
+      } else if (!options_.Preview.empty() && !WritePreview(options_, settings_, k, host_)) {
+        whole = false;
+      }
       WarnPartlyEmbedded(sheet.Build, host_);
       whole = whole && sheet.Build.NotEmbedded.empty();
     }
@@ -225,7 +264,11 @@ class WriteReport {
  private:
   // The sheets written before one failed stay written: their paths first.
   void PrintWritten(const std::vector<std::filesystem::path>& sheets) const {
-    for (const std::filesystem::path& sheet : sheets) host_.Out(sys::Utf8Path(sheet) + "\n");
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      host_.Out(sys::Utf8Path(sheets[k]) + "\n");
+      // A picture made as its sheet was written is named with it.
+      if (pictures_ && k < pictures_->Made.size()) pictures_->Made[k].second.SayTo(host_);
+    }
   }
   std::size_t ExistingSheet() const {
     for (std::size_t k = 1; k <= SheetsOf(options_, settings_); ++k)
@@ -240,6 +283,7 @@ class WriteReport {
   const Options& options_;
   const index::IndexSettings& settings_;
   Host& host_;
+  const SheetPictures* pictures_;
   std::string target_;
 };
 
@@ -275,7 +319,9 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
     return whole ? kWritten : kFailed;
   }
 
-  const WriteReport words(options, settings, host);
+  SheetPictures pictures;
+  const bool drawnAsEmbedded = settings.Embed && !options.Preview.empty();
+  const WriteReport words(options, settings, host, drawnAsEmbedded ? &pictures : nullptr);
   index::WriteHooks hooks;
   // Drawings beyond the cells go on further sheets with --sheets, and are
   // left out with a warning, not a question, without.
@@ -294,6 +340,19 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
   {
     EmbedReport report(host);
     hooks.Embed = report.Hooks();
+    if (drawnAsEmbedded) {
+      hooks.Embed.Taken = [&](const std::filesystem::path& path, const std::string& name, const jww::Document& printed,
+                              const jww::BlockWalk& walk, std::size_t notFinite) {
+        pictures.Taken[path] = std::make_shared<const index::CellDrawing>(
+            index::MakeCellDrawing(printed, walk, notFinite, name, {.Detail = 0, .Version = settings.Version}));
+      };
+      hooks.SheetWritten = [&](std::size_t sheet) {
+        DeferredHost said(host);
+        const bool written = WritePreview(options, settings, sheet, said, &pictures.Taken);
+        pictures.Made.emplace_back(written, std::move(said));
+        pictures.Taken.clear();
+      };
+    }
     outcome = index::WriteIndex(settings, hooks);
   }
   return std::visit(words, outcome);

@@ -114,6 +114,7 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     const Area sheet = SheetArea(src.Header.PaperSize);
 
     const jww::BlockWalk& walk = *taken;
+    if (hooks.Taken) hooks.Taken(folder / sys::NativePath(name), name, src, walk, notFinite);
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
     if (auto refused = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {
       fallBack(std::move(*refused));

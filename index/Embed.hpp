@@ -107,6 +107,12 @@ std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, j
 struct EmbedHooks {
   std::function<void(std::size_t n, std::size_t total)> Progress;  // before drawing n (1-based) is read
   std::function<void(const NotEmbedded&)> Failed;                   // as soon as a drawing cannot be read
+  // A drawing read as a cell takes it, before the index takes it (or its
+  // limits refuse it), for one who draws it too: its path and name, the
+  // drawing, the walk over its definitions and the entities left out.
+  std::function<void(const std::filesystem::path& path, const std::string& name, const jww::Document& printed,
+                     const jww::BlockWalk& walk, std::size_t notFinite)>
+      Taken;
 };
 
 // Fills the cells of the index drawing with their drawings (read from

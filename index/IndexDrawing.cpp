@@ -172,6 +172,7 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
     }
     sheetsWritten.push_back(sheet.Path);
     written.Sheets.push_back(std::move(sheet));
+    if (hooks.SheetWritten) hooks.SheetWritten(k);
   }
   return written;
 }

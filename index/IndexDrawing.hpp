@@ -123,6 +123,8 @@ struct WriteHooks {
   // None declines.
   std::function<bool()> ConfirmReplace;
   EmbedHooks Embed;
+  // Sheet k (1: the index itself) is in place, and its document let go.
+  std::function<void(std::size_t sheet)> SheetWritten;
   // The file-system steps of the write; nullptr: the system's.
   sys::FileSystem* Files = nullptr;
 };
