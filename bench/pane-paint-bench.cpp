@@ -18,7 +18,7 @@
 
 #include "BenchDrawing.hpp"
 #include "app/MainWindow.hpp"
-#include "index/IndexScene.hpp"
+#include "index/CellDrawing.hpp"
 #include "jww/Driver.hpp"
 #include "ui/win32/Win32Platform.hpp"
 
@@ -61,8 +61,7 @@ int main() {
   }
 
   const Clock::time_point readStart = Clock::now();
-  index::DrawingCache once;
-  index::ReadIndexDrawings(settings, once);
+  for (const std::string& name : settings.Drawings) index::ReadCellDrawing(folder / name, name, {.Detail = 512});
   const double read = Ms(Clock::now() - readStart);
 
   double median = 0;
@@ -76,12 +75,10 @@ int main() {
     window.SetSettings(settings);
     const HWND pane = platform.Handle("previewPane");
     SetWindowPos(platform.MainHandle(), nullptr, 0, 0, 1400, 900, SWP_NOMOVE | SWP_NOZORDER);
-    // The drawings read a slice a tick.
-    for (int i = 0; i < 200; ++i) {
-      SendMessageW(pane, WM_TIMER, 1, 0);
-      UpdateWindow(pane);
-      Pump();
-    }
+    // The drawings read off the window's thread, painted as they come.
+    window.PreviewOf().Settle();
+    UpdateWindow(pane);
+    Pump();
     std::vector<double> repaints;
     for (int i = 0; i < 20; ++i) {
       settings.Label = i % 2 ? index::LabelPosition::Above : index::LabelPosition::Below;

@@ -2,7 +2,9 @@
 #include "jww/Reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -59,8 +61,8 @@ void CheckHeader(std::span<const std::uint8_t> start) {
   }
 }
 
-// The buffer a thread read its last file into, kept for its next file when
-// it is no larger than kKeptBufferBytes: a caller reads drawing after drawing
+// The buffers of the last files read, kept for the next files when they are
+// no larger than kKeptBufferBytes: a caller reads drawing after drawing
 // (embedding, the preview), and a block of a megabyte or more is new memory
 // from the system at every allocation on Windows (and often on Linux), whose
 // pages it must hand out and clear once more for each file.
@@ -70,22 +72,47 @@ struct FileBuffer {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t size = 0;
 };
-thread_local FileBuffer keptBuffer;
+
+// The buffers kept, a few for all threads (the window reads on a thread of
+// its own): not one per thread, whose end would have to free it, which the
+// Windows runtime does unreliably for a thread's own objects.
+class KeptBuffers {
+ public:
+  // A kept buffer of at least size bytes, or none.
+  FileBuffer Take(std::size_t size) {
+    const std::lock_guard lock(mutex_);
+    for (FileBuffer& kept : kept_)
+      if (kept.size >= size) return std::exchange(kept, {});
+    return {};
+  }
+  void Give(FileBuffer buffer) {
+    if (buffer.size > kKeptBufferBytes) return;
+    const std::lock_guard lock(mutex_);
+    // In place of the smallest, when larger.
+    FileBuffer* smallest = &kept_[0];
+    for (FileBuffer& kept : kept_)
+      if (kept.size < smallest->size) smallest = &kept;
+    if (buffer.size > smallest->size) *smallest = std::move(buffer);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<FileBuffer, 2> kept_;
+};
+
+KeptBuffers& Kept() {
+  static KeptBuffers kept;
+  return kept;
+}
 
 // A buffer of at least size bytes, not zeroed (the file's bytes are its only
-// content), handed back to the thread's keeping when it goes out of scope.
+// content), handed back to be kept when it goes out of scope.
 class ReadBuffer {
  public:
-  explicit ReadBuffer(std::size_t size) {
-    if (keptBuffer.size >= size) {
-      buffer_ = std::exchange(keptBuffer, {});
-    } else {
-      buffer_ = {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
-    }
+  explicit ReadBuffer(std::size_t size) : buffer_(Kept().Take(size)) {
+    if (!buffer_.bytes) buffer_ = {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
   }
-  ~ReadBuffer() {
-    if (buffer_.size <= kKeptBufferBytes && buffer_.size > keptBuffer.size) keptBuffer = std::move(buffer_);
-  }
+  ~ReadBuffer() { Kept().Give(std::move(buffer_)); }
   ReadBuffer(const ReadBuffer&) = delete;
   ReadBuffer& operator=(const ReadBuffer&) = delete;
 
