@@ -190,6 +190,7 @@ int Win32Platform::Run() {
       result = got == 0 ? static_cast<int>(msg.wParam) : 1;
       break;
     }
+    if (msg.message == WM_MOUSEWHEEL) msg.hwnd = WheelTarget(msg);
     // Tab and the arrow keys move between the controls as in a dialog.
     if (main_ && IsDialogMessageW(main_->Handle(), &msg)) continue;
     TranslateMessage(&msg);
@@ -210,22 +211,22 @@ HFONT Win32Platform::Font(int height) {
   return font;
 }
 
-int Win32Platform::Register(std::string name, HWND hwnd, Button* button) {
+int Win32Platform::Register(std::string name, HWND hwnd, Notified* control) {
   const int id = nextId_++;
   SetWindowLongPtrW(hwnd, GWLP_ID, id);
   handles_[std::move(name)] = hwnd;
-  if (button) buttons_[id] = button;
+  if (control) controls_[id] = control;
   return id;
 }
 
 void Win32Platform::Unregister(std::string_view name, int id) {
   if (auto it = handles_.find(name); it != handles_.end()) handles_.erase(it);
-  buttons_.erase(id);
+  controls_.erase(id);
 }
 
-Button* Win32Platform::ButtonFor(int id) const {
-  auto it = buttons_.find(id);
-  return it == buttons_.end() ? nullptr : it->second;
+Notified* Win32Platform::ControlFor(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
 }
 
 HWND Win32Platform::MainHandle() const { return main_ ? main_->Handle() : nullptr; }

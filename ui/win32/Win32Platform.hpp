@@ -28,6 +28,16 @@ namespace zorvik::ui {
 
 class Win32Window;
 
+// A control of the main window that hears what its window notifies (the
+// code of a WM_COMMAND: BN_CLICKED, EN_CHANGE, LBN_SELCHANGE ...).
+class Notified {
+ public:
+  virtual void Notify(UINT code) = 0;
+
+ protected:
+  ~Notified() = default;
+};
+
 struct FontFace {
   std::wstring Name;
   BYTE CharSet = DEFAULT_CHARSET;
@@ -118,10 +128,11 @@ class Win32Platform : public Platform {
   // Used by the back end's own windows and controls.
   HFONT Font(int height);
   std::wstring Title() const;
-  int Register(std::string name, HWND hwnd, Button* button);
+  // A control's window gets its id here; what it notifies goes to control.
+  int Register(std::string name, HWND hwnd, Notified* control);
   void Unregister(std::string_view name, int id);
   void MainWindowGone(Win32Window* window);
-  Button* ButtonFor(int id) const;
+  Notified* ControlFor(int id) const;
 
  private:
   HWND appWindow_ = nullptr;
@@ -133,7 +144,7 @@ class Win32Platform : public Platform {
   bool faceFromLayout_ = false;
   std::map<int, HFONT> fonts_;
   std::map<std::string, HWND, std::less<>> handles_;
-  std::map<int, Button*> buttons_;
+  std::map<int, Notified*> controls_;
   int nextId_ = 100;
   int beeps_ = 0;
   bool running_ = false;
