@@ -23,7 +23,7 @@
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -113,7 +113,7 @@ struct Program {
   }
   int FocusRow() { return static_cast<int>(SendMessageW((*this)["drawingList"], LB_GETCARETINDEX, 0, 0)); }
 
-  ui::Win32Platform platform;
+  TestPlatform platform;
   std::unique_ptr<app::MainWindow> form;
 };
 
@@ -513,7 +513,7 @@ TEST(MainWindow, AQuestionOfThreeAnswers) {
   Program program(programDir);
   const HWND main = program.Main();
   const std::array<std::string, 3> captions = {"続きのファイルに書き込む(&S)", "除いて書き込む(&L)", "書き込まない(&N)"};
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  const int first = ui::kFirstAnswerId;
   struct Row {
     const wchar_t* picture;
     int press;      // a button's id, or 0 for the key
@@ -1072,7 +1072,7 @@ TEST(MainWindow, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  const int first = ui::kFirstAnswerId;
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDOK);  // Enter: the default
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
                         L"次の図面はインデックスファイルに入りません。\n  03.jww\n"
@@ -1429,17 +1429,17 @@ struct PaneScene final : render::SceneSink {
   std::vector<Box> Cells, Drawings;
   std::vector<render::Group> groups;  // open now, outermost first
   int inGuide = 0;
-  bool sheetSeen = false;
 
   std::size_t Blocks() const { return static_cast<std::size_t>(std::count(groups.begin(), groups.end(), render::Group::Block)); }
 
-  void Begin(const render::Head&) override {}
+  // The sheet comes with the head.
+  void Begin(const render::Head& head) override {
+    const double w = head.Sheet.Width / 2, h = head.Sheet.Height / 2;
+    for (const render::Vec corner : {render::Vec{-w, -h}, render::Vec{w, h}}) Sheet.Add(head.Frame(corner));
+  }
   render::PenId AddPen(const render::Pen&) override { return 0; }
   void Add(const render::Primitive& p) override {
-    if (const auto* fill = std::get_if<render::Fill>(&p); fill && !sheetSeen) {
-      sheetSeen = true;
-      for (const render::Vec& c : fill->Corners) Sheet.Add(c);
-    } else if (const auto* start = std::get_if<render::GroupStart>(&p)) {
+    if (const auto* start = std::get_if<render::GroupStart>(&p)) {
       if (start->Kind == render::Group::Guide) inGuide = 1;
       if (start->Kind == render::Group::Block && Blocks() == 0) Drawings.emplace_back();
       groups.push_back(start->Kind);

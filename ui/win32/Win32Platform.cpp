@@ -214,15 +214,17 @@ HFONT Win32Platform::Font(int height) {
 int Win32Platform::Register(std::string name, HWND hwnd, Notified* control) {
   const int id = nextId_++;
   SetWindowLongPtrW(hwnd, GWLP_ID, id);
-  handles_[std::move(name)] = hwnd;
   if (control) controls_[id] = control;
+  Named(name, hwnd);
   return id;
 }
 
 void Win32Platform::Unregister(std::string_view name, int id) {
-  if (auto it = handles_.find(name); it != handles_.end()) handles_.erase(it);
   controls_.erase(id);
+  Named(name, nullptr);
 }
+
+void Win32Platform::Named(std::string_view, HWND) {}
 
 Notified* Win32Platform::ControlFor(int id) const {
   auto it = controls_.find(id);
@@ -231,24 +233,13 @@ Notified* Win32Platform::ControlFor(int id) const {
 
 HWND Win32Platform::MainHandle() const { return main_ ? main_->Handle() : nullptr; }
 
-HWND Win32Platform::Handle(std::string_view name) const {
-  auto it = handles_.find(name);
-  return it == handles_.end() ? nullptr : it->second;
-}
-
-void Win32Platform::Beep() {
-  ++beeps_;
-  MessageBeep(0xFFFF);
-}
+void Win32Platform::Beep() { MessageBeep(0xFFFF); }
 
 std::optional<sys::OpenFailure> Win32Platform::ShellOpen(const std::filesystem::path& path) {
-  ShellOpened.push_back(path);
-  if (!ShellOpenEnabled) return std::nullopt;
   return sys::OpenWithAssociatedProgram(path);
 }
 
 std::filesystem::path Win32Platform::ProgramPath() {
-  if (!programPath_.empty()) return programPath_;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -264,7 +255,6 @@ std::filesystem::path Win32Platform::ProgramPath() {
 // The roaming application data folder (%APPDATA%), which follows the user
 // from one computer to another, and in it a folder of the program's own.
 std::filesystem::path Win32Platform::UserSettingsFolder() {
-  if (!userSettingsFolder_.empty()) return userSettingsFolder_;
   // FOLDERID_RoamingAppData, spelled out: the system's library of folder
   // identifiers brings every identifier Windows has into the program.
   static const KNOWNFOLDERID kRoamingAppData = {

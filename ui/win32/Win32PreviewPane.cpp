@@ -435,6 +435,8 @@ class Win32PreviewPane : public PreviewPane {
       case WM_CAPTURECHANGED:
         // Taken by another window (a box): the press ends without a click.
         if (reinterpret_cast<HWND>(lParam) != hwnd_) press_.reset();
+        // The system may forget the leave it was to tell with the capture.
+        tracking_ = false;
         return 0;
       case WM_LBUTTONDBLCLK:
         // The second press of a double click: the first has given its click.

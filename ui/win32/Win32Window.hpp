@@ -48,6 +48,10 @@ int DpiOf(HWND hwnd);
 // The frame of a window around the given client rectangle, at dpi.
 void FrameAround(HWND hwnd, RECT& client, int dpi);
 
+// The id of the button of answer i in a box of several answers is
+// kFirstAnswerId + i.
+constexpr int kFirstAnswerId = 0x100;
+
 // The window a turn of the wheel goes to: the preview pane when the mouse
 // is over it, else the one the system chose (the focused control's).
 HWND WheelTarget(const MSG& msg);
