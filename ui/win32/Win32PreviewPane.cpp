@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,19 +99,25 @@ class GdiSink final : public render::SceneSink {
     SelectObject(dc_, GetStockObject(NULL_BRUSH));
   }
 
-  // Width dots wide, in dashes of Dashes[i] * DashBit dots, in whole pixels.
+  // Width dots wide (whole pixels); the dashes, Dashes[i] * DashBit dots,
+  // are cut by the sink itself from the stroke's start (GDI's own dashes
+  // have units of their own: three pixels a unit under Wine). A pattern
+  // shorter than two pixels cannot be told from a line: it is drawn solid.
   render::PenId AddPen(const render::Pen& pen) override {
     LOGBRUSH brush{BS_SOLID, Colour(pen.Color), 0};
-    std::vector<DWORD> dashes;
-    for (const int run : pen.Dashes) dashes.push_back(Pixels(run * pen.DashBit * dot_));
-    const bool dashed = !dashes.empty() && dashes.size() <= 16;
     const DWORD width = Pixels(std::clamp(pen.Width, 1, 50) * dot_);
-    const DWORD style = (width == 1 ? PS_COSMETIC : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER) |
-                        (dashed ? PS_USERSTYLE : PS_SOLID);
-    HPEN made = ExtCreatePen(style, width, &brush, dashed ? static_cast<DWORD>(dashes.size()) : 0,
-                             dashed ? dashes.data() : nullptr);
+    const DWORD style = width == 1 ? PS_COSMETIC | PS_SOLID : PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER | PS_SOLID;
+    HPEN made = ExtCreatePen(style, width, &brush, 0, nullptr);
     pens_.push_back(made ? made : CreatePen(PS_SOLID, static_cast<int>(width), Colour(pen.Color)));
     penColors_.push_back(pen.Color);
+    std::vector<double> dashes;
+    double period = 0;
+    for (const int run : pen.Dashes) {
+      dashes.push_back(std::max(0.0, run * pen.DashBit * dot_));
+      period += dashes.back();
+    }
+    if (dashes.size() % 2 == 1) dashes.push_back(0);
+    dashes_.push_back(period >= 2 && std::isfinite(period) ? std::move(dashes) : std::vector<double>{});
     return static_cast<render::PenId>(pens_.size() - 1);
   }
 
@@ -171,7 +178,52 @@ class GdiSink final : public render::SceneSink {
   void Draw(const render::Segment& s) {
     if (!Finite(s.From) || !Finite(s.To)) return;
     if (Tiny(s.From, s.To)) return Plot(s.From, ColorAt(s.Pen));
+    if (Dashed(s.Pen)) return Dash(s.Pen, {s.From, s.To});
     Line(PenAt(s.Pen), {PointOf(s.From), PointOf(s.To)});
+  }
+
+  bool Dashed(render::PenId pen) const { return pen < dashes_.size() && !dashes_[pen].empty(); }
+
+  // The dashes of a stroke through points, each a polyline of its own.
+  void Dash(render::PenId pen, const std::vector<render::Vec>& points) {
+    const std::vector<double>& pattern = dashes_[pen];
+    const HPEN gdiPen = PenAt(pen);
+    if (gdiPen != batchPen_) Flush();
+    batchPen_ = gdiPen;
+    batchArcPen_ = static_cast<render::PenId>(-1);
+    std::size_t run = 0;
+    double left = pattern[0];  // of the run, in pixels
+    std::vector<POINT> piece;
+    const auto end = [&] {
+      if (piece.size() >= 2) {
+        batchPoints_.insert(batchPoints_.end(), piece.begin(), piece.end());
+        batchCounts_.push_back(static_cast<DWORD>(piece.size()));
+      }
+      piece.clear();
+    };
+    if (run % 2 == 0) piece.push_back(PointOf(points[0]));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      render::Vec from = points[i - 1];
+      const render::Vec to = points[i];
+      double length = Length({to.x - from.x, to.y - from.y});
+      // At most a hundred thousand dashes a stroke.
+      for (int cuts = 0; length > left && cuts < 100000; ++cuts) {
+        const double t = left / length;
+        from = {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+        length -= left;
+        if (run % 2 == 0) {
+          piece.push_back(PointOf(from));
+          end();
+        } else {
+          piece.push_back(PointOf(from));
+        }
+        run = (run + 1) % pattern.size();
+        left = pattern[run];
+      }
+      left -= length;
+      if (run % 2 == 0) piece.push_back(PointOf(to));
+    }
+    end();
   }
 
   void Draw(const render::EllipseArc& arc) {
@@ -182,6 +234,14 @@ class GdiSink final : public render::SceneSink {
     if (radius < 0.5) return Plot({m.e, m.f}, ColorAt(arc.Pen));
     // Steps of about three pixels along the larger radius, 2 to 720.
     const int steps = static_cast<int>(std::clamp(std::abs(sweep) * radius / 3, 2.0, 720.0));
+    if (Dashed(arc.Pen)) {
+      std::vector<render::Vec> points;
+      for (int i = 0; i <= steps; ++i) {
+        const double t = arc.Start + sweep * i / steps;
+        points.push_back(m({std::cos(t), std::sin(t)}));
+      }
+      return Dash(arc.Pen, points);
+    }
     if (arc.Pen != batchArcPen_ || PenAt(arc.Pen) != batchPen_) Flush();
     batchPen_ = PenAt(arc.Pen);
     batchArcPen_ = arc.Pen;
@@ -243,10 +303,12 @@ class GdiSink final : public render::SceneSink {
   }
 
   // A line of text on the base line through at (its start, or its middle
-  // when centred), along and up its directions on the screen, height high,
-  // its advance fitted to length (0: the font's own), the font's base line
-  // raised by rise heights. Drawn through a world transform, so that turned,
-  // stretched and mirrored texts take the shape their frame gives them.
+  // when centred), along its direction on the screen and up the other,
+  // height high, its advance fitted to length (0: the font's own), the
+  // font's base line raised by rise heights. The font is turned by its
+  // escapement and widened or narrowed by its width, and each character's
+  // advance set, so that the line spans length; GDI's own glyphs keep every
+  // stroke (a world transform loses thin ones, an underscore among them).
   void Text(const std::wstring& text, render::Vec at, render::Vec along, render::Vec up, double height, double length,
             double rise, bool centred, std::int32_t color) {
     const double alongLength = Length(along), upLength = Length(up);
@@ -254,24 +316,61 @@ class GdiSink final : public render::SceneSink {
     Flush();
     Gdi();
     const int pixels = std::clamp(static_cast<int>(std::lround(height)), 1, 2000);
-    SelectObject(dc_, FontOf(pixels));
+    const int tenths = static_cast<int>(std::lround(std::atan2(-along.y, along.x) * 1800 / std::numbers::pi));
+    const int count = static_cast<int>(std::min<std::size_t>(text.size(), 8192));
+    SelectObject(dc_, FontOf(pixels, 0, tenths));
     SIZE extent{};
-    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent);
-    const double sy = height / pixels;
-    const double sx = length > 0 && extent.cx > 0 ? length / extent.cx : sy;
-    const render::Vec a{along.x / alongLength, along.y / alongLength}, u{up.x / upLength, up.y / upLength};
-    // The font's x along the base line, its y (downwards) against up.
-    const render::Vec origin{at.x + rise * height * u.x, at.y + rise * height * u.y};
-    const XFORM frame{static_cast<FLOAT>(a.x * sx), static_cast<FLOAT>(a.y * sx), static_cast<FLOAT>(-u.x * sy),
-                      static_cast<FLOAT>(-u.y * sy), static_cast<FLOAT>(origin.x), static_cast<FLOAT>(origin.y)};
-    const int mode = SetGraphicsMode(dc_, GM_ADVANCED);
-    if (mode && SetWorldTransform(dc_, &frame)) {
-      SetTextColor(dc_, Colour(color));
-      SetTextAlign(dc_, (centred ? TA_CENTER : TA_LEFT) | TA_BASELINE | TA_NOUPDATECP);
-      TextOutW(dc_, 0, 0, text.c_str(), static_cast<int>(text.size()));
-      ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    GetTextExtentPoint32W(dc_, text.c_str(), count, &extent);
+    if (length > 0 && extent.cx > 0 && std::abs(length / extent.cx - 1) > 0.02) {
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc_, &metrics);
+      const long width = std::lround(metrics.tmAveCharWidth * length / extent.cx);
+      SelectObject(dc_, FontOf(pixels, static_cast<int>(std::clamp(width, 1L, 4000L)), tenths));
     }
-    if (mode) SetGraphicsMode(dc_, mode);
+    // Each character's advance, so that together they make the length.
+    std::vector<INT> ends(static_cast<std::size_t>(count)), advances(static_cast<std::size_t>(count));
+    GetTextExtentExPointW(dc_, text.c_str(), count, 0, nullptr, ends.data(), &extent);
+    const double fit = length > 0 && ends.back() > 0 ? length / ends.back() : 1;
+    for (int i = 0, before = 0; i < count; ++i) {
+      const int end = static_cast<int>(std::lround(ends[static_cast<std::size_t>(i)] * fit));
+      advances[static_cast<std::size_t>(i)] = end - before;
+      before = end;
+    }
+    const render::Vec u{up.x / upLength, up.y / upLength};
+    const POINT origin = PointOf({at.x + rise * height * u.x, at.y + rise * height * u.y});
+    SetTextColor(dc_, Colour(color));
+    SetTextAlign(dc_, (centred ? TA_CENTER : TA_LEFT) | TA_BASELINE | TA_NOUPDATECP);
+    ExtTextOutW(dc_, origin.x, origin.y, 0, nullptr, text.c_str(), static_cast<UINT>(count), advances.data());
+    Underscores(text, count, advances, origin, along, u, centred, color);
+  }
+
+  // The font engine under Wine snaps the thin bar of an underscore away at
+  // some sizes (IPAGothic at 20 pixels): each underscore is drawn again as
+  // the font's underline, over its character's advance.
+  void Underscores(const std::wstring& text, int count, const std::vector<INT>& advances, POINT origin,
+                   render::Vec along, render::Vec up, bool centred, std::int32_t color) {
+    if (text.find_first_of(L"_\xFF3F") == std::wstring::npos) return;
+    OUTLINETEXTMETRICW metrics{};
+    metrics.otmSize = sizeof metrics;
+    if (!GetOutlineTextMetricsW(dc_, sizeof metrics, &metrics)) return;
+    const double alongLength = Length(along);
+    const render::Vec a{along.x / alongLength, along.y / alongLength};
+    const double size = std::max(1, metrics.otmsUnderscoreSize);
+    const double depth = -metrics.otmsUnderscorePosition + size / 2;
+    double x = 0, total = 0;
+    for (const INT advance : advances) total += advance;
+    if (centred) x = -total / 2;
+    const HPEN pen = Ink(color, Pixels(size));
+    for (int i = 0; i < count; ++i) {
+      const double next = x + advances[static_cast<std::size_t>(i)];
+      const wchar_t c = text[static_cast<std::size_t>(i)];
+      if (c == L'_' || c == L'\xFF3F') {
+        const render::Vec from{origin.x + x * a.x - depth * up.x, origin.y + x * a.y - depth * up.y};
+        const render::Vec to{origin.x + next * a.x - depth * up.x, origin.y + next * a.y - depth * up.y};
+        Line(pen, {PointOf(from), PointOf(to)});
+      }
+      x = next;
+    }
   }
 
   void Draw(const render::Fill& fill) {
@@ -292,12 +391,15 @@ class GdiSink final : public render::SceneSink {
   void Draw(const render::GroupStart&) {}
   void Draw(const render::GroupEnd&) {}
 
-  // The window's face at a character height in pixels, upright.
-  HFONT FontOf(int pixels) {
-    auto [at, added] = fonts_.try_emplace(pixels, nullptr);
+  // The window's face at a character height in pixels, width (0: its own)
+  // and turn in tenths of a degree anticlockwise.
+  HFONT FontOf(int pixels, int width, int tenths) {
+    auto [at, added] = fonts_.try_emplace({pixels, width, tenths}, nullptr);
     if (added) {
       LOGFONTW font{};
       font.lfHeight = -pixels;
+      font.lfWidth = width;
+      font.lfEscapement = font.lfOrientation = tenths;
       font.lfCharSet = face_.CharSet;
       font.lfQuality = ANTIALIASED_QUALITY;
       lstrcpynW(font.lfFaceName, face_.Name.c_str(), LF_FACESIZE);
@@ -312,9 +414,10 @@ class GdiSink final : public render::SceneSink {
   HGDIOBJ oldPen_, oldBrush_, oldFont_;
   std::vector<HPEN> pens_;
   std::vector<std::int32_t> penColors_;
+  std::vector<std::vector<double>> dashes_;  // per pen: dash, gap ... in pixels; empty: solid
   std::map<std::pair<std::int32_t, DWORD>, HPEN> inkPens_;
   std::map<std::int32_t, HBRUSH> brushes_;
-  std::map<int, HFONT> fonts_;
+  std::map<std::tuple<int, int, int>, HFONT> fonts_;
   double dot_ = 1;       // pixels
   bool direct_ = false;  // the last pixels were set by the sink, not GDI
   HPEN batchPen_ = nullptr;
