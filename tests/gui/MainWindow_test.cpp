@@ -1915,7 +1915,9 @@ TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
     EXPECT_GE(share, 0.85);
     // Where the SVG's dashes are pixels apart, the pane's are too (a
     // pattern finer than that is a line in both).
-    if (svgGaps > steps / 10) EXPECT_GT(paneGaps, steps / 10);
+    if (svgGaps > steps / 10) {
+      EXPECT_GT(paneGaps, steps / 10);
+    }
   }
 }
 
