@@ -20,7 +20,7 @@
 #include "app/MainWindow.hpp"
 #include "index/CellDrawing.hpp"
 #include "jww/Driver.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 namespace {
 
@@ -66,7 +66,7 @@ int main() {
 
   double median = 0;
   {
-    ui::Win32Platform platform;
+    test::TestPlatform platform;
     platform.SetProgramPath(folder / "zorvik.exe");
     platform.SetUserSettingsFolder(folder / "user");
     platform.SetApplicationTitle("Zorvik");

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <initializer_list>
 #include <iostream>
 #include <string_view>
@@ -20,10 +23,12 @@
 #include "app/Preview.hpp"
 #include "jww/Driver.hpp"
 #include "gui/GuiDriver.hpp"
+#include "gui/Png.hpp"
+#include "render/Svg.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -113,7 +118,7 @@ struct Program {
   }
   int FocusRow() { return static_cast<int>(SendMessageW((*this)["drawingList"], LB_GETCARETINDEX, 0, 0)); }
 
-  ui::Win32Platform platform;
+  TestPlatform platform;
   std::unique_ptr<app::MainWindow> form;
 };
 
@@ -513,7 +518,7 @@ TEST(MainWindow, AQuestionOfThreeAnswers) {
   Program program(programDir);
   const HWND main = program.Main();
   const std::array<std::string, 3> captions = {"続きのファイルに書き込む(&S)", "除いて書き込む(&L)", "書き込まない(&N)"};
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  const int first = ui::kFirstAnswerId;
   struct Row {
     const wchar_t* picture;
     int press;      // a button's id, or 0 for the key
@@ -1072,7 +1077,7 @@ TEST(MainWindow, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  const int first = ui::kFirstAnswerId;
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDOK);  // Enter: the default
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
                         L"次の図面はインデックスファイルに入りません。\n  03.jww\n"
@@ -1429,17 +1434,17 @@ struct PaneScene final : render::SceneSink {
   std::vector<Box> Cells, Drawings;
   std::vector<render::Group> groups;  // open now, outermost first
   int inGuide = 0;
-  bool sheetSeen = false;
 
   std::size_t Blocks() const { return static_cast<std::size_t>(std::count(groups.begin(), groups.end(), render::Group::Block)); }
 
-  void Begin(const render::Head&) override {}
+  // The sheet comes with the head.
+  void Begin(const render::Head& head) override {
+    const double w = head.Sheet.Width / 2, h = head.Sheet.Height / 2;
+    for (const render::Vec corner : {render::Vec{-w, -h}, render::Vec{w, h}}) Sheet.Add(head.Frame(corner));
+  }
   render::PenId AddPen(const render::Pen&) override { return 0; }
   void Add(const render::Primitive& p) override {
-    if (const auto* fill = std::get_if<render::Fill>(&p); fill && !sheetSeen) {
-      sheetSeen = true;
-      for (const render::Vec& c : fill->Corners) Sheet.Add(c);
-    } else if (const auto* start = std::get_if<render::GroupStart>(&p)) {
+    if (const auto* start = std::get_if<render::GroupStart>(&p)) {
       if (start->Kind == render::Group::Guide) inGuide = 1;
       if (start->Kind == render::Group::Block && Blocks() == 0) Drawings.emplace_back();
       groups.push_back(start->Kind);
@@ -1564,6 +1569,356 @@ TEST(MainWindow, ThePaneFollowsTheControlsAndAClickSelectsADrawing) {
   EXPECT_EQ(click(2, MK_CONTROL), (std::vector<int>{1, 2}));
   EXPECT_EQ(click(0, MK_SHIFT), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(SendMessageW(program["drawingList"], LB_GETCARETINDEX, 0, 0), 0);
+}
+
+// --- the pane against the SVG of the same picture ---
+
+// What the pane draws, handed to the SVG writer: the primitives from the
+// pane's pixels back to the sheet's millimetres in the SVG's frame. The
+// texts, points and dashed segments met are kept in the pane's pixels.
+struct ToTheSvg final : render::SceneSink {
+  ToTheSvg(render::SceneSink& svg, const render::Transform& frame) : svg(svg), frame(frame) {}
+  void Begin(const render::Head& head) override {
+    pane = head;
+    const render::Transform& m = head.Frame;
+    const double det = m.Determinant();
+    const render::Transform inverse{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det,
+                                    (m.b * m.e - m.a * m.f) / det};
+    toSheet = frame * inverse;
+    scale = std::sqrt(std::abs(toSheet.Determinant()));
+    svg.Begin({head.Sheet, head.Background, frame});
+  }
+  render::PenId AddPen(const render::Pen& pen) override {
+    pens.push_back(pen);
+    return svg.AddPen(pen);
+  }
+  void Add(const render::Primitive& p) override {
+    render::Primitive mapped = p;
+    const auto map = [&](render::Vec& v) { v = toSheet(v); };
+    if (auto* segment = std::get_if<render::Segment>(&mapped)) {
+      if (segment->Pen < pens.size() && !pens[segment->Pen].Dashes.empty()) dashed.push_back(*segment);
+      map(segment->From), map(segment->To);
+    } else if (auto* arc = std::get_if<render::EllipseArc>(&mapped)) {
+      arc->Shape = toSheet * arc->Shape;
+    } else if (auto* dot = std::get_if<render::Dot>(&mapped)) {
+      dots.push_back(*dot);
+      map(dot->At);
+    } else if (auto* label = std::get_if<render::Label>(&mapped)) {
+      labels.push_back(*label);
+      map(label->Start), map(label->End);
+      label->Along = toSheet.Linear(label->Along);
+      label->Up = toSheet.Linear(label->Up);
+      label->Height *= scale;
+    } else if (auto* frame = std::get_if<render::ImageFrame>(&mapped)) {
+      for (render::Vec& c : frame->Corners) map(c);
+    } else if (auto* fill = std::get_if<render::Fill>(&mapped)) {
+      for (render::Vec& c : fill->Corners) map(c);
+    }
+    svg.Add(mapped);
+  }
+
+  render::SceneSink& svg;
+  render::Transform frame, toSheet;
+  double scale = 1;
+  render::Head pane;
+  std::vector<render::Pen> pens;
+  std::vector<render::Segment> dashed;
+  std::vector<render::Dot> dots;
+  std::vector<render::Label> labels;
+};
+
+// The path Linux gives a file of the Wine prefix.
+std::string UnixPath(const fs::path& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return {};
+  char* unix = toUnix(path.c_str());
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// The SVG rasterised by rsvg-convert at width x height pixels, through
+// Wine's start of a Linux program; an empty picture when it cannot be had.
+Picture Rasterise(const fs::path& svg, int width, int height) {
+  const fs::path png = fs::path(svg).replace_extension(L".rsvg.png");
+  const std::string from = UnixPath(svg), to = UnixPath(png);
+  Picture picture;
+  if (from.empty() || to.empty()) return picture;
+  std::wstring command = L"start.exe /wait /unix /usr/bin/rsvg-convert -w " + std::to_wstring(width) + L" -h " +
+                         std::to_wstring(height) + L" -o \"" + fs::path(to).wstring() + L"\" \"" +
+                         fs::path(from).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process))
+    return picture;
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The Linux program may finish after start does.
+  for (int i = 0; i < 200; ++i, Sleep(50)) {
+    std::ifstream in(png, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (DecodePng(bytes.str(), picture.width, picture.height, picture.rgb)) return picture;
+  }
+  return {};
+}
+
+// Ink: what is drawn on the sheet, against its white; the light guide of
+// the cells and the antialiased fringe of strokes are not ink.
+struct Ink {
+  Ink(const Picture& picture, int dx, int dy) : picture(picture), dx(dx), dy(dy) {}
+  // At the pane's pixel (x, y).
+  bool At(int x, int y) const {
+    x -= dx, y -= dy;
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                            static_cast<std::size_t>(x)) * 3;
+    return std::min({picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]}) < 215;
+  }
+  // Within reach pixels of (x, y), across and down.
+  bool Near(int x, int y, int reach) const {
+    for (int j = -reach; j <= reach; ++j)
+      for (int i = -reach; i <= reach; ++i)
+        if (At(x + i, y + j)) return true;
+    return false;
+  }
+  const Picture& picture;
+  int dx, dy;
+};
+
+// How two pictures agree over some pixels: the share of each one's ink that
+// has ink of the other within reach.
+struct Agreement {
+  int PaneInk = 0, SvgInk = 0, PaneMatched = 0, SvgMatched = 0;
+  void Count(const Ink& pane, const Ink& svg, int x, int y, int reach) {
+    if (pane.At(x, y)) PaneInk++, PaneMatched += svg.Near(x, y, reach);
+    if (svg.At(x, y)) SvgInk++, SvgMatched += pane.Near(x, y, reach);
+  }
+  double OfPane() const { return PaneInk ? static_cast<double>(PaneMatched) / PaneInk : 1; }
+  double OfSvg() const { return SvgInk ? static_cast<double>(SvgMatched) / SvgInk : 1; }
+};
+
+// A drawing to compare by: a large text with an underscore, a row of
+// points, three dashed lines of other patterns and a solid frame, on A4.
+void WriteComparedDrawing(const fs::path& path) {
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  doc.Header.Signature = "JwwData.";
+  doc.Header.PaperSize = 4;
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  const auto pen = [](std::uint8_t style, std::uint16_t color) {
+    jww::Attributes a;
+    a.PenStyle = style;
+    a.PenColor = color;
+    a.PenWidth = 1;
+    return a;
+  };
+  const auto entity = [&](std::int32_t kind, std::size_t index) {
+    doc.EntityList.push_back({kind, static_cast<std::int32_t>(index)});
+  };
+  doc.Lines.push_back({pen(1, 1), -140, -100, 140, -100});
+  doc.Lines.push_back({pen(1, 1), 140, -100, 140, 100});
+  doc.Lines.push_back({pen(1, 1), 140, 100, -140, 100});
+  doc.Lines.push_back({pen(1, 1), -140, 100, -140, -100});
+  // Dashes of 16, 8 and 48 dots with gaps of 16, 24 and 16: wide enough for
+  // the pane at 96 dots per inch (a dot is under half a pixel there).
+  doc.LineTypes[0] = {static_cast<std::int32_t>(0xFFFF0000u), 32, 1, 1};
+  doc.LineTypes[1] = {static_cast<std::int32_t>(0xFF000000u), 32, 1, 1};
+  doc.LineTypes[2] = {static_cast<std::int32_t>(0xFFFFFF00u), 32, 2, 2};
+  for (std::uint8_t style = 2; style <= 4; ++style)
+    doc.Lines.push_back({pen(style, 1), -130, -25.0 - 15 * style, 130, -25.0 - 15 * style});
+  for (std::size_t i = 0; i < doc.Lines.size(); ++i) entity(jww::entLine, i);
+  for (int i = 0; i < 6; ++i) {
+    doc.Points.push_back({pen(1, 1), -120.0 + 40 * i, -20, 0, 0, 0, 0});
+    entity(jww::entPoint, doc.Points.size() - 1);
+  }
+  // As long as its characters are wide (half a height each): an SVG
+  // renderer that ignores textLength draws it as long.
+  jww::Text text{pen(1, 1), -120, 30, -45, 30, 1, 15, 30, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                 "AB_12"};
+  doc.Texts.push_back(text);
+  entity(jww::entText, 0);
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+// Ink of a picture in the band under a label's font base line (the bottom
+// of its characters is 0.12 heights lower), between the shares from and to
+// of its length: where an underscore is drawn.
+int InkUnderTheBaseLine(const Ink& ink, const render::Label& label, double from, double to) {
+  const double upLength = std::hypot(label.Up.x, label.Up.y);
+  const render::Vec down{-label.Up.x / upLength, -label.Up.y / upLength};
+  const render::Vec along{label.End.x - label.Start.x, label.End.y - label.Start.y};
+  std::set<std::pair<int, int>> pixels;
+  for (double t = from; t <= to; t += 0.01)
+    for (double v = -0.12 * label.Height + 1; v <= 0.1 * label.Height; v += 0.25) {
+      const int x = static_cast<int>(std::floor(label.Start.x + t * along.x + v * down.x));
+      const int y = static_cast<int>(std::floor(label.Start.y + t * along.y + v * down.y));
+      if (ink.At(x, y)) pixels.insert({x, y});
+    }
+  return static_cast<int>(pixels.size());
+}
+
+// The pane's picture against the SVG that the same primitives make,
+// rasterised at the pane's scale by rsvg-convert: cell by cell their ink
+// agrees within two pixels; every text that is drawn as text has its glyphs
+// where the SVG has them, the label's underscore too; every point is drawn;
+// every dashed line is dashed where the SVG's is.
+TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
+  TempDir drawings;
+  for (const wchar_t* name : {L"01_配置図.jww", L"02_平面図.jww"}) WriteComparedDrawing(drawings.path() / name);
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), {(drawings.path() / L"01_配置図.jww").wstring(), (drawings.path() / L"02_平面図.jww").wstring()});
+  program.Choose("paperList", 8);  // A4横
+  program.Choose("columnsList", 1);
+  program.Choose("rowsList", 0);
+  program.Choose("textTypeList", 9);
+  Wait(600);
+  const HWND paneHandle = program["previewPane"];
+  const Picture shown = Capture(paneHandle);
+  SavePng(shown, PictureFile(program.Main(), L"preview-compared"));
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 2u);
+
+  // The same primitives as SVG, and its view's corner in the pane's pixels.
+  RECT client{};
+  GetClientRect(paneHandle, &client);
+  ui::memory::MemoryPlatform memory;
+  ui::WindowLayout layout;
+  auto window = memory.CreateMainWindow(layout);
+  auto pane = memory.CreatePreviewPane(*window, "previewPane", {0, 0, client.right, client.bottom});
+  auto list = memory.CreateListBox(*window, "drawingList", {0, 0, 10, 10}, 13);
+  const index::IndexSettings settings = program.form->Settings();
+  for (const std::string& drawing : settings.Drawings) list->Add(drawing);
+  app::Preview preview(*pane, *list, [&] { return settings; });
+  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  std::string svgText;
+  render::Head paneHead;
+  std::vector<render::Segment> dashed;
+  std::vector<render::Dot> dots;
+  std::vector<render::Label> labels;
+  render::RenderSceneSvg(
+      [&](render::SceneSink& sink, const render::Transform& frame) {
+        ToTheSvg toSvg(sink, frame);
+        static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(toSvg);
+        paneHead = toSvg.pane, dashed = toSvg.dashed, dots = toSvg.dots, labels = toSvg.labels;
+        return render::SceneReport{};
+      },
+      [&](std::string_view piece) { svgText += piece; });
+  fs::path svgFile = PictureFile(program.Main(), L"preview-compared-svg");
+  svgFile.replace_extension(L".svg");
+  std::ofstream(svgFile, std::ios::binary) << svgText;
+  const double s = std::sqrt(std::abs(paneHead.Frame.Determinant()));
+  const double margin = 0.02 * std::max(paneHead.Sheet.Width, paneHead.Sheet.Height);
+  const render::Vec corner = paneHead.Frame({-paneHead.Sheet.Width / 2 - margin, paneHead.Sheet.Height / 2 + margin});
+  const int svgWidth = static_cast<int>(std::lround(s * (paneHead.Sheet.Width + 2 * margin)));
+  const int svgHeight = static_cast<int>(std::lround(s * (paneHead.Sheet.Height + 2 * margin)));
+  const Picture rasterised = Rasterise(svgFile, svgWidth, svgHeight);
+  ASSERT_EQ(rasterised.width, svgWidth) << "rsvg-convert gave no picture of " << UnixPath(svgFile);
+  SavePng(rasterised, PictureFile(program.Main(), L"preview-compared-svg"));
+  const Ink paneInk(shown, 0, 0), svgInk(rasterised, static_cast<int>(std::lround(corner.x)),
+                                         static_cast<int>(std::lround(corner.y)));
+
+  // Cell by cell, the ink within two pixels of the other's.
+  for (std::size_t k = 0; k < scene.Cells.size(); ++k) {
+    SCOPED_TRACE("cell " + std::to_string(k));
+    const PaneScene::Box& cell = scene.Cells[k];
+    Agreement cellAgrees;
+    for (int y = static_cast<int>(cell.Top) + 3; y <= static_cast<int>(cell.Bottom) - 3; ++y)
+      for (int x = static_cast<int>(cell.Left) + 3; x <= static_cast<int>(cell.Right) - 3; ++x)
+        cellAgrees.Count(paneInk, svgInk, x, y, 2);
+    std::cout << "cell " << k << ": pane ink " << cellAgrees.PaneInk << " (" << cellAgrees.OfPane()
+              << " near the SVG's), SVG ink " << cellAgrees.SvgInk << " (" << cellAgrees.OfSvg() << " near the pane's)\n";
+    EXPECT_GT(cellAgrees.SvgInk, 200);
+    EXPECT_GE(cellAgrees.OfPane(), 0.9);
+    EXPECT_GE(cellAgrees.OfSvg(), 0.9);
+  }
+
+  // Texts drawn as text: in the box of each, the SVG's glyphs have the pane's
+  // near them and the other way round.
+  int texts = 0;
+  const render::Label* underscored = nullptr;
+  for (const render::Label& label : labels) {
+    if (label.Height < 8) continue;
+    SCOPED_TRACE(label.Text);
+    ++texts;
+    if (label.Text == "01_\xE9\x85\x8D\xE7\xBD\xAE\xE5\x9B\xB3.jww") underscored = &label;  // 01_配置図.jww
+    const double upLength = std::hypot(label.Up.x, label.Up.y);
+    const render::Vec up{label.Up.x / upLength, label.Up.y / upLength};
+    Agreement textAgrees;
+    std::set<std::pair<int, int>> seen;
+    for (double t = 0; t <= 1; t += 0.002)
+      for (double v = -0.3 * label.Height; v <= 1.1 * label.Height; v += 0.5) {
+        const int x = static_cast<int>(std::floor(label.Start.x + t * (label.End.x - label.Start.x) + v * up.x));
+        const int y = static_cast<int>(std::floor(label.Start.y + t * (label.End.y - label.Start.y) + v * up.y));
+        if (seen.insert({x, y}).second) textAgrees.Count(paneInk, svgInk, x, y, 2);
+      }
+    std::cout << "text " << label.Text << " " << label.Height << " px: pane ink " << textAgrees.PaneInk << " ("
+              << textAgrees.OfPane() << "), SVG ink " << textAgrees.SvgInk << " (" << textAgrees.OfSvg() << ")\n";
+    EXPECT_GT(textAgrees.SvgInk, 20);
+    EXPECT_GE(textAgrees.PaneInk, textAgrees.SvgInk / 3);
+    EXPECT_GE(textAgrees.OfPane(), 0.85);
+    EXPECT_GE(textAgrees.OfSvg(), 0.85);
+  }
+  EXPECT_GE(texts, 4);  // two labels, a text in each drawing
+  ASSERT_NE(underscored, nullptr);
+  // "01_配置図.jww" is 6.5 widths of a full-width character: the underscore
+  // lies between 1 and 1.5 of them.
+  const int paneUnderscore = InkUnderTheBaseLine(paneInk, *underscored, 1.1 / 6.5, 1.4 / 6.5);
+  const int svgUnderscore = InkUnderTheBaseLine(svgInk, *underscored, 1.1 / 6.5, 1.4 / 6.5);
+  std::cout << "underscore of 01_配置図: " << paneUnderscore << " pixels in the pane, " << svgUnderscore
+            << " in the SVG\n";
+  EXPECT_GE(paneUnderscore, 2);
+  EXPECT_GE(paneUnderscore, svgUnderscore / 2);
+
+  // Points: each drawn, within a pixel of where the SVG has it.
+  ASSERT_GE(dots.size(), 12u);
+  for (const render::Dot& dot : dots) {
+    const int x = static_cast<int>(std::lround(dot.At.x)), y = static_cast<int>(std::lround(dot.At.y));
+    EXPECT_TRUE(paneInk.Near(x, y, 1)) << x << "," << y;
+    EXPECT_TRUE(svgInk.Near(x, y, 1)) << x << "," << y;
+  }
+
+  // Dashes: along each dashed line, the pane has ink where the SVG has,
+  // give or take a pixel along it, and gaps where it has gaps.
+  ASSERT_GE(dashed.size(), 6u);
+  for (const render::Segment& line : dashed) {
+    const double length = std::hypot(line.To.x - line.From.x, line.To.y - line.From.y);
+    if (length < 40) continue;
+    const auto along = [&](const Ink& ink, int step) {
+      const double t = step / length;
+      const int x = static_cast<int>(std::lround(line.From.x + t * (line.To.x - line.From.x)));
+      const int y = static_cast<int>(std::lround(line.From.y + t * (line.To.y - line.From.y)));
+      return ink.Near(x, y, 1);
+    };
+    int agree = 0, paneGaps = 0, svgGaps = 0;
+    const int steps = static_cast<int>(length);
+    for (int i = 2; i < steps - 2; ++i) {
+      const bool here = along(paneInk, i);
+      paneGaps += !here;
+      svgGaps += !along(svgInk, i);
+      agree += here == along(svgInk, i - 1) || here == along(svgInk, i) || here == along(svgInk, i + 1);
+    }
+    const double share = static_cast<double>(agree) / (steps - 4);
+    std::cout << "dashed line of " << length << " px: " << share << " agree; gaps " << paneGaps << " in the pane, "
+              << svgGaps << " in the SVG\n";
+    EXPECT_GE(share, 0.85);
+    // Where the SVG's dashes are pixels apart, the pane's are too (a
+    // pattern finer than that is a line in both).
+    if (svgGaps > steps / 10) {
+      EXPECT_GT(paneGaps, steps / 10);
+    }
+  }
 }
 
 // Sized or maximised, the controls keep their places and the pane fills the

@@ -7,7 +7,7 @@
 
 #include "gui/GuiDriver.hpp"
 #include "support/TempDir.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -35,7 +35,7 @@ struct SmallForm {
 };
 
 TEST(Win32Platform, AnErrorEscapingAClickIsShownAndTheWindowStaysUsable) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   int clicks = 0;
@@ -67,7 +67,7 @@ struct DialogFolder {
 };
 
 TEST(Win32Platform, FileDialogGivesEveryChosenFileAsItIs) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   DialogFolder folder;
@@ -100,7 +100,7 @@ TEST(Win32Platform, FileDialogGivesEveryChosenFileAsItIs) {
 }
 
 TEST(Win32Platform, QuestionBoxShowsTheQuestionAndTellsYesFromNo) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   for (const int button : {IDYES, IDNO}) {
@@ -133,7 +133,7 @@ TEST(Win32Platform, APositionOffEveryMonitorFallsBackToTheDefault) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ui::Win32Platform platform;
+    TestPlatform platform;
     SmallForm form(platform);
     form.window->OnShow = [&] { form.window->SetPosition(row.left, row.top); };
     platform.ShowMainWindow();

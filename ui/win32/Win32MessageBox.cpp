@@ -86,20 +86,20 @@ struct Box {
     if (!answers.empty()) {
       std::vector<BoxButton> buttons;
       for (std::size_t i = 0; i < answers.size(); ++i)
-        buttons.push_back({Win32Platform::kFirstAnswerId + static_cast<int>(i), answers[i].c_str()});
+        buttons.push_back({kFirstAnswerId + static_cast<int>(i), answers[i].c_str()});
       return buttons;
     }
     if (kind == BoxKind::Question) return {{IDYES, L"\x306F\x3044(&Y)"}, {IDNO, L"\x3044\x3044\x3048(&N)"}};  // はい いいえ
     return {{IDOK, L"OK"}};
   }
   int DefaultButton() const {
-    if (!answers.empty()) return Win32Platform::kFirstAnswerId + safe;
+    if (!answers.empty()) return kFirstAnswerId + safe;
     if (kind != BoxKind::Question) return IDOK;
     return byDefault == DefaultAnswer::Yes ? IDYES : IDNO;
   }
   bool IsAnswer(int id) const {
-    return !answers.empty() && id >= Win32Platform::kFirstAnswerId &&
-           id < Win32Platform::kFirstAnswerId + static_cast<int>(answers.size());
+    return !answers.empty() && id >= kFirstAnswerId &&
+           id < kFirstAnswerId + static_cast<int>(answers.size());
   }
 };
 

@@ -190,6 +190,7 @@ int Win32Platform::Run() {
       result = got == 0 ? static_cast<int>(msg.wParam) : 1;
       break;
     }
+    if (msg.message == WM_MOUSEWHEEL) msg.hwnd = WheelTarget(msg);
     // Tab and the arrow keys move between the controls as in a dialog.
     if (main_ && IsDialogMessageW(main_->Handle(), &msg)) continue;
     TranslateMessage(&msg);
@@ -210,44 +211,35 @@ HFONT Win32Platform::Font(int height) {
   return font;
 }
 
-int Win32Platform::Register(std::string name, HWND hwnd, Button* button) {
+int Win32Platform::Register(std::string name, HWND hwnd, Notified* control) {
   const int id = nextId_++;
   SetWindowLongPtrW(hwnd, GWLP_ID, id);
-  handles_[std::move(name)] = hwnd;
-  if (button) buttons_[id] = button;
+  if (control) controls_[id] = control;
+  Named(name, hwnd);
   return id;
 }
 
 void Win32Platform::Unregister(std::string_view name, int id) {
-  if (auto it = handles_.find(name); it != handles_.end()) handles_.erase(it);
-  buttons_.erase(id);
+  controls_.erase(id);
+  Named(name, nullptr);
 }
 
-Button* Win32Platform::ButtonFor(int id) const {
-  auto it = buttons_.find(id);
-  return it == buttons_.end() ? nullptr : it->second;
+void Win32Platform::Named(std::string_view, HWND) {}
+
+Notified* Win32Platform::ControlFor(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
 }
 
 HWND Win32Platform::MainHandle() const { return main_ ? main_->Handle() : nullptr; }
 
-HWND Win32Platform::Handle(std::string_view name) const {
-  auto it = handles_.find(name);
-  return it == handles_.end() ? nullptr : it->second;
-}
-
-void Win32Platform::Beep() {
-  ++beeps_;
-  MessageBeep(0xFFFF);
-}
+void Win32Platform::Beep() { MessageBeep(0xFFFF); }
 
 std::optional<sys::OpenFailure> Win32Platform::ShellOpen(const std::filesystem::path& path) {
-  ShellOpened.push_back(path);
-  if (!ShellOpenEnabled) return std::nullopt;
   return sys::OpenWithAssociatedProgram(path);
 }
 
 std::filesystem::path Win32Platform::ProgramPath() {
-  if (!programPath_.empty()) return programPath_;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -263,7 +255,6 @@ std::filesystem::path Win32Platform::ProgramPath() {
 // The roaming application data folder (%APPDATA%), which follows the user
 // from one computer to another, and in it a folder of the program's own.
 std::filesystem::path Win32Platform::UserSettingsFolder() {
-  if (!userSettingsFolder_.empty()) return userSettingsFolder_;
   // FOLDERID_RoamingAppData, spelled out: the system's library of folder
   // identifiers brings every identifier Windows has into the program.
   static const KNOWNFOLDERID kRoamingAppData = {

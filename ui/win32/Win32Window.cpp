@@ -46,9 +46,10 @@ HICON ProgramIcon(int size) {
   return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
 }
 
-bool RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.hInstance = Instance();
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
@@ -303,9 +304,10 @@ LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam) {
-        if (Button* button = platform_.ButtonFor(LOWORD(wParam))) {
-          platform_.Dispatch(button->OnClick);
+      // A control's notification (a menu's or an accelerator's has no window).
+      if (lParam) {
+        if (Notified* control = platform_.ControlFor(LOWORD(wParam))) {
+          control->Notify(HIWORD(wParam));
           return 0;
         }
       }

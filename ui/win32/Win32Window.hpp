@@ -29,9 +29,9 @@ Function FromUser32(const char* name) {
       reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 // Registers a window class of the program's (the title window's, the main
-// window's): its icon, the arrow cursor, the dialog background. True also
-// when the class is already there.
-bool RegisterWindowClass(const wchar_t* name, WNDPROC proc);
+// window's): its icon, the arrow cursor, the dialog background, and the
+// class styles given. True also when the class is already there.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style = 0);
 
 // Shift-JIS to UTF-16 and back. A character that Shift-JIS cannot hold
 // becomes "?" in Lossy (a text the user typed); Exact gives nothing then.
@@ -47,6 +47,14 @@ std::wstring WindowText(HWND hwnd);
 int DpiOf(HWND hwnd);
 // The frame of a window around the given client rectangle, at dpi.
 void FrameAround(HWND hwnd, RECT& client, int dpi);
+
+// The id of the button of answer i in a box of several answers is
+// kFirstAnswerId + i.
+constexpr int kFirstAnswerId = 0x100;
+
+// The window a turn of the wheel goes to: the preview pane when the mouse
+// is over it, else the one the system chose (the focused control's).
+HWND WheelTarget(const MSG& msg);
 
 class Win32Window : public Window {
  public:
