@@ -30,6 +30,20 @@ constexpr int kItemHeight = 13;
 constexpr int kControlsWidth = 499, kControlsHeight = 297;
 constexpr int kLeastPane = 240;
 constexpr int kDefaultWidth = kControlsWidth + 416, kDefaultHeight = 340;
+// The list, and the controls below it, which keep their distance from the
+// window's foot when a taller window gives the list more rows.
+constexpr ui::Bounds kListPlace{8, 48, 217, 153};
+constexpr ui::Bounds kHintPlace{8, 208, 480, 12};
+constexpr ui::Bounds kColumnsLabelPlace{8, 236, 26, 13};
+constexpr ui::Bounds kColumnsPlace{40, 232, 57, 21};
+constexpr ui::Bounds kRowsLabelPlace{104, 236, 52, 13};
+constexpr ui::Bounds kRowsPlace{168, 232, 57, 21};
+constexpr ui::Bounds kLabelPositionLabelPlace{240, 236, 104, 13};
+constexpr ui::Bounds kLabelPositionPlace{344, 232, 57, 21};
+constexpr ui::Bounds kTextTypePlace{408, 232, 81, 21};
+constexpr ui::Bounds kGeneratePlace{8, 264, 177, 25};
+constexpr ui::Bounds kEmbedPlace{192, 268, 113, 17};
+constexpr ui::Bounds kClosePlace{312, 264, 177, 25};
 
 // "A0横", "A0縦" ... "A5縦", then "B0横" ... "B6縦".
 std::vector<std::string> PaperItems() {
@@ -67,8 +81,11 @@ std::vector<std::string> VersionItems() {
 // The rows name the window's private controls, so the table is the window's
 // friend.
 enum class WindowEdge { Left, Top, Width, Height };
+// States kept with the settings that no control holds: whether the window
+// is maximised, whether the grid follows the list (1) or was picked by hand.
+enum class Kept { Maximized, GridFollows };
 using SettingElement =
-    std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
+    std::variant<WindowEdge, Kept, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
                  std::unique_ptr<ui::CheckBox> MainWindow::*>;
 struct StoredSetting {
   const char* Section;
@@ -84,12 +101,14 @@ class SettingsTable {
     {"Form", "F1_Y", 22, WindowEdge::Top},
     {"Form", "F1_W", 22, WindowEdge::Width},
     {"Form", "F1_H", 22, WindowEdge::Height},
+    {"Form", "F1_M", 22, Kept::Maximized},
     {"Sets", "NEWF", 255, &MainWindow::nameEdit},
     {"Sets", "NFLD", 255, &MainWindow::folderEdit},
     {"Sets", "JVER", 22, &MainWindow::formatList},
     {"Sets", "PAPE", 22, &MainWindow::paperList},
     {"Sets", "YOKO", 22, &MainWindow::columnsList},
     {"Sets", "TATE", 22, &MainWindow::rowsList},
+    {"Sets", "AUTO", 22, Kept::GridFollows},
     {"Sets", "UPDN", 22, &MainWindow::labelPositionList},
     {"Sets", "MOJI", 22, &MainWindow::textTypeList},
     {"Sets", "UMEK", 22, &MainWindow::embedCheck},
@@ -109,6 +128,22 @@ Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
+// A change the window makes itself, of several steps: what follows the
+// controls waits for its end.
+struct MainWindow::Quiet {
+  explicit Quiet(int& depth) : depth_(depth) { ++depth_; }
+  ~Quiet() { --depth_; }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  int& depth_;
+};
+
+namespace {
+
+}  // namespace
+
 MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   auto& p = platform_;
   window = p.CreateMainWindow({.Caption = std::string("Zorvik Ver.") + kVersionShown,
@@ -123,13 +158,13 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   fileListLabel = p.CreateLabel(w, "fileListLabel", {6, 6, 104, 13}, Sjis<"ファイル名一覧：">(), kFontHeight);
   folderEdit = p.CreateEdit(w, "folderEdit", {8, 24, 289, 21}, {.ReadOnly = true, .MaxLength = 255, .ImeOff = true});
-  drawingList = p.CreateListBox(w, "drawingList", {8, 48, 217, 153}, kItemHeight);
+  drawingList = p.CreateListBox(w, "drawingList", kListPlace, kItemHeight);
   addButton = p.CreateButton(w, "addButton", {232, 48, 65, 25}, Sjis<"追加">());
   deleteButton = p.CreateButton(w, "deleteButton", {232, 80, 65, 25}, Sjis<"削除">());
   upButton = p.CreateButton(w, "upButton", {232, 112, 65, 25}, Sjis<"↑">());
   downButton = p.CreateButton(w, "downButton", {232, 144, 65, 25}, Sjis<"↓">());
   sortButton = p.CreateButton(w, "sortButton", {232, 176, 65, 25}, Sjis<"ソート">());
-  folderHint = p.CreateLabel(w, "folderHint", {8, 208, 480, 12},
+  folderHint = p.CreateLabel(w, "folderHint", kHintPlace,
                              Sjis<"※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい">(), 12);
   nameLabel = p.CreateLabel(w, "nameLabel", {312, 8, 156, 13}, Sjis<"インデックスファイル名：">(), kFontHeight);
   nameEdit = p.CreateEdit(w, "nameEdit", {336, 28, 113, 21}, {.MaxLength = 255});
@@ -144,22 +179,39 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   // White, black, dark green: the order of index::Background.
   backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49}, Sjis<"背景色">(),
                                        {Sjis<"白色">(), Sjis<"黒色">(), Sjis<"深緑">()}, 3);
-  columnsLabel = p.CreateLabel(w, "columnsLabel", {8, 236, 26, 13}, Sjis<"横：">(), kFontHeight);
-  columnsList = p.CreateComboBox(w, "columnsList", {40, 232, 57, 21}, CountItems(), kItemHeight);
-  rowsLabel = p.CreateLabel(w, "rowsLabel", {104, 236, 52, 13}, Sjis<"×　縦：">(), kFontHeight);
-  rowsList = p.CreateComboBox(w, "rowsList", {168, 232, 57, 21}, CountItems(), kItemHeight);
+  columnsLabel = p.CreateLabel(w, "columnsLabel", kColumnsLabelPlace, Sjis<"横：">(), kFontHeight);
+  columnsList = p.CreateComboBox(w, "columnsList", kColumnsPlace, CountItems(), kItemHeight);
+  rowsLabel = p.CreateLabel(w, "rowsLabel", kRowsLabelPlace, Sjis<"×　縦：">(), kFontHeight);
+  rowsList = p.CreateComboBox(w, "rowsList", kRowsPlace, CountItems(), kItemHeight);
   labelPositionLabel =
-      p.CreateLabel(w, "labelPositionLabel", {240, 236, 104, 13}, Sjis<"図面ファイル名：">(), kFontHeight);
+      p.CreateLabel(w, "labelPositionLabel", kLabelPositionLabelPlace, Sjis<"図面ファイル名：">(), kFontHeight);
   labelPositionList =
-      p.CreateComboBox(w, "labelPositionList", {344, 232, 57, 21}, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
-  textTypeList = p.CreateComboBox(w, "textTypeList", {408, 232, 81, 21}, TextTypeItems(), kItemHeight);
-  generateButton = p.CreateButton(w, "generateButton", {8, 264, 177, 25}, Sjis<"設定保存してJWW起動">());
+      p.CreateComboBox(w, "labelPositionList", kLabelPositionPlace, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
+  textTypeList = p.CreateComboBox(w, "textTypeList", kTextTypePlace, TextTypeItems(), kItemHeight);
+  generateButton = p.CreateButton(w, "generateButton", kGeneratePlace, Sjis<"設定保存してJWW起動">());
   // Between the two buttons, centred on their row.
-  embedCheck = p.CreateCheckBox(w, "embedCheck", {192, 268, 113, 17}, Sjis<"図面を埋め込む">());
-  closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
+  embedCheck = p.CreateCheckBox(w, "embedCheck", kEmbedPlace, Sjis<"図面を埋め込む">());
+  closeButton = p.CreateButton(w, "closeButton", kClosePlace, Sjis<"終　　　了">());
+  belowList = {{folderHint.get(), kHintPlace},
+               {columnsLabel.get(), kColumnsLabelPlace},
+               {columnsList.get(), kColumnsPlace},
+               {rowsLabel.get(), kRowsLabelPlace},
+               {rowsList.get(), kRowsPlace},
+               {labelPositionLabel.get(), kLabelPositionLabelPlace},
+               {labelPositionList.get(), kLabelPositionPlace},
+               {textTypeList.get(), kTextTypePlace},
+               {generateButton.get(), kGeneratePlace},
+               {embedCheck.get(), kEmbedPlace},
+               {closeButton.get(), kClosePlace}};
   openDialog = p.CreateOpenDialog(w);
   previewPane = p.CreatePreviewPane(w, "previewPane", {kControlsWidth, 0, w.Width() - kControlsWidth, w.Height()});
   preview = std::make_unique<Preview>(*previewPane, *drawingList, [this] { return Settings(); });
+  // The grid follows the controls on the pane's ticks too, as the pane
+  // does, whatever the controls tell of their changes.
+  previewPane->OnTick = [this, tick = std::move(previewPane->OnTick)] {
+    FollowList();
+    if (tick) tick();
+  };
 
   // The format version and the paper are chosen when the window is shown.
   backgroundGroup->SetItemIndex(0);
@@ -190,6 +242,12 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   downButton->OnClick = [this] { MoveDown(); };
   sortButton->OnClick = [this] { SortList(); };
   autoGridButton->OnClick = [this] { ChooseGrid(); };
+  // What the chosen grid depends on, and the grid itself.
+  for (ui::Control* control : std::initializer_list<ui::Control*>{drawingList.get(), paperList.get(), columnsList.get(),
+                                                                 rowsList.get(), labelPositionList.get(),
+                                                                 textTypeList.get(), folderEdit.get()})
+    control->OnChange = [this] { FollowList(); };
+  autoGridButton->SetPressed(gridFollows_);
 }
 
 // --- showing and closing ---
@@ -203,11 +261,24 @@ void MainWindow::Shown() {
   folderEdit->SetPathText(exeFolder);
   formatList->SetItemIndex(formatList->Count() - 1);
   paperList->SetItemIndex(0);
-  RestoreSettings();
+  {
+    const Quiet quiet(quiet_);
+    RestoreSettings();
+  }
+  followedGrid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  followedFor.reset();
+  FollowList();
   Resized(window->Width(), window->Height());
 }
 
 void MainWindow::Resized(int width, int height) {
+  const int taller = std::max(0, height - kDefaultHeight);
+  if (taller != listTaller) {
+    listTaller = taller;
+    drawingList->SetPlace({kListPlace.Left, kListPlace.Top, kListPlace.Width, kListPlace.Height + taller});
+    for (const auto& [control, place] : belowList)
+      control->SetPlace({place.Left, place.Top + taller, place.Width, place.Height});
+  }
   previewPane->SetPlace({kControlsWidth, 0, std::max(0, width - kControlsWidth), height});
   preview->Tick();
 }
@@ -243,10 +314,24 @@ void MainWindow::RestoreSettings() {
     platform_.ShowError(SettingsTooLargeMessage(settingsPath));
     return;
   }
+  // A file without the grid's state follows the list when it stores no
+  // grid either, and keeps the grid it stores.
+  bool gridStored = false;
+  std::optional<bool> follows;
   for (const StoredSetting& s : SettingsTable::kRows) {
     std::string value;
     if (!ReadSetting(s.Section, s.Key, value, settingsPath, s.BufferSize)) continue;
+    if (s.Element == SettingElement(&MainWindow::columnsList) || s.Element == SettingElement(&MainWindow::rowsList))
+      gridStored = true;
     std::visit(Overloaded{
+                   [&](Kept kept) {
+                     const int n = text::TextToInt(value);
+                     if (n != 0 && n != 1) return;
+                     if (kept == Kept::Maximized)
+                       window->SetMaximized(n == 1);
+                     else
+                       follows = n == 1;
+                   },
                    [&](WindowEdge edge) {
                      const int n = text::TextToInt(value);
                      switch (edge) {
@@ -273,6 +358,7 @@ void MainWindow::RestoreSettings() {
                },
                s.Element);
   }
+  SetGridFollows(follows.value_or(!gridStored));
 }
 
 // The file beside the program comes first when it exists, or when the user
@@ -293,6 +379,8 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
       if (const auto* edge = std::get_if<WindowEdge>(&s.Element))
         asEver = (*edge == WindowEdge::Width && window->Width() == kDefaultWidth) ||
                  (*edge == WindowEdge::Height && window->Height() == kDefaultHeight);
+      if (const auto* kept = std::get_if<Kept>(&s.Element))
+        asEver = *kept == Kept::Maximized ? !window->Maximized() : !gridFollows_;
       if (std::string value; asEver && !ReadSetting(s.Section, s.Key, value, stored, s.BufferSize)) continue;
       std::string value = std::visit(
           Overloaded{
@@ -308,6 +396,10 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
                     break;
                 }
                 return std::to_string(window->Height());
+              },
+              [&](Kept kept) {
+                const bool on = kept == Kept::Maximized ? window->Maximized() : gridFollows_;
+                return std::string(on ? "1" : "0");
               },
               [&](std::unique_ptr<ui::Edit> MainWindow::*edit) {
                 // The folder is stored in Shift-JIS: its text when that names
@@ -370,6 +462,7 @@ bool IsJwwFile(const std::filesystem::path& path) {
 
 void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
   if (paths.empty()) return;
+  std::optional<Quiet> quiet(std::in_place, quiet_);
   // The index names its drawings without their folder: they all come from
   // one folder, the folder field's.
   const std::filesystem::path folder = sys::FolderOf(paths.front());
@@ -397,13 +490,19 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
       drawingList->Add(*name);
     }
   }
+  quiet.reset();
+  FollowList();
   if (!skipped.empty()) platform_.ShowError(SkippedDrawingsMessage(skipped));
   if (!refused.empty()) platform_.ShowError(RefusedDrawingsMessage(refused));
 }
 
 void MainWindow::DeleteSelected() {
-  for (int i = drawingList->Count() - 1; i >= 0; --i)
-    if (drawingList->Selected(i)) drawingList->Delete(i);
+  {
+    const Quiet quiet(quiet_);
+    for (int i = drawingList->Count() - 1; i >= 0; --i)
+      if (drawingList->Selected(i)) drawingList->Delete(i);
+  }
+  FollowList();
 }
 
 namespace {
@@ -424,32 +523,67 @@ void MainWindow::MoveUp() {
   if (drawingList->Count() < 2) return;
   const int i = drawingList->ItemIndex();
   if (i <= 0) return;
-  MoveFocused(*drawingList, i, i - 1);
+  {
+    const Quiet quiet(quiet_);
+    MoveFocused(*drawingList, i, i - 1);
+  }
+  FollowList();
 }
 
 void MainWindow::MoveDown() {
   if (drawingList->Count() < 2) return;
   const int i = drawingList->ItemIndex();
   if (i < 0 || i >= drawingList->Count() - 1) return;
-  MoveFocused(*drawingList, i, i + 1);
+  {
+    const Quiet quiet(quiet_);
+    MoveFocused(*drawingList, i, i + 1);
+  }
+  FollowList();
 }
 
 void MainWindow::SortList() {
-  drawingList->SetSorted(false);
-  drawingList->SetSorted(true);
+  {
+    const Quiet quiet(quiet_);
+    drawingList->SetSorted(false);
+    drawingList->SetSorted(true);
+  }
+  FollowList();
 }
 
 // --- the index drawing ---
 
 void MainWindow::ChooseGrid() {
-  const index::IndexSettings settings = Settings();
-  if (settings.Drawings.empty()) {
-    platform_.Beep();
+  SetGridFollows(true);
+  followedGrid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  followedFor.reset();
+  FollowList();
+}
+
+void MainWindow::SetGridFollows(bool follows) {
+  gridFollows_ = follows;
+  autoGridButton->SetPressed(follows);
+}
+
+void MainWindow::FollowList() {
+  if (quiet_ > 0 || !gridFollows_) return;
+  const index::Grid shown{columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  if (shown != followedGrid) {
+    SetGridFollows(false);  // picked by hand
     return;
   }
-  const index::Grid grid = index::ChooseGridFor(settings);
-  columnsList->SetItemIndex(grid.Columns - 1);
-  rowsList->SetItemIndex(grid.Rows - 1);
+  GridFor now{folderEdit->PathText(), {}, paperList->ItemIndex(), labelPositionList->ItemIndex(),
+              textTypeList->ItemIndex()};
+  now.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
+  for (int i = 0; i < drawingList->Count(); ++i) now.Drawings.push_back(drawingList->Item(i));
+  if (now == followedFor) return;
+  const index::Grid grid = index::ChooseGridFor(Settings(), sheets);
+  {
+    const Quiet quiet(quiet_);
+    columnsList->SetItemIndex(grid.Columns - 1);
+    rowsList->SetItemIndex(grid.Rows - 1);
+  }
+  followedGrid = grid;
+  followedFor = std::move(now);
 }
 
 index::IndexSettings MainWindow::Settings() const {
@@ -471,7 +605,10 @@ index::IndexSettings MainWindow::Settings() const {
   return settings;
 }
 
+// The settings name their grid: it stays as given, as one picked by hand.
 void MainWindow::SetSettings(const index::IndexSettings& settings) {
+  const Quiet quiet(quiet_);
+  SetGridFollows(false);
   nameEdit->SetPathText(sys::PathFromUtf8(settings.Name));
   folderEdit->SetPathText(settings.Folder);
   drawingList->Clear();

@@ -38,6 +38,8 @@ class Control {
   virtual ~Control() = default;
   virtual const std::string& Name() const = 0;
   virtual void SetFocus() = 0;
+  // Moves and sizes the control (layout pixels, at 96 dots per inch).
+  virtual void SetPlace(Bounds bounds) = 0;
   // What the control holds or selects changed, by the user or the program
   // (an edit's text, a list's items or selection, a choice, a check): called
   // on the window's thread after the change, never from inside a getter.
@@ -119,6 +121,10 @@ class Button : public Control {
   // Presses the button as the user would: runs OnClick through the
   // platform's dispatch, which shows an escaping error in an error box.
   virtual void Click() = 0;
+  // A button that stands for a state shows it pressed in while it holds;
+  // a click does not change that, the program does.
+  virtual bool Pressed() const = 0;
+  virtual void SetPressed(bool pressed) = 0;
 };
 
 // The keys held at a click.
@@ -150,8 +156,6 @@ class PreviewPane : public Control {
   // The pane's size in pixels.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // The pane's place in layout pixels (at 96 dots per inch).
-  virtual void SetPlace(Bounds bounds) = 0;
   // The whole picture again, through Draw, when the window next paints.
   virtual void Repaint() = 0;
   // Draws onto the kept picture now, clipped to pixels (the pane's own
@@ -222,6 +226,10 @@ class Window {
   virtual int Height() const = 0;
   // Sizes the client area (layout pixels), no smaller than the least size.
   virtual void SetSize(int width, int height) = 0;
+  // Maximised, or at its position and size; before the window is shown,
+  // how it will be shown.
+  virtual bool Maximized() const = 0;
+  virtual void SetMaximized(bool maximized) = 0;
 };
 
 struct WindowLayout {

@@ -10,6 +10,7 @@
 
 #include "WindowFixture.hpp"
 #include "app/Messages.hpp"
+#include "index/ChosenGrid.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
 #include "support/FaultyFiles.hpp"
@@ -460,6 +461,8 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
 TEST_F(GenerateTest, AFurtherSheetInPlaceOfADrawingIsRefused) {
   platform->ChooseFiles({dir.path() / "a.jww", dir.path() / "index-2.jww"});
   Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(0);
+  Control<ui::ComboBox>("rowsList").SetItemIndex(0);
   platform->ChooseNextAnswer(0);
   Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
@@ -469,24 +472,58 @@ TEST_F(GenerateTest, AFurtherSheetInPlaceOfADrawingIsRefused) {
   EXPECT_TRUE(FilesInDir().empty());
 }
 
-// 自動 sets the columns and rows to the grid chosen for the listed drawings;
-// with none listed it beeps and leaves them.
-TEST_F(GenerateTest, TheAutomaticGridButton) {
-  Control<ui::ComboBox>("columnsList").SetItemIndex(4);
-  Control<ui::Button>("autoGridButton").Click();
-  EXPECT_EQ(platform->Beeps(), 1);
-  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 4);
+// Until the user picks the columns or rows by hand, the grid is the one
+// chosen for the listed drawings on the chosen paper, after every change of
+// the list or the paper; 自動 returns to following, and shows it pressed in.
+TEST_F(GenerateTest, TheGridFollowsTheListUntilPickedByHand) {
+  auto& columns = Control<ui::ComboBox>("columnsList");
+  auto& rows = Control<ui::ComboBox>("rowsList");
+  auto& automatic = Control<ui::Button>("autoGridButton");
+  const auto grid = [&] { return std::array{columns.ItemIndex() + 1, rows.ItemIndex() + 1}; };
+  const auto chosen = [&] {
+    const index::Grid g = index::ChooseGridFor(form->Settings());
+    return std::array{g.Columns, g.Rows};
+  };
+  EXPECT_TRUE(automatic.Pressed());
 
-  std::vector<fs::path> chosen;
-  for (int i = 1; i <= 11; ++i) chosen.push_back(dir.path() / (std::to_string(i) + ".jww"));
-  platform->ChooseFiles(chosen);
+  // Nineteen drawings added to a fresh window: nineteen cells, nothing left out.
+  std::vector<fs::path> chosenFiles;
+  for (int i = 1; i <= 19; ++i) chosenFiles.push_back(dir.path() / (std::to_string(i) + ".jww"));
+  platform->ChooseFiles(chosenFiles);
   Control<ui::Button>("addButton").Click();
-  Control<ui::ComboBox>("paperList").SetItemIndex(1);  // A0 portrait
-  Control<ui::Button>("autoGridButton").Click();
-  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 2);  // 3 x 4, as the grid chosen for them
-  EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), 3);
+  EXPECT_EQ(grid(), chosen());
+  EXPECT_GE(grid()[0] * grid()[1], 19);
+  EXPECT_LT((grid()[0] - 1) * grid()[1], 19);
   Control<ui::Button>("generateButton").Click();
   EXPECT_TRUE(platform->ThreeWayQuestions().empty());
+
+  // The paper, the list shortened, a label's text type: each followed.
+  Control<ui::ComboBox>("paperList").SetItemIndex(1);  // A0 portrait
+  EXPECT_EQ(grid(), chosen());
+  for (int i = 11; i < 19; ++i) List().SetSelected(i, true);
+  Control<ui::Button>("deleteButton").Click();
+  EXPECT_EQ(grid(), (std::array{3, 4}));  // eleven drawings on A0 portrait
+  Control<ui::ComboBox>("textTypeList").SetItemIndex(9);
+  EXPECT_EQ(grid(), chosen());
+
+  // Picked by hand, the grid stays as the user left it.
+  columns.SetItemIndex(4);
+  EXPECT_FALSE(automatic.Pressed());
+  platform->ChooseFiles({dir.path() / "a.jww", dir.path() / "b.jww"});
+  Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("paperList").SetItemIndex(8);
+  EXPECT_EQ(grid()[0], 5);
+  EXPECT_EQ(form->Settings().Columns, 5);
+
+  // 自動 follows again; an empty list gives the one cell.
+  automatic.Click();
+  EXPECT_TRUE(automatic.Pressed());
+  EXPECT_EQ(grid(), chosen());
+  List().SetSelected(0, true);
+  for (int i = 0; i < List().Count(); ++i) List().SetSelected(i, true);
+  Control<ui::Button>("deleteButton").Click();
+  EXPECT_EQ(grid(), (std::array{1, 1}));
+  EXPECT_EQ(platform->Beeps(), 0);
 }
 
 // The question names the columns across and the rows down, as the window's

@@ -90,6 +90,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(1);  // 2 x 1: c.jww left out
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   EXPECT_EQ(RepaintsOfATick(), 1);
   EXPECT_EQ(RepaintsOfATick(), 0);  // nothing changed
 
@@ -152,6 +153,7 @@ TEST_F(PreviewTest, TheSelectionMarksItsCellsAndAClickOnACellSelectsItsDrawing) 
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(2);  // 3 x 1
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   List().SetSelected(1, true);
   Pane().Tick();
   Picture picture = Paint();

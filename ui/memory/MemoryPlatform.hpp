@@ -37,6 +37,8 @@ class MemoryWindow : public Window {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetSize(int width, int height) override;
+  bool Maximized() const override { return maximized_; }
+  void SetMaximized(bool maximized) override { maximized_ = maximized; }
   // The user sizes the window: SetSize, then OnResize.
   void Resize(int width, int height);
   // Shows the window for the first time: runs OnShow.
@@ -49,7 +51,7 @@ class MemoryWindow : public Window {
   WindowLayout layout_;
   int left_, top_;
   int width_, height_;
-  bool shown_ = false, closed_ = false;
+  bool shown_ = false, closed_ = false, maximized_ = false;
 };
 
 // What every memory control shares: its name, place and registration with the
@@ -62,6 +64,7 @@ class MemoryControl : public Base {
   const std::string& Name() const override { return name_; }
   void SetFocus() override;
   const ui::Bounds& Place() const { return bounds_; }
+  void SetPlace(ui::Bounds bounds) override { bounds_ = bounds; }
 
  protected:
   // After a change of what the control holds or selects.
@@ -181,10 +184,13 @@ class MemoryButton : public MemoryControl<Button> {
  public:
   MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption);
   void Click() override;
+  bool Pressed() const override { return pressed_; }
+  void SetPressed(bool pressed) override { pressed_ = pressed; }
   const std::string& Caption() const { return caption_; }
 
  private:
   std::string caption_;
+  bool pressed_ = false;
 };
 
 class MemoryCheckBox : public MemoryControl<CheckBox> {

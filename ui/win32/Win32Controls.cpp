@@ -97,6 +97,10 @@ class Child : public Base {
   ~Child() override { platform_.Unregister(name_, id_); }
   const std::string& Name() const override { return name_; }
   void SetFocus() override { ::SetFocus(hwnd_); }
+  void SetPlace(Bounds bounds) override {
+    if (auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd_), GWLP_USERDATA)))
+      window->Replace(hwnd_, bounds);
+  }
 
  protected:
   LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendMessageW(hwnd_, msg, wParam, lParam); }
@@ -313,6 +317,13 @@ class Win32Button : public Child<Button> {
  public:
   Win32Button(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd, this) {}
   void Click() override { platform_.Dispatch(OnClick); }
+  // Pressed in as a push-like check box that only the program checks: a
+  // click still comes as BN_CLICKED.
+  bool Pressed() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
+  void SetPressed(bool pressed) override {
+    Send(BM_SETSTYLE, BS_CHECKBOX | BS_PUSHLIKE, TRUE);
+    Send(BM_SETCHECK, pressed ? BST_CHECKED : BST_UNCHECKED);
+  }
 };
 
 class Win32CheckBox : public Child<CheckBox> {
