@@ -66,9 +66,7 @@ class Edit : public Control {
 
 // A list with extended multiple selection (Shift and Ctrl ranges) and a focused
 // item kept apart from the selection. In sorted mode every added text goes to
-// its place in ascending order, the order of the back end's platform (on
-// Windows that of its own sorted lists, in memory text::CompareText);
-// switching the mode on sorts the items, clears the selection and keeps the
+// its place in ascending order (SortsBefore: numbers by value); switching the mode on sorts the items, clears the selection and keeps the
 // focus and the first visible position at the same position numbers.
 class ListBox : public Control {
  public:
@@ -295,6 +293,9 @@ class Platform {
   void Dispatch(const std::function<void()>& handler);
 };
 
+// The order of a list's sorted mode on every back end: names as a file
+// manager lists them (text::CompareNatural); Shift-JIS texts.
+bool SortsBefore(std::string_view a, std::string_view b);
 // Position at which text goes into items kept in ascending order.
 int SortedPosition(const std::vector<std::string>& items, std::string_view text);
 

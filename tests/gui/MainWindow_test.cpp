@@ -940,36 +940,29 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
             (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"bb.jww", L"c.jww", L"e.jww", L"\x8868.jww"}));
 }
 
-// The order of Windows' own sorted list box for the same names.
-std::vector<std::wstring> PlatformOrder(HWND parent, const std::vector<std::wstring>& names) {
-  const HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 10, 10, parent,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
-  for (const auto& name : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  std::vector<std::wstring> order = TextsOf(list);
-  order.erase(order.begin());  // the list's own (empty) window text
-  DestroyWindow(list);
-  return order;
-}
-
-// Sorted as Windows sorts in the user's locale: punctuation before letters,
-// letter case ignored, a full-width letter right after its half-width twin.
-TEST(MainWindow, SortFollowsThePlatformsOrder) {
-  const std::vector<std::wstring> sorted{L"a_b.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"AB2.jww"};  // Ａｂ.jww
-  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww"});
+// Sorted as a file manager lists names: numbers by value, full-width digits
+// too; marks before letters, letter case ignored, a full-width letter right
+// after its half-width twin.
+TEST(MainWindow, SortOrdersNumbersByTheirValue) {
+  const std::vector<std::wstring> sorted{L"a_b.jww",          L"ab.jww",           L"\xFF21\xFF42.jww",  // Ａｂ.jww
+                                         L"AB2.jww",          L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww",
+                                         L"\u56F3\u976210.jww"};  // 図面2, 図面９, 図面10
+  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww", L"\u56F3\u976210.jww",
+                     L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww"});
   TempDir programDir;
   Program program(programDir);
-  EXPECT_EQ(PlatformOrder(program.Main(), sorted), sorted);
   program.Type("folderEdit", drawings.WideFolder());
 
   // The sort button sorts what is there ...
-  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\"");
-  program.Add(L"\"ab.jww\" \"a_b.jww\"");
+  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\" \"\u56F3\u976210.jww\"");
+  program.Add(L"\"ab.jww\" \"a_b.jww\" \"\u56F3\u97622.jww\" \"\u56F3\u9762\xFF19.jww\"");
   program.Click("sortButton");
   EXPECT_EQ(program.Items(), sorted);
 
   // ... and names added afterwards go to their place.
   SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
-  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""})
+  for (const wchar_t* name : {L"\"\u56F3\u976210.jww\"", L"\"AB2.jww\"", L"\"ab.jww\"", L"\"\u56F3\u97622.jww\"",
+                              L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\"", L"\"\u56F3\u9762\xFF19.jww\""})
     program.Add(name);
   EXPECT_EQ(program.Items(), sorted);
 }

@@ -107,8 +107,7 @@ class MemoryEdit : public MemoryControl<Edit> {
   std::optional<std::filesystem::path> path_;
 };
 
-// Sorted mode keeps text::CompareText order: ASCII letters without case,
-// then the Shift-JIS bytes; the same order on every system.
+// Sorted mode keeps the order of SortsBefore, as the Windows list does.
 class MemoryListBox : public MemoryControl<ListBox> {
  public:
   MemoryListBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, int itemHeight);

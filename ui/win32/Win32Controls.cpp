@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/NaturalOrder.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 
@@ -80,11 +81,10 @@ void MeasureItems(HWND list) {
   SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
 }
 
-// Order of the platform's own sorted lists: the user's locale, letter case
-// ignored (as the list box's sorted style compares).
+// The order of names as a file manager lists them, numbers by value.
 bool Before(std::wstring_view a, std::wstring_view b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) == CSTR_LESS_THAN;
+  return text::CompareNatural({reinterpret_cast<const char16_t*>(a.data()), a.size()},
+                              {reinterpret_cast<const char16_t*>(b.data()), b.size()}) < 0;
 }
 
 // Name, handle and focus, common to every control.
