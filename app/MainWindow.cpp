@@ -632,18 +632,31 @@ void MainWindow::Generate() {
   }
 
   index::WriteHooks hooks;
+  std::size_t sheets = 1;
   // The answers in the order of index::Beyond; the safe one writes nothing.
   hooks.ChooseBeyond = [&](const std::vector<std::string>& leftOut, const std::vector<std::filesystem::path>& further) {
     const int answer = platform_.AskThreeWay(
         LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut, further),
         LeaveOutAnswers(), static_cast<int>(index::Beyond::WriteNothing));
+    if (answer == 0) sheets = index::SheetCount(settings);
     return answer == 0 ? index::Beyond::FurtherSheets : answer == 1 ? index::Beyond::LeaveOut : index::Beyond::WriteNothing;
   };
-  // The old index drawing stays as the backup.
-  hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes); };
+  // The old index drawings stay as their backups: the question names both.
+  hooks.ConfirmReplace = [&] {
+    std::vector<std::filesystem::path> replaced, backups;
+    for (std::size_t k = 1; k <= sheets; ++k) {
+      const index::IndexSettings sheet = index::SheetSettings(settings, k);
+      if (!sys::FileExists(index::IndexPath(sheet))) continue;
+      replaced.push_back(index::IndexPath(sheet));
+      backups.push_back(index::BackupPath(sheet));
+    }
+    return platform_.AskYesNo(OverwriteQuestion(replaced, backups), ui::DefaultAnswer::Yes);
+  };
   hooks.Files = &platform_.Files();
   std::visit(Overloaded{
                  [&](const index::Written& written) {
+                   // The name as written, without a ".jww" typed after it.
+                   nameEdit->SetPathText(sys::PathFromUtf8(settings.Name));
                    // The settings of a written index are kept at once, not
                    // only when the window closes; a failure here is said
                    // when it closes.
@@ -661,14 +674,14 @@ void MainWindow::Generate() {
                                                sheet.Build.PartlyEmbedded.end());
                      sheets.push_back(sheet.Path);
                    }
-                   if (!all.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(all.NotEmbedded));
-                   if (!all.PartlyEmbedded.empty()) platform_.ShowError(PartlyEmbeddedMessage(all.PartlyEmbedded));
+                   if (!all.NotEmbedded.empty()) platform_.ShowWarning(NotEmbeddedMessage(all.NotEmbedded));
+                   if (!all.PartlyEmbedded.empty()) platform_.ShowWarning(PartlyEmbeddedMessage(all.PartlyEmbedded));
                    if (sheets.size() > 1)
                      platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
                    else if (!written.OlderSheets.empty())
                      platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
                    if (const auto failure = platform_.ShellOpen(written.Path))
-                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
+                     platform_.ShowWarning(NotOpenedMessage(written.Path, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.

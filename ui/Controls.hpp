@@ -273,6 +273,9 @@ class Platform {
   virtual int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) = 0;
   // A modal box that says what was done; message is UTF-8.
   virtual void ShowInformation(std::string_view message) = 0;
+  // A modal box that says what was done, and what of it was not as asked
+  // (the index written but not opened, drawings not embedded).
+  virtual void ShowWarning(std::string_view message) = 0;
   // A modal error box; message is UTF-8, as in every box: a folder's name
   // may hold characters that Shift-JIS has not.
   virtual void ShowError(std::string_view message) = 0;

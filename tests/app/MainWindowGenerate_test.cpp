@@ -124,8 +124,10 @@ TEST_F(GenerateTest, WithTheCheckBoxTheDrawingsAreEmbeddedAndTheUnsafeOnesNamed)
   Control<ui::CheckBox>("embedCheck").SetChecked(true);
   Control<ui::Button>("generateButton").Click();
 
-  ASSERT_EQ(platform->Errors().size(), 1u);
-  const std::string& message = platform->Errors()[0];
+  // Written all the same: a warning, not an error.
+  EXPECT_TRUE(platform->Errors().empty());
+  ASSERT_EQ(platform->Warnings().size(), 1u);
+  const std::string& message = platform->Warnings()[0];
   EXPECT_EQ(message.find("インデックスファイルを書き込みましたが、次の図面は埋め込めなかった"), 0u) << message;
   EXPECT_NE(message.find("  bb.jww：ブロック図形「loop」が自分自身を挿入しています\n"), std::string::npos) << message;
   EXPECT_NE(message.find("  c.jww：図面を読み込めません（"), std::string::npos) << message;
@@ -151,7 +153,8 @@ TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
   Control<ui::Button>("generateButton").Click();
 
   EXPECT_EQ(platform->Questions(),
-            std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？"});
+            std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？\nファイル：" +
+                                     sys::Utf8Path(Output()) + "\n以前のファイルは INDEX.BAK として残ります。"});
   EXPECT_EQ(platform->QuestionDefaults(), std::vector{ui::DefaultAnswer::Yes}) << "the old one stays as the backup";
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), first);
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), first);
@@ -181,8 +184,9 @@ TEST_F(GenerateTest, AnIndexTheShellCannotOpenIsSaidWrittenWithTheReason) {
     platform->FailShellOpen(c.failure);
     ChooseTypicalRun();
     Control<ui::Button>("generateButton").Click();
-    ASSERT_EQ(platform->Errors().size(), 1u);
-    EXPECT_EQ(platform->Errors()[0], "インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" +
+    EXPECT_TRUE(platform->Errors().empty());
+    ASSERT_EQ(platform->Warnings().size(), 1u);
+    EXPECT_EQ(platform->Warnings()[0], "インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" +
                                          sys::Utf8Path(Output()) + "\n" + c.reason + c.fix);
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
     EXPECT_TRUE(sys::FileExists(InDir("INDEX.JWW")));
@@ -272,6 +276,10 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStandsWithoutATypedExtension) {
     Control<ui::Button>("generateButton").Click();
     EXPECT_TRUE(sys::FileExists(dir.path() / sys::NativePath(c.file)));
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{dir.path() / sys::NativePath(c.file)});
+    // The field and the settings hold the name as written, without ".JWW".
+    const std::string written = c.file.substr(0, c.file.size() - 4);
+    EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), written);
+    EXPECT_NE(ReadFileBytes(IniPath()).find("NEWF=" + written + "\r\n"), std::string::npos);
   }
 }
 
@@ -712,6 +720,7 @@ TEST_F(GenerateTest, TheReadersRefusalsAreWordedInJapanese) {
     std::string reason;
   } cases[] = {
       {"not a drawing", "JWW 形式のファイルではありません"},
+      {"", "ファイルが空です（0 バイト）"},
       {"JwwData", "ファイルが途中で切れています。0 バイト目からの記録に 1 バイト足りません"},
       {version1728053248, "ファイルの形式のバージョン 1728053248 は、読み込めるバージョン（220～700）のどれでもありません"},
       {whole.substr(0, whole.size() - 3), "ファイルが途中で切れています。" + std::to_string(whole.size() - 4) +
@@ -727,8 +736,8 @@ TEST_F(GenerateTest, TheReadersRefusalsAreWordedInJapanese) {
     Control<ui::Button>("addButton").Click();
     Control<ui::CheckBox>("embedCheck").SetChecked(true);
     Control<ui::Button>("generateButton").Click();
-    ASSERT_EQ(platform->Errors().size(), 1u);
-    const std::string& message = platform->Errors()[0];
+    ASSERT_EQ(platform->Warnings().size(), 1u);
+    const std::string& message = platform->Warnings()[0];
     const std::string line = "  a.jww：図面を読み込めません（" + c.reason + "）\n";
     EXPECT_NE(message.find(line), std::string::npos) << message;
     // The one word of the reader in Latin letters is the format's name.

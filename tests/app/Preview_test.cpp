@@ -113,7 +113,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   const std::vector<render::Label> labels = picture.All<render::Label>();
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].Text, "a.jww");
-  EXPECT_EQ(labels[2].Text, "入らない図面：c.jww");
+  EXPECT_EQ(labels[2].Text, "入らない図面（1 個）：c.jww");
   EXPECT_GT(labels[2].Start.y, cells[0].Bottom);  // under the sheet
 
   // Each control that changes the index repaints.

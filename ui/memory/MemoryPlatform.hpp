@@ -292,6 +292,7 @@ class MemoryPlatform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override { information_.emplace_back(message); }
+  void ShowWarning(std::string_view message) override { warnings_.emplace_back(message); }
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override { return programPath_; }
   std::filesystem::path UserSettingsFolder() override { return userSettingsFolder_; }
@@ -330,6 +331,7 @@ class MemoryPlatform : public Platform {
   };
   const std::vector<ThreeWay>& ThreeWayQuestions() const { return threeWay_; }
   const std::vector<std::string>& Information() const { return information_; }
+  const std::vector<std::string>& Warnings() const { return warnings_; }
   // Name of the control with the focus; empty before any control had it.
   const std::string& FocusedControl() const { return focused_; }
   MemoryWindow* MainWindow() const { return window_; }
@@ -356,6 +358,7 @@ class MemoryPlatform : public Platform {
   std::deque<int> choices_;
   std::vector<ThreeWay> threeWay_;
   std::vector<std::string> information_;
+  std::vector<std::string> warnings_;
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;
   int beeps_ = 0;
   std::vector<std::string> questions_;

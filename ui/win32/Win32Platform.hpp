@@ -88,6 +88,7 @@ class Win32Platform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override;
+  void ShowWarning(std::string_view message) override;
   // For tests: the id of the button of answer i in a three-answer box.
   static constexpr int kFirstAnswerId = 0x100;
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
