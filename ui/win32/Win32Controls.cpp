@@ -321,8 +321,11 @@ class Win32Button : public Child<Button> {
   // click still comes as BN_CLICKED.
   bool Pressed() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
   void SetPressed(bool pressed) override {
-    Send(BM_SETSTYLE, BS_CHECKBOX | BS_PUSHLIKE, TRUE);
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR pushLike = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_CHECKBOX | BS_PUSHLIKE;
+    if (style != pushLike) SetWindowLongPtrW(hwnd_, GWL_STYLE, pushLike);
     Send(BM_SETCHECK, pressed ? BST_CHECKED : BST_UNCHECKED);
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 };
 
