@@ -366,6 +366,8 @@ void MainWindow::RestoreSettings() {
 // cannot. Each file is replaced in one step, so it is never left half
 // written.
 bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) {
+  // A grid picked since the last tick is a grid picked by hand.
+  FollowList();
   std::vector<SettingValue> values;
   try {
     const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
