@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/SettingsFile.hpp"
+#include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::string_view kOverwriteQuestion = "指定したファイルが既に存在します。上書きしてもよろしいですか？";
 constexpr std::string_view kFileLabel = "ファイル：";
+constexpr std::string_view kBackupKept = "以前のファイルは {} として残ります。";
 constexpr std::string_view kReasonLabel = "理由：";
 constexpr std::string_view kNameBadCharacters = "インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）が含まれています。";
 constexpr std::string_view kNameReserved = "インデックスファイル名に Windows の予約名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）は使えません。";
@@ -80,6 +82,7 @@ constexpr std::string_view kNotRead = "図面を読み込めません（{}）";
 constexpr std::string_view kNotJww = "JWW 形式のファイルではありません";
 constexpr std::string_view kUnknownVersion = "ファイルの形式のバージョン {} は、読み込めるバージョン（{}～{}）のどれでもありません";
 constexpr std::string_view kCut = "ファイルが途中で切れています。{} バイト目からの記録に {} バイト足りません";
+constexpr std::string_view kEmpty = "ファイルが空です（0 バイト）";
 constexpr std::string_view kDamaged = "ファイルの {} バイト目からの記録が壊れています";
 constexpr std::string_view kTooLarge = "ファイルが {} バイトあり、図面として読み込める {} MB を超えています";
 constexpr std::string_view kChanged = "読み込んでいる間にファイルが変更されました";
@@ -119,7 +122,15 @@ std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + st
 
 }  // namespace
 
-std::string OverwriteQuestion() { return Text(kOverwriteQuestion); }
+std::string OverwriteQuestion(const std::vector<std::filesystem::path>& files,
+                              const std::vector<std::filesystem::path>& backups) {
+  std::string question = Text(kOverwriteQuestion) + "\n";
+  for (const std::filesystem::path& file : files) question += FileLine(file);
+  std::string names;
+  for (const std::filesystem::path& backup : backups)
+    names += (names.empty() ? "" : "、") + sys::Utf8Path(backup.filename());
+  return question + Fill(kBackupKept, {names});
+}
 
 std::string NameRefusedMessage(const index::NameRefusal& refusal) {
   if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
@@ -292,6 +303,8 @@ std::string WhyNotRead(const jww::ReadRefusal& refusal) {
       return Fill(kUnknownVersion, {std::to_string(refusal.Version), std::to_string(jww::kVersions.front()),
                                     std::to_string(jww::kVersions.back())});
     case Kind::Cut:
+      // Nothing of the signature there: nothing at all.
+      if (refusal.Offset == 0 && refusal.Bytes == jww::kJwwSignature.size()) return Text(kEmpty);
       return Fill(kCut, {std::to_string(refusal.Offset), std::to_string(refusal.Bytes)});
     case Kind::Damaged:
       break;
@@ -388,7 +401,7 @@ std::string NotShownCause(const index::NotEmbedded& drawing) { return WhyNotEmbe
 std::string LeftOutLine(const std::vector<std::string>& leftOut) {
   std::string names;
   for (const std::string& name : leftOut) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
-  return "入らない図面：" + names;
+  return Fill("入らない図面（{} 個）：", {std::to_string(leftOut.size())}) + names;
 }
 
 std::string OverrunLine(const std::vector<std::string>& drawings) {
@@ -408,7 +421,7 @@ std::string DrawingStatus(const std::string& drawing, const std::string& paper, 
 std::string NotReadStatus(const std::string& drawing) { return Fill("{}　読み込み中…", {text::SjisToUtf8(drawing)}); }
 
 std::string EmbedStatus(bool embed) {
-  return embed ? "図面をセルに埋め込んで作成します" : "図面は画像の参照として作成します";
+  return embed ? "図面をマスに埋め込んで作成します" : "図面は画像の参照として作成します";
 }
 
 }  // namespace zorvik::app

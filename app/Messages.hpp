@@ -20,8 +20,10 @@ struct OpenFailure;
 
 namespace zorvik::app {
 
-// The question before an existing index drawing is replaced.
-std::string OverwriteQuestion();
+// The question before existing index drawings are replaced, naming them
+// and the backups they become.
+std::string OverwriteQuestion(const std::vector<std::filesystem::path>& files,
+                              const std::vector<std::filesystem::path>& backups);
 // Why the index drawing's name is refused; empty for a blank name, which is
 // refused with a beep alone.
 std::string NameRefusedMessage(const index::NameRefusal& refusal);

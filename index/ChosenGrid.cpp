@@ -42,16 +42,42 @@ double SmallestScale(const jww::Document& doc, const IndexSettings& settings, co
 
 }  // namespace
 
+namespace {
+
+Area SheetOfFile(const std::filesystem::path& path) {
+  std::int32_t code = jww::kNoPaperChoiceCode;
+  try {
+    code = jww::ReadPaperCode(path);
+  } catch (const std::exception&) {
+  }
+  return SheetArea(code);
+}
+
+}  // namespace
+
 std::vector<Area> DrawingSheets(const std::filesystem::path& folder, const std::vector<std::string>& drawings) {
   std::vector<Area> sheets;
   sheets.reserve(drawings.size());
+  for (const std::string& name : drawings) sheets.push_back(SheetOfFile(folder / sys::NativePath(name)));
+  return sheets;
+}
+
+std::vector<Area> SheetMemory::Sheets(const std::filesystem::path& folder, const std::vector<std::string>& drawings) {
+  std::vector<Area> sheets;
+  sheets.reserve(drawings.size());
   for (const std::string& name : drawings) {
-    std::int32_t code = jww::kNoPaperChoiceCode;
-    try {
-      code = jww::ReadPaperCode(folder / sys::NativePath(name));
-    } catch (const std::exception&) {
+    const std::filesystem::path path = folder / sys::NativePath(name);
+    Stamp now;
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error) now.Size = size;
+    now.Time = sys::LastWriteTime(path);
+    // A file that cannot be looked at is tried again each time.
+    auto found = entries_.find(path);
+    if (found == entries_.end() || found->second.Read != now || !now.Size || !now.Time) {
+      found = entries_.insert_or_assign(path, Entry{now, SheetOfFile(path)}).first;
+      ++reads_;
     }
-    sheets.push_back(SheetArea(code));
+    sheets.push_back(found->second.Sheet);
   }
   return sheets;
 }
@@ -92,6 +118,11 @@ Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets) 
 Grid ChooseGridFor(const IndexSettings& settings) {
   if (settings.Drawings.size() > kMostCells) return {kMaxGridSide, kMaxGridSide};
   return ChooseGrid(settings, DrawingSheets(settings.Folder, settings.Drawings));
+}
+
+Grid ChooseGridFor(const IndexSettings& settings, SheetMemory& memory) {
+  if (settings.Drawings.size() > kMostCells) return {kMaxGridSide, kMaxGridSide};
+  return ChooseGrid(settings, memory.Sheets(settings.Folder, settings.Drawings));
 }
 
 }  // namespace zorvik::index

@@ -94,6 +94,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(1);  // 2 x 1: c.jww left out
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   EXPECT_EQ(RepaintsOfATick(), 1);
   EXPECT_EQ(RepaintsOfATick(), 0);  // nothing changed
   Settle();
@@ -117,7 +118,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   const std::vector<render::Label> labels = picture.All<render::Label>();
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].Text, "a.jww");
-  EXPECT_EQ(labels[2].Text, "入らない図面：c.jww");
+  EXPECT_EQ(labels[2].Text, "入らない図面（1 個）：c.jww");
   EXPECT_GT(labels[2].Start.y, cells[0].Bottom);  // under the sheet
 
   // Each control that changes the index repaints.
@@ -157,6 +158,7 @@ TEST_F(PreviewTest, TheSelectionMarksItsCellsAndAClickOnACellSelectsItsDrawing) 
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(2);  // 3 x 1
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   List().SetSelected(1, true);
   Settle();
   Picture picture = Paint();

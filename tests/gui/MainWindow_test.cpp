@@ -127,6 +127,9 @@ struct Drawings {
   explicit Drawings(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) std::ofstream(dir.path() / name) << "drawing";
   }
+  explicit Drawings(const std::vector<std::wstring>& names) {
+    for (const std::wstring& name : names) std::ofstream(dir.path() / name) << "drawing";
+  }
   std::wstring WideFolder() const { return dir.path().wstring() + L"\\"; }
   fs::path operator/(const wchar_t* name) const { return dir.path() / name; }
   TempDir dir;
@@ -666,7 +669,8 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   std::ofstream(index, std::ios::app) << "mark";
   const std::string marked = ReadFileBytes(index);
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDNO);
-  EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？");
+  EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？\nファイル：" + index.wstring() +
+                       L"\n以前のファイルは INDEX.BAK として残ります。");
   EXPECT_EQ(ReadFileBytes(index), marked);
   EXPECT_FALSE(fs::exists(backup));
   EXPECT_EQ(program.Focus(), program["nameEdit"]);
@@ -945,36 +949,29 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
             (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"bb.jww", L"c.jww", L"e.jww", L"\x8868.jww"}));
 }
 
-// The order of Windows' own sorted list box for the same names.
-std::vector<std::wstring> PlatformOrder(HWND parent, const std::vector<std::wstring>& names) {
-  const HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 10, 10, parent,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
-  for (const auto& name : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  std::vector<std::wstring> order = TextsOf(list);
-  order.erase(order.begin());  // the list's own (empty) window text
-  DestroyWindow(list);
-  return order;
-}
-
-// Sorted as Windows sorts in the user's locale: punctuation before letters,
-// letter case ignored, a full-width letter right after its half-width twin.
-TEST(MainWindow, SortFollowsThePlatformsOrder) {
-  const std::vector<std::wstring> sorted{L"a_b.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"AB2.jww"};  // Ａｂ.jww
-  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww"});
+// Sorted as a file manager lists names: numbers by value, full-width digits
+// too; marks before letters, letter case ignored, a full-width letter right
+// after its half-width twin.
+TEST(MainWindow, SortOrdersNumbersByTheirValue) {
+  const std::vector<std::wstring> sorted{L"a_b.jww",          L"ab.jww",           L"\xFF21\xFF42.jww",  // Ａｂ.jww
+                                         L"AB2.jww",          L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww",
+                                         L"\u56F3\u976210.jww"};  // 図面2, 図面９, 図面10
+  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww", L"\u56F3\u976210.jww",
+                     L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww"});
   TempDir programDir;
   Program program(programDir);
-  EXPECT_EQ(PlatformOrder(program.Main(), sorted), sorted);
   program.Type("folderEdit", drawings.WideFolder());
 
   // The sort button sorts what is there ...
-  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\"");
-  program.Add(L"\"ab.jww\" \"a_b.jww\"");
+  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\" \"\u56F3\u976210.jww\"");
+  program.Add(L"\"ab.jww\" \"a_b.jww\" \"\u56F3\u97622.jww\" \"\u56F3\u9762\xFF19.jww\"");
   program.Click("sortButton");
   EXPECT_EQ(program.Items(), sorted);
 
   // ... and names added afterwards go to their place.
   SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
-  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""})
+  for (const wchar_t* name : {L"\"\u56F3\u976210.jww\"", L"\"AB2.jww\"", L"\"ab.jww\"", L"\"\u56F3\u97622.jww\"",
+                              L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\"", L"\"\u56F3\u9762\xFF19.jww\""})
     program.Add(name);
   EXPECT_EQ(program.Items(), sorted);
 }
@@ -1077,6 +1074,7 @@ TEST(MainWindow, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
+  program.Choose("rowsList", 0);
   const int first = ui::kFirstAnswerId;
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDOK);  // Enter: the default
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
@@ -1921,8 +1919,11 @@ TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
   }
 }
 
-// Sized or maximised, the controls keep their places and the pane fills the
-// rest; the size comes back at the next start, the position with it.
+// Sized or maximised, the pane fills the room right of the controls and the
+// list takes the height, the controls below it keeping their distance from
+// the window's foot; the window is never smaller than its controls. The size
+// comes back at the next start, the position with it, and so does being
+// maximised.
 TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
   TempDir programDir;
   const auto S = [](HWND main, int pixels) { return Scaled(main, pixels); };
@@ -1931,8 +1932,10 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
     Program program(programDir);
     const HWND main = program.Main();
     const RECT list = PlaceIn(main, program["drawingList"]), close = PlaceIn(main, program["closeButton"]);
+    RECT client{};
+    GetClientRect(main, &client);
+    const LONG startHeight = client.bottom;
     const auto fills = [&] {
-      RECT client{};
       GetClientRect(main, &client);
       const RECT pane = PlaceIn(main, program["previewPane"]);
       EXPECT_EQ(pane.left, S(main, 499));
@@ -1940,8 +1943,14 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
       EXPECT_EQ(pane.right, client.right);
       EXPECT_EQ(pane.bottom, client.bottom);
       const RECT listNow = PlaceIn(main, program["drawingList"]), closeNow = PlaceIn(main, program["closeButton"]);
-      EXPECT_TRUE(EqualRect(&list, &listNow));
-      EXPECT_TRUE(EqualRect(&close, &closeNow));
+      EXPECT_EQ(listNow.left, list.left);
+      EXPECT_EQ(listNow.top, list.top);
+      EXPECT_EQ(listNow.right, list.right);
+      EXPECT_EQ(closeNow.left, close.left);
+      // The list grows as much as the controls below it move down.
+      EXPECT_NEAR(listNow.bottom - list.bottom, closeNow.top - close.top, 1);
+      EXPECT_NEAR(closeNow.top - close.top, std::max(0L, client.bottom - startHeight), 2);
+      EXPECT_LE(closeNow.bottom, client.bottom);
     };
     fills();
     RECT frame{};
@@ -1955,24 +1964,87 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
     ShowWindow(main, SW_MAXIMIZE);
     Pump();
     fills();
+    SavePng(Capture(main), PictureFile(main, L"maximised"));
     ShowWindow(main, SW_RESTORE);
     Pump();
-    // No smaller than the controls and a pane of 240.
+    // No smaller than the controls and a pane of 240: every control shows.
     SetWindowPos(main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     RECT least{};
     GetClientRect(main, &least);
     EXPECT_GE(least.right, S(main, 499 + 240) - 1);
     EXPECT_GE(least.bottom, S(main, 297) - 1);
+    for (const char* control : {"closeButton", "generateButton", "textTypeList", "autoGridButton"}) {
+      const RECT r = PlaceIn(main, program[control]);
+      EXPECT_LE(r.bottom, least.bottom) << control;
+      EXPECT_LE(r.right, least.right) << control;
+    }
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + S(main, 200), frame.bottom - frame.top + S(main, 100),
                  SWP_NOMOVE | SWP_NOZORDER);
     Pump();
+    // Closed while maximised: the size it goes back to is the one stored.
+    ShowWindow(main, SW_MAXIMIZE);
+    Pump();
   }
-  Program again(programDir);
-  RECT client{};
-  GetClientRect(again.Main(), &client);
-  EXPECT_EQ(client.right, sized.right);
-  EXPECT_EQ(client.bottom, sized.bottom);
+  {
+    Program again(programDir);
+    EXPECT_TRUE(IsZoomed(again.Main()));
+    ShowWindow(again.Main(), SW_RESTORE);
+    Pump();
+    RECT client{};
+    GetClientRect(again.Main(), &client);
+    EXPECT_EQ(client.right, sized.right);
+    EXPECT_EQ(client.bottom, sized.bottom);
+  }
+  Program third(programDir);
+  EXPECT_FALSE(IsZoomed(third.Main()));
+}
+
+// Until the user picks the columns or rows, the grid is the one chosen for
+// the listed drawings: nineteen drawings in a fresh window get nineteen
+// cells, and 自動 shows it pressed in. A grid picked by hand stays as it is
+// when drawings are added.
+TEST(MainWindow, TheGridFollowsTheListUntilPickedByHand) {
+  std::vector<std::wstring> names;
+  std::wstring typed;
+  for (int i = 1; i <= 21; ++i) {
+    wchar_t name[32];
+    swprintf(name, 32, L"%02d_\x914D\x7F6E\x56F3.jww", i);  // 01_配置図.jww
+    names.push_back(name);
+    if (i <= 19) typed += std::wstring(L"\"") + name + L"\" ";
+  }
+  Drawings drawings(names);
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  const auto cells = [&] { return (program.Chosen("columnsList") + 1) * (program.Chosen("rowsList") + 1); };
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  program.Add(typed);
+  Pump();
+  EXPECT_GE(cells(), 19);
+  EXPECT_LT(cells(), 19 + program.Chosen("columnsList") + 1);  // no row left empty
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  Sleep(300);
+  Pump();
+  SavePng(Capture(program.Main()), PictureFile(program.Main(), L"nineteen"));
+
+  // Picked by hand: 5 x 2 stays when two more come.
+  program.Choose("columnsList", 4);
+  program.Choose("rowsList", 1);
+  Sleep(120);
+  Pump();
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  program.Add(L"\"20_\x914D\x7F6E\x56F3.jww\" \"21_\x914D\x7F6E\x56F3.jww\"");
+  Sleep(120);
+  Pump();
+  EXPECT_EQ(program.Chosen("columnsList"), 4);
+  EXPECT_EQ(program.Chosen("rowsList"), 1);
+
+  // 自動 follows again.
+  program.Click("autoGridButton");
+  Pump();
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_GE(cells(), 21);
 }
 
 // A stored size past any screen gives the screen's size, however large:

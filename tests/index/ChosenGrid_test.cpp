@@ -157,6 +157,28 @@ TEST(DrawingSheets, TheHeadersPaperOrA1) {
   }
 }
 
+// Each file is read once while its size and time of writing stay; a file
+// rewritten is read again, and one that is not there is tried each time.
+TEST(SheetMemory, ReadsAFileAgainOnlyWhenItChanged) {
+  test::TempDir dir;
+  WriteDrawing(dir.path() / "a.jww", 3);
+  WriteDrawing(dir.path() / "b.jww", 0);
+  SheetMemory memory;
+  const std::vector<std::string> names = {"a.jww", "b.jww", "a.jww", "missing.jww"};
+  EXPECT_EQ(memory.Sheets(dir.path(), names).at(0).Width, 420);
+  EXPECT_EQ(memory.Reads(), 3u);
+  const std::vector<Area> again = memory.Sheets(dir.path(), names);
+  EXPECT_EQ(memory.Reads(), 4u);  // the missing one alone
+  EXPECT_EQ(again.at(1).Width, 1189);
+  EXPECT_EQ(again.at(3).Width, 841);
+  fs::remove(dir.path() / "a.jww");
+  std::ofstream(dir.path() / "a.jww") << "not a drawing any more";
+  const std::vector<Area> changed = memory.Sheets(dir.path(), names);
+  EXPECT_EQ(changed.at(0).Width, 841);
+  EXPECT_EQ(changed.at(2).Width, 841);
+  EXPECT_EQ(memory.Reads(), 6u);
+}
+
 TEST(ChooseGridFor, ReadsTheDrawingsSheets) {
   test::TempDir dir;
   IndexSettings settings = On("A0L");

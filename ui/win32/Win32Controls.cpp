@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/NaturalOrder.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 
@@ -80,11 +81,10 @@ void MeasureItems(HWND list) {
   SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
 }
 
-// Order of the platform's own sorted lists: the user's locale, letter case
-// ignored (as the list box's sorted style compares).
+// The order of names as a file manager lists them, numbers by value.
 bool Before(std::wstring_view a, std::wstring_view b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) == CSTR_LESS_THAN;
+  return text::CompareNatural({reinterpret_cast<const char16_t*>(a.data()), a.size()},
+                              {reinterpret_cast<const char16_t*>(b.data()), b.size()}) < 0;
 }
 
 // Name, handle and focus, common to every control, and OnChange: after a
@@ -102,6 +102,11 @@ class Child : public Base, public Notified {
   void SetFocus() override { ::SetFocus(hwnd_); }
   void Notify(UINT code) override {
     if (!quiet_ && code == ChangeCode()) UserChanged();
+  }
+
+  void SetPlace(Bounds bounds) override {
+    if (auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd_), GWLP_USERDATA)))
+      window->Replace(hwnd_, bounds);
   }
 
  protected:
@@ -429,6 +434,17 @@ class Win32Button : public Child<Button> {
   void Click() override { platform_.Dispatch(OnClick); }
   void Notify(UINT code) override {
     if (code == BN_CLICKED) platform_.Dispatch(OnClick);
+  }
+
+  // Pressed in as a push-like check box that only the program checks: a
+  // click still comes as BN_CLICKED.
+  bool Pressed() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
+  void SetPressed(bool pressed) override {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR pushLike = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_CHECKBOX | BS_PUSHLIKE;
+    if (style != pushLike) SetWindowLongPtrW(hwnd_, GWL_STYLE, pushLike);
+    Send(BM_SETCHECK, pressed ? BST_CHECKED : BST_UNCHECKED);
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 };
 

@@ -45,7 +45,7 @@ void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::w
   for (const LineSpan& line : ui::WrapParagraph(units, fitting)) lines.emplace_back(text.substr(line.Begin, line.Length));
 }
 
-enum class BoxKind { Error, Question, Information };
+enum class BoxKind { Error, Question, Information, Warning };
 
 // Sizes of the box in pixels at 96 dots per inch.
 constexpr int kMargin = 12;
@@ -198,6 +198,7 @@ void LayOut(HWND dialog, Box& box) {
   if (box.icon) DestroyIcon(box.icon);
   box.icon = SystemIcon(box.kind == BoxKind::Question      ? IDI_QUESTION
                         : box.kind == BoxKind::Information ? IDI_INFORMATION
+                        : box.kind == BoxKind::Warning     ? IDI_WARNING
                                                            : IDI_ERROR,
                         iconSize);
   InvalidateRect(dialog, nullptr, TRUE);
@@ -228,6 +229,7 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(GetDlgItem(dialog, box->DefaultButton()));
       MessageBeep(box->kind == BoxKind::Question      ? MB_ICONQUESTION
                   : box->kind == BoxKind::Information ? MB_ICONASTERISK
+                  : box->kind == BoxKind::Warning     ? MB_ICONEXCLAMATION
                                                       : MB_ICONHAND);
       return FALSE;  // the focus is set
     }
@@ -343,6 +345,10 @@ int Win32Platform::AskThreeWay(std::string_view question, const std::array<std::
 
 void Win32Platform::ShowInformation(std::string_view message) {
   Tell(*this, message, BoxKind::Information, MB_ICONINFORMATION);
+}
+
+void Win32Platform::ShowWarning(std::string_view message) {
+  Tell(*this, message, BoxKind::Warning, MB_ICONWARNING);
 }
 
 void Win32Platform::ShowError(std::string_view message) { Tell(*this, message, BoxKind::Error, MB_ICONERROR); }

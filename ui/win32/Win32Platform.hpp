@@ -98,6 +98,7 @@ class Win32Platform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override;
+  void ShowWarning(std::string_view message) override;
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override;
   std::filesystem::path UserSettingsFolder() override;

@@ -167,6 +167,8 @@ void Win32Window::Replace(HWND child, Bounds bounds) {
       if (bounds.Left + bounds.Width == shownWidth_) b.Width = client.right - b.Left;
       if (bounds.Top + bounds.Height == shownHeight_) b.Height = client.bottom - b.Top;
       SetWindowPos(child, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+      // A drop-down list's height holds its open list too.
+      if (c.Refit) c.Refit();
     }
 }
 
@@ -235,16 +237,29 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-int Win32Window::Left() const {
+namespace {
+
+// Where the window is, or where it goes back to when it is maximised.
+RECT NormalFrame(HWND hwnd) {
   RECT r{};
-  GetWindowRect(hwnd_, &r);
-  return r.left;
+  GetWindowRect(hwnd, &r);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsZoomed(hwnd) && GetWindowPlacement(hwnd, &placement)) r = placement.rcNormalPosition;
+  return r;
 }
 
-int Win32Window::Top() const {
-  RECT r{};
-  GetWindowRect(hwnd_, &r);
-  return r.top;
+}  // namespace
+
+int Win32Window::Left() const { return NormalFrame(hwnd_).left; }
+
+int Win32Window::Top() const { return NormalFrame(hwnd_).top; }
+
+bool Win32Window::Maximized() const { return IsWindowVisible(hwnd_) ? IsZoomed(hwnd_) != FALSE : showMaximized_; }
+
+void Win32Window::SetMaximized(bool maximized) {
+  showMaximized_ = maximized;
+  if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, maximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
 void Win32Window::SetPosition(int left, int top) {
@@ -268,7 +283,7 @@ void Win32Window::Show() {
   if (OnShow) platform_.Dispatch(OnShow);
   KeepOnScreen();
   if (owner_) ShowWindow(owner_, SW_SHOWNOACTIVATE);
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, showMaximized_ ? SW_SHOWMAXIMIZED : SW_SHOW);
   UpdateWindow(hwnd_);
   SetForegroundWindow(hwnd_);
   SetActiveWindow(hwnd_);

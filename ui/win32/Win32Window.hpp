@@ -68,6 +68,8 @@ class Win32Window : public Window {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetSize(int width, int height) override;
+  bool Maximized() const override;
+  void SetMaximized(bool maximized) override;
 
   HWND Handle() const { return hwnd_; }
 
@@ -124,6 +126,7 @@ class Win32Window : public Window {
   // The client area in layout pixels as last handed to OnResize.
   int shownWidth_ = -1, shownHeight_ = -1;
   bool rescaling_ = false;
+  bool showMaximized_ = false;  // how a window not yet shown will be
   std::vector<Child> children_;
   HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
 };
