@@ -111,6 +111,9 @@ class Archive {
   // A text with MFC's length prefix: one byte below 255 bytes; FF and a u16
   // below 65534 (FFFE and FFFF are markers there); FF FF FF and a u32 beyond.
   void WriteCString(std::string_view text);
+  // The bytes WriteCString writes for a text of length bytes, its prefix
+  // included; raises as it does for a text too long.
+  static std::uint64_t CStringBytes(std::size_t length);
   // Exactly the first n bytes of text, zero bytes where the text is shorter.
   void WriteFixed(std::string_view text, std::size_t n);
   void WriteZeros(std::size_t n);

@@ -48,15 +48,22 @@ std::uint16_t LimitPenColor(std::int32_t kind, std::uint16_t c) {
 // A text without control characters or "^m" is what cleaning would give:
 // most texts, the image-insertion texts ("^@BM...") among them, are written
 // as they stand, without a cleaned copy.
-void WriteCleanedText(Archive& ar, const std::string& text) {
+bool IsClean(const std::string& text) {
   const bool noControls =
       std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  const bool clean = noControls && text.find("^m") == std::string::npos;
-  if (clean) {
+  return noControls && text.find("^m") == std::string::npos;
+}
+
+void WriteCleanedText(Archive& ar, const std::string& text) {
+  if (IsClean(text)) {
     ar.WriteCString(text);
   } else {
     ar.WriteCString(text::StripControls(text));
   }
+}
+
+std::uint64_t CleanedTextBytes(const std::string& text) {
+  return Archive::CStringBytes(IsClean(text) ? text.size() : text::StripControls(text).size());
 }
 
 void WriteLinePoints(Archive& ar, const Line& line) {
@@ -137,8 +144,12 @@ void WriteBlockRecord(Archive& ar, std::int32_t version, const BlockInsert& bloc
   ar.WriteI32(block.BlockNumber);
 }
 
+bool IsExpandedDimension(std::int32_t version, std::int32_t dataVersion, const Dimension& dim) {
+  return !HasExtendedDimension(version) && HasExtendedDimension(dataVersion) && dim.SxfMode != 0;
+}
+
 bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim) {
-  return !HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion) && dim.SxfMode != 0;
+  return IsExpandedDimension(cx.version, cx.dataVersion, dim);
 }
 
 void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
@@ -177,6 +188,46 @@ void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
   cx.tags.Advance();
   WriteClassTag(cx, JwwClass::Ten);
   WritePointRecord(ar, cx.version, dim.AuxPoint4, true);
+}
+
+// The sizes of the records above, field by field as they are written.
+
+std::uint64_t EntityAttrBytes(std::int32_t version) {
+  return 4 + 1 + 2 + (HasPenWidth(version) ? 2 : 0) + 2 + 2 + 2;  // group, style, colour, width, layers, flags
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Line&) { return EntityAttrBytes(version) + 4 * 8; }
+
+std::uint64_t RecordBytes(std::int32_t version, const Arc&) { return EntityAttrBytes(version) + 7 * 8 + 4; }
+
+std::uint64_t RecordBytes(std::int32_t version, const Point& point) {
+  return EntityAttrBytes(version) + 2 * 8 + 4 + (point.Attr.PenStyle == 100 ? 4 + 2 * 8 : 0);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Text& text) {
+  return EntityAttrBytes(version) + 4 * 8 + 4 + 4 * 8 + CleanedTextBytes(text.FontName) + CleanedTextBytes(text.Text);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Solid& solid) {
+  return EntityAttrBytes(version) + 8 * 8 + (solid.Attr.PenColor == 10 ? 4 : 0);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const BlockInsert&) { return EntityAttrBytes(version) + 5 * 8 + 4; }
+
+std::uint64_t DimensionRecordBytes(std::int32_t version, std::int32_t dataVersion, ClassTagState& tags,
+                                   const Dimension& dim) {
+  std::uint64_t bytes = EntityAttrBytes(version) + RecordBytes(version, dim.Line) + RecordBytes(version, dim.Text);
+  const std::uint64_t aux = 2 * RecordBytes(version, dim.AuxLine1) + RecordBytes(version, dim.AuxPoint1) +
+                            RecordBytes(version, dim.AuxPoint2) + RecordBytes(version, dim.AuxPoint3) +
+                            RecordBytes(version, dim.AuxPoint4);
+  if (HasExtendedDimension(version)) return bytes + 2 + aux;
+  if (!IsExpandedDimension(version, dataVersion, dim)) return bytes;
+  // The six objects of the expansion, numbered and tagged as written.
+  for (const JwwClass cls : {JwwClass::Sen, JwwClass::Sen, JwwClass::Ten, JwwClass::Ten, JwwClass::Ten, JwwClass::Ten}) {
+    tags.Advance();
+    bytes += ClassTagBytes(tags, cls);
+  }
+  return bytes + aux;
 }
 
 }  // namespace zorvik::jww
