@@ -97,8 +97,8 @@ class SheetsAhead {
  private:
   // Threads and drawings ahead: reading runs at a few times the pace of
   // taking, and each drawing waiting holds its whole document.
-  static constexpr std::size_t kThreads = 3;
-  static constexpr std::size_t kAhead = 4;
+  static constexpr std::size_t kThreads = 4;
+  static constexpr std::size_t kAhead = 6;
 
   struct Slot {
     std::size_t Cell = 0;

@@ -160,6 +160,10 @@ void Archive::PutBeyondBuffer(const void* data, std::size_t size) {
   used_ = size;
 }
 
+void Archive::RefuseFields(std::size_t size) {
+  throw JwwError("fields of " + std::to_string(size) + " bytes were written as another size");
+}
+
 void Archive::Flush() {
   if (used_ == 0) return;
   const std::size_t n = used_;
