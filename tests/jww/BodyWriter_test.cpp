@@ -146,7 +146,7 @@ TEST(EntityListBytes, WhatTheWriterWritesForEveryKindAndEveryVersion) {
     const char* name;
     std::function<void(EntityArrays&)> fill;
   };
-  const auto texts = [](std::initializer_list<std::size_t> lengths, char c = 'a') {
+  const auto texts = [](std::vector<std::size_t> lengths, char c = 'a') {
     return [lengths, c](EntityArrays& a) {
       for (std::size_t n : lengths) {
         test::AddRecord(a, TextOf("", std::string(n, c)));
