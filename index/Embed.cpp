@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "index/BlockNesting.hpp"
 #include "index/IndexBudget.hpp"
@@ -37,6 +41,115 @@ void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Docume
     index.BlockDefs.push_back(std::move(def));
   }
 }
+
+// A drawing as its cell takes it (see ReadPrintedSheet), or why it cannot be
+// taken.
+struct ReadSheet {
+  jww::Document Doc;
+  std::size_t NotFinite = 0;
+  std::unique_ptr<jww::BlockWalk> Walk;
+  std::optional<NotEmbedded> Why;
+};
+
+// Reads the cells' drawings a few ahead of the one the index takes, on a
+// few threads of its own, so that reading the next drawings runs beside the
+// index taking this one. Cells are taken in order, each once; at most
+// kAhead drawings are read and not yet taken, whatever their size. Whatever
+// reading a drawing raises is raised by Take for that cell, as reading it
+// there would; no cell after it is taken. Without a thread to read them, Take
+// reads the drawings itself.
+class SheetsAhead {
+ public:
+  SheetsAhead(const std::vector<Cell>& cells, const std::filesystem::path& folder) : cells_(cells), folder_(folder) {
+    const std::size_t threads = std::min<std::size_t>({kThreads, cells.size(), kAhead});
+    try {
+      for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads, or none: the drawings are still read.
+    }
+  }
+  ~SheetsAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  SheetsAhead(const SheetsAhead&) = delete;
+  SheetsAhead& operator=(const SheetsAhead&) = delete;
+
+  ReadSheet Take(std::size_t cell) {
+    if (workers_.empty()) return Read(cell);
+    Slot& slot = slots_[cell % kAhead];
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slot.Done && slot.Cell == cell; });
+    ReadSheet sheet = std::move(slot.Sheet);
+    const std::exception_ptr failure = slot.Failure;
+    slot = {};
+    taken_ = cell + 1;
+    lock.unlock();
+    changed_.notify_all();
+    if (failure) std::rethrow_exception(failure);
+    return sheet;
+  }
+
+ private:
+  // Threads and drawings ahead: reading runs at a few times the pace of
+  // taking, and each drawing waiting holds its whole document.
+  static constexpr std::size_t kThreads = 4;
+  static constexpr std::size_t kAhead = 6;
+
+  struct Slot {
+    std::size_t Cell = 0;
+    bool Done = false;
+    ReadSheet Sheet;
+    std::exception_ptr Failure;
+  };
+
+  ReadSheet Read(std::size_t cell) const {
+    ReadSheet sheet;
+    sheet.Why = ReadPrintedSheet(folder_ / sys::NativePath(cells_[cell].Drawing), sheet.Doc, sheet.NotFinite,
+                                 sheet.Walk);
+    return sheet;
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || next_ == cells_.size() || next_ < taken_ + kAhead; });
+      if (stopping_ || next_ == cells_.size()) return;
+      const std::size_t cell = next_++;
+      lock.unlock();
+      ReadSheet sheet;
+      std::exception_ptr failure;
+      try {
+        sheet = Read(cell);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      Slot& slot = slots_[cell % kAhead];
+      slot.Cell = cell;
+      slot.Done = true;
+      slot.Sheet = std::move(sheet);
+      slot.Failure = failure;
+      changed_.notify_all();
+    }
+  }
+
+  const std::vector<Cell>& cells_;
+  const std::filesystem::path& folder_;
+  // Under mutex_: the next cell to read, the cells taken, and the slots of
+  // the cells between, cell k in slot k % kAhead.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  std::size_t taken_ = 0;
+  bool stopping_ = false;
+  Slot slots_[kAhead];
+  std::vector<std::thread> workers_;
+};
 
 }  // namespace
 
@@ -88,6 +201,7 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
   std::vector<jww::EntityRef> entities;
   std::vector<jww::Text> texts;
   IndexBudget budget(drawings, kMaxExpandedEntities, maxBytes);
+  SheetsAhead ahead(cells, folder);
   for (std::size_t k = 0; k < drawings; ++k) {
     if (hooks.Progress) hooks.Progress(k + 1, drawings);
     const Cell& cell = cells[k];
@@ -104,16 +218,16 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(cell.Image);
     };
-    jww::Document src;
-    std::size_t notFinite = 0;
-    std::unique_ptr<jww::BlockWalk> taken;
-    if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite, taken)) {
-      fallBack(std::move(why->Cause));
+    ReadSheet read = ahead.Take(k);
+    jww::Document& src = read.Doc;
+    const std::size_t notFinite = read.NotFinite;
+    if (read.Why) {
+      fallBack(std::move(read.Why->Cause));
       continue;
     }
     const Area sheet = SheetArea(src.Header.PaperSize);
 
-    const jww::BlockWalk& walk = *taken;
+    const jww::BlockWalk& walk = *read.Walk;
     if (hooks.Taken) hooks.Taken(folder / sys::NativePath(name), name, src, walk, notFinite);
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
     if (auto refused = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {

@@ -11,8 +11,9 @@
 // printed sheet shows (see PrintedSheet.hpp); one whose block definitions
 // insert each other, nest too deep or expand too far (see BlockNesting.hpp)
 // keeps its image reference, as does one that cannot be read. The drawings
-// are read one at a time: the index holds what it has taken, and the one
-// being read.
+// are read on a few threads, a few ahead of the one the index takes, and
+// taken in cell order: the index holds what it has taken, and at most a few
+// drawings read or being read.
 //
 // What the index writes, zorvik must read and draw: the whole index stands
 // for no more entities than the walk's budget, and its file stays within the

@@ -165,5 +165,54 @@ TEST(Embed, TheWholeIndexKeepsWithinWhatZorvikReadsAndDraws) {
   EXPECT_LE(sink.bytes.size(), (1u << 20) + 400'000);
 }
 
+// The drawings are read ahead of the cell the index takes: what the index
+// holds, and what the hooks hear, is still in cell order, the budget decided
+// drawing after drawing. Twelve cells: drawings that fit, one missing, one
+// that is no drawing, one past the byte limit.
+TEST(Embed, CellsTakenInOrderWhileTheNextAreRead) {
+  test::TempDir dir;
+  for (int k = 0; k < 9; ++k) WriteFan(dir.path() / ("d" + std::to_string(k) + ".jww"), 10 + k, 1);
+  WriteFan(dir.path() / "big.jww", 60'000, 1);
+  test::WriteFileBytes(dir.path() / "junk.jww", "not a drawing");
+  const std::vector<std::string> order = {"d0.jww", "d1.jww",   "missing.jww", "d2.jww", "d3.jww", "junk.jww",
+                                          "d4.jww", "big.jww",  "d5.jww",      "d6.jww", "d7.jww", "d8.jww"};
+  std::vector<Cell> cells;
+  for (const std::string& name : order) cells.push_back({name, {}, {}, {0, 0, 100, 100}});
+  std::vector<std::string> heard;
+  const EmbedHooks hooks{
+      .Progress = [&](std::size_t n, std::size_t total) { heard.push_back(std::to_string(n) + "/" + std::to_string(total)); },
+      .Failed = [&](const NotEmbedded& why) { heard.push_back("failed " + why.Drawing); },
+      .Taken = {}};
+  jww::Document index = test::SizedDocument();
+  const Embedded embedded = EmbedDrawings(index, cells, dir.path(), hooks, jww::kVersion700, (1u << 20) + 400'000);
+  const std::vector<std::string> expected = {"1/12", "2/12", "3/12", "failed missing.jww", "4/12", "5/12", "6/12",
+                                             "failed junk.jww", "7/12", "8/12", "failed big.jww", "9/12", "10/12",
+                                             "11/12", "12/12"};
+  EXPECT_EQ(heard, expected);
+  ASSERT_EQ(embedded.KeptReference.size(), 3u);
+  EXPECT_NE(std::get_if<IndexTooLarge>(&embedded.KeptReference[2].Cause), nullptr);
+  // Each drawing's own definition, then its cell's, in cell order.
+  std::vector<std::string> defined;
+  for (const jww::BlockDefinition& def : index.BlockDefs)
+    if (def.Name != "fan") defined.push_back(def.Name);
+  EXPECT_EQ(defined, (std::vector<std::string>{"d0.jww", "d1.jww", "d2.jww", "d3.jww", "d4.jww", "d5.jww", "d6.jww",
+                                               "d7.jww", "d8.jww"}));
+  for (std::size_t j = 0; j + 1 < index.BlockDefs.size(); j += 2) {
+    EXPECT_EQ(index.BlockDefs[j].Name, "fan");
+    EXPECT_EQ(index.BlockDefs[j].EntityCount, 10 + static_cast<std::int32_t>(j / 2)) << "the drawing's own lines";
+  }
+
+  // A hook that raises ends the embedding there, with the drawings read
+  // ahead of it dropped.
+  jww::Document again = test::SizedDocument();
+  std::size_t progressed = 0;
+  const EmbedHooks raising{.Progress = [&](std::size_t n, std::size_t) {
+    progressed = n;
+    if (n == 5) throw std::runtime_error("stop at 5");
+  }, .Failed = {}, .Taken = {}};
+  EXPECT_THROW(EmbedDrawings(again, cells, dir.path(), raising), std::runtime_error);
+  EXPECT_EQ(progressed, 5u);
+}
+
 }  // namespace
 }  // namespace zorvik::index
