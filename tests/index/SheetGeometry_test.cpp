@@ -170,5 +170,75 @@ TEST(SheetGeometry, ASolidIsCutAtEveryEdge) {
   }
 }
 
+// An arc placed by any map is the arc the map makes of it: the points along
+// the placed arc are the original's mapped, from the other end when the map
+// mirrors.
+TEST(SheetGeometry, AnArcPlacedIsTheArcTheMapMakes) {
+  const double pi = std::numbers::pi;
+  jww::Arc arc = Circle(3, 4, 10);
+  arc.FullCircle = 0, arc.Flatness = 0.5, arc.TiltAngle = pi / 6, arc.StartAngle = pi / 4, arc.ArcAngle = pi / 2;
+  const struct {
+    const char* name;
+    jww::Transform m;
+    bool mirrors;
+  } cases[] = {
+      {"moved", {1, 0, 0, 1, 5, -7}, false},
+      {"turned a quarter and doubled", {0, 2, -2, 0, 0, 0}, false},
+      {"stretched along x", {3, 0, 0, 1, 0, 0}, false},
+      {"sheared", {1, 0, 0.5, 1, 0, 0}, false},
+      {"mirrored in the y axis", {-1, 0, 0, 1, 0, 0}, true},
+      {"mirrored in the x axis and stretched", {2, 0, 0, -1, 1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const jww::Arc placed = PlaceRecord(arc, c.m);
+    EXPECT_GT(placed.Radius, 0);
+    EXPECT_LE(placed.Flatness, 1);
+    EXPECT_NEAR(placed.ArcAngle, arc.ArcAngle, 1e-12);
+    for (int k = 0; k <= 8; ++k) {
+      const auto [x, y] = At(placed, placed.StartAngle + placed.ArcAngle * k / 8);
+      const auto [ox, oy] = At(arc, arc.StartAngle + arc.ArcAngle * (c.mirrors ? 8 - k : k) / 8);
+      const jww::Vec expected = c.m({ox, oy});
+      EXPECT_NEAR(x, expected.x, 1e-9) << k;
+      EXPECT_NEAR(y, expected.y, 1e-9) << k;
+    }
+  }
+}
+
+// The insertion whose placement is a map, when an insertion can place so:
+// a move, a turn and a scale along each turned axis, mirrored or not.
+TEST(SheetGeometry, TheInsertionThatPlacesAsAMapDoes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto placing = [](double x, double y, double sx, double sy, double angle) {
+    return jww::PlacementOf(jww::BlockInsert{Pen(), x, y, sx, sy, angle, 1});
+  };
+  const struct {
+    const char* name;
+    jww::Transform m;
+    bool places;
+  } cases[] = {
+      {"moved, turned and scaled", placing(5, 6, 2, 3, 0.5), true},
+      {"mirrored", placing(1, 2, 2, -2, 1), true},
+      {"mirrored along x", placing(0, 0, -1, 1, 0), true},
+      {"the first axis scaled to nothing: the turn from the second", placing(0, 0, 0, 2, 0.3), true},
+      {"sheared", {1, 0, 0.5, 1, 0, 0}, false},
+      {"not finite", {inf, 0, 0, 1, 0, 0}, false},
+  };
+  const jww::BlockInsert insert{Pen(1, 2), 0, 0, 1, 1, 0, 7};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<jww::BlockInsert> placed = InsertPlacing(insert, c.m);
+    ASSERT_EQ(placed.has_value(), c.places);
+    if (!placed) continue;
+    EXPECT_EQ(placed->BlockNumber, 7);
+    EXPECT_EQ(placed->Attr.PenColor, 2);
+    const jww::Transform got = jww::PlacementOf(*placed);
+    for (const jww::Vec p : {jww::Vec{0, 0}, jww::Vec{1, 0}, jww::Vec{0, 1}}) {
+      EXPECT_NEAR(got(p).x, c.m(p).x, 1e-12);
+      EXPECT_NEAR(got(p).y, c.m(p).y, 1e-12);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvik::index
