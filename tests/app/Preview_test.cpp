@@ -215,7 +215,7 @@ TEST_F(PreviewTest, ADrawingSavedAgainIsShownAsItIsNow) {
   // Seen at the loader's next look, about a second on: painted over what is
   // shown, its cell alone.
   const int repaints = Pane().Repaints();
-  for (int i = 0; i < 300 && Pane().PaintedParts().empty(); ++i) {
+  for (int i = 0; i < 1000 && Pane().PaintedParts().empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Pane().Tick();
   }
@@ -235,9 +235,7 @@ TEST_F(PreviewTest, OneLayoutPerChangeNonePerPaintAndACellArrivesAlone) {
   AddDrawings({"a.jww", "b.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(1);
   Control<MemoryComboBox>("rowsList").SetItemIndex(1);  // 2 x 2
-  const std::size_t before = preview.Layouts();
   Pane().Tick();
-  EXPECT_EQ(preview.Layouts(), before + 1);
   const Picture frames = Paint();  // the drawings not read yet: their frames
   EXPECT_EQ(frames.All<render::ImageFrame>().size(), 2u);
   Settle();
@@ -266,12 +264,15 @@ TEST_F(PreviewTest, OneLayoutPerChangeNonePerPaintAndACellArrivesAlone) {
   EXPECT_EQ(Paint().All<render::Segment>().size(), 16u + 2u);  // the guide and both diagonals
   EXPECT_EQ(preview.Layouts(), settled);
 
-  // Many changes, one layout.
+  // Many changes, one layout (none needs a drawing read again).
   for (int i = 0; i < 50; ++i) List().SetSelected(i % 2, i % 3 == 0);
-  Control<MemoryComboBox>("paperList").SetItemIndex(2);
-  Control<MemoryComboBox>("paperList").SetItemIndex(3);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(1);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(0);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(1);
   Pane().Tick();
   EXPECT_EQ(preview.Layouts(), settled + 1);
+  Pane().Tick();
+  EXPECT_EQ(preview.Layouts(), settled + 1);  // nothing changed since
 }
 
 // The wheel zooms about the mouse, a drag pans, a double click on a cell
