@@ -78,7 +78,14 @@ struct Program {
   std::wstring ClickAndAnswer(const char* button, int answer) {
     return AnswerTheBox(answer, [&] { Click(button); });
   }
-  void Choose(const char* combo, int index) { SendMessageW((*this)[combo], CB_SETCURSEL, index, 0); }
+  // Chooses an item as the user does: the selection, then the notification
+  // the list sends its window.
+  void Choose(const char* combo, int index) {
+    const HWND list = (*this)[combo];
+    SendMessageW(list, CB_SETCURSEL, index, 0);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  }
   int Chosen(const char* combo) { return static_cast<int>(SendMessageW((*this)[combo], CB_GETCURSEL, 0, 0)); }
   void Type(const char* edit, const std::wstring& text) { SetWindowTextW((*this)[edit], text.c_str()); }
   std::wstring Text(const char* name) { return TextOf((*this)[name]); }
@@ -1476,7 +1483,7 @@ PaneScene SceneOf(Program& program) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  preview.Settle();
   PaneScene scene;
   static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(scene);
   return scene;
@@ -1799,7 +1806,7 @@ TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  preview.Settle();
   std::string svgText;
   render::Head paneHead;
   std::vector<render::Segment> dashed;
