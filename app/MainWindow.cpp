@@ -10,6 +10,7 @@
 #include "app/SettingsFile.hpp"
 #include "index/ChosenGrid.hpp"
 #include "index/IndexDrawing.hpp"
+#include "index/Visit.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
@@ -117,14 +118,7 @@ class SettingsTable {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-// Spelled out for compilers without class template argument deduction for
-// aggregates (Clang before 17).
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using index::Overloaded;
 
 }  // namespace
 

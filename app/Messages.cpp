@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/SettingsFile.hpp"
+#include "index/Visit.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "jww/Versions.hpp"
@@ -340,14 +341,7 @@ std::string WhyNotNested(const index::NestingProblem& problem) {
   return Fill(kDefinitionExpandsTooFar, {name(0), limit});
 }
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-// Spelled out for compilers without class template argument deduction for
-// aggregates (Clang before 17).
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using index::Overloaded;
 
 // Why a drawing kept its image reference, in the window's words.
 std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {

@@ -42,38 +42,10 @@ bool SameIndex(const std::optional<index::IndexSettings>& x, const std::optional
          a.Embed == b.Embed && a.Version == b.Version;
 }
 
-// Lines of a text no wider than width pixels at kFootText, ASCII at 0.6 of
-// that, broken after a 、 where one is near or between characters.
+// Lines of a text no wider than width pixels at kFootText, broken after a
+// 、 where one is near.
 std::vector<std::string> Wrapped(const std::string& utf8, double width) {
-  std::vector<std::string> lines(1);
-  double used = 0;
-  const double room = std::max(1.0, width / kFootText);
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto u = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = std::min<std::size_t>(u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1, utf8.size() - i);
-    const double w = u < 0x80 ? 0.6 : 1.0;
-    if (used + w > room && !lines.back().empty()) {
-      // Back to the last 、 of the line, when it is not far back.
-      const std::size_t comma = lines.back().rfind("、");
-      if (comma != std::string::npos && comma + 3 < lines.back().size() && lines.back().size() - comma < 40) {
-        std::string rest = lines.back().substr(comma + 3);
-        lines.back().resize(comma + 3);
-        lines.push_back(std::move(rest));
-        used = 0;
-        for (const char c : lines.back()) {
-          const auto b = static_cast<unsigned char>(c);
-          used += b < 0x80 ? 0.6 : (b & 0xC0) != 0x80 ? 1.0 : 0.0;
-        }
-      } else {
-        lines.emplace_back();
-        used = 0;
-      }
-    }
-    lines.back().append(utf8, i, n);
-    used += w;
-    i += n;
-  }
-  return lines;
+  return render::WrapInEms(utf8, std::max(1.0, width / kFootText), "、");
 }
 
 }  // namespace
@@ -276,13 +248,8 @@ void Preview::Foot(render::SceneSink& sink) const {
   const std::vector<std::string> lines = FootLines();
   double y = pane_.Height() - kStatusRoom - kMargin - static_cast<double>(lines.size() - 1) * kFootLine;
   for (const std::string& line : lines) {
-    double ems = 0;
-    for (const char c : line) {
-      const auto u = static_cast<unsigned char>(c);
-      ems += u < 0x80 ? 0.6 : (u & 0xC0) != 0x80 ? 1.0 : 0.0;
-    }
     const render::Vec at{static_cast<double>(kMargin), y};
-    sink.Add(render::Label{at, {at.x + ems * kFootText, at.y}, {1, 0}, {0, -1}, static_cast<double>(kFootText),
+    sink.Add(render::Label{at, {at.x + render::Ems(line) * kFootText, at.y}, {1, 0}, {0, -1}, static_cast<double>(kFootText),
                            0x0000C0, "", line});
     y += kFootLine;
   }

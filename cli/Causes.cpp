@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "index/Visit.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::cli {
@@ -29,14 +30,7 @@ std::string NestingInEnglish(const index::NestingProblem& problem) {
   return "block definition " + quoted(0) + " expands" + beyondBudget;
 }
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-// Spelled out for compilers without class template argument deduction for
-// aggregates (Clang before 17).
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using index::Overloaded;
 
 }  // namespace
 

@@ -32,18 +32,7 @@ render::Label LabelOf(const jww::Text& text, const jww::Document& index) {
 // at 0.6 of that.
 constexpr double kEm = 1.0;
 
-// The width of a UTF-8 text in ems: 0.6 an ASCII character, 1 any other.
-double Ems(std::string_view utf8) {
-  double ems = 0;
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80)
-      ems += 0.6;
-    else if ((u & 0xC0) != 0x80)
-      ems += 1.0;
-  }
-  return std::max(ems, 1.0);
-}
+double Ems(std::string_view utf8) { return std::max(render::Ems(utf8), 1.0); }
 
 // The lines of a cause set in area a (scale: picture units per millimetre):
 // one line when it reads at least least high there, else lines of that
@@ -55,25 +44,10 @@ std::vector<std::string> CauseLines(const std::string& cause, const Area& a, dou
   const double height = least / scale;  // millimetres
   const double room = a.Width * 0.9 / (height * kEm);
   const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(a.Height * 0.3 / (height * 1.3)) + 1));
-  std::vector<std::string> lines(1);
-  double ems = 0;
-  for (std::size_t i = 0; i < cause.size();) {
-    std::size_t n = 1;
-    const auto u = static_cast<unsigned char>(cause[i]);
-    if (u >= 0xF0) n = 4; else if (u >= 0xE0) n = 3; else if (u >= 0xC0) n = 2;
-    n = std::min(n, cause.size() - i);
-    const double w = u < 0x80 ? 0.6 : 1.0;
-    if (ems + w > room && !lines.back().empty()) {
-      if (lines.size() == most) {
-        lines.back() += "…";
-        break;
-      }
-      lines.emplace_back();
-      ems = 0;
-    }
-    lines.back().append(cause, i, n);
-    ems += w;
-    i += n;
+  std::vector<std::string> lines = render::WrapInEms(cause, room);
+  if (lines.size() > most) {
+    lines.resize(most);
+    lines.back() += "…";
   }
   return lines;
 }

@@ -21,15 +21,46 @@ double DotLength(const Head& head) {
   return dot * std::sqrt(std::abs(head.Frame.Determinant()));
 }
 
-PlacedName NameOf(const ImageFrame& frame) {
+double Ems(std::string_view utf8) {
   double ems = 0;
-  for (const char c : frame.Name) {
+  for (const char c : utf8) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x80)
       ems += 0.6;
     else if ((u & 0xC0) != 0x80)
       ems += 1.0;
   }
+  return ems;
+}
+
+std::vector<std::string> WrapInEms(std::string_view utf8, double ems, std::string_view mark) {
+  std::vector<std::string> lines(1);
+  double used = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto u = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = std::min<std::size_t>(u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1, utf8.size() - i);
+    const double w = u < 0x80 ? 0.6 : 1.0;
+    if (used + w > ems && !lines.back().empty()) {
+      std::string& full = lines.back();
+      const std::size_t at = mark.empty() ? std::string::npos : full.rfind(mark);
+      if (at != std::string::npos && at + mark.size() < full.size() && at >= full.size() / 2) {
+        std::string rest = full.substr(at + mark.size());
+        full.resize(at + mark.size());
+        lines.push_back(std::move(rest));
+      } else {
+        lines.emplace_back();
+      }
+      used = Ems(lines.back());
+    }
+    lines.back().append(utf8, i, n);
+    used += w;
+    i += n;
+  }
+  return lines;
+}
+
+PlacedName NameOf(const ImageFrame& frame) {
+  const double ems = Ems(frame.Name);
   const std::array<Vec, 4>& c = frame.Corners;
   const Vec along{c[1].x - c[0].x, c[1].y - c[0].y};
   const double width = Length(along), height = Length({c[3].x - c[0].x, c[3].y - c[0].y});

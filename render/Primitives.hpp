@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -117,6 +118,15 @@ struct ImageFrame {
   std::int32_t Color = 0;
   std::string Name;  // UTF-8
 };
+
+// The width of a UTF-8 text in ems, as the pictures set a text whose font
+// they do not measure: an ASCII character 0.6 of its height, any other as
+// wide as high.
+double Ems(std::string_view utf8);
+// A UTF-8 text in lines no wider than ems each, broken between characters,
+// after the last mark (such as "、") of a full line where there is one in
+// its last half.
+std::vector<std::string> WrapInEms(std::string_view utf8, double ems, std::string_view mark = {});
 
 // Where an image frame's name goes: centred on At (on its base line), Height
 // high, the base line along Along: as large as fits a tenth of the frame's

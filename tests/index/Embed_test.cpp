@@ -101,28 +101,8 @@ TEST(Embed, NestedDefinitionsPointAtTheirOwnUnderNewNumbers) {
   EXPECT_EQ(inserted("outer"), "inner");
 }
 
-// A drawing on A4, every layer shown: a definition of `lines` short lines
-// inserted `inserts` times, and `broken` lines whose end is not a number.
 void WriteFan(const std::filesystem::path& path, int lines, int inserts, int broken = 0) {
-  jww::Document doc = test::SizedDocument();
-  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
-  for (jww::Layer& layer : doc.Layers) layer.State = 2;
-  doc.Header.PaperSize = 4;
-  jww::BlockDefinition& def = test::AddBlockDef(doc, "fan");
-  def.Number = 1;
-  jww::Line line;
-  line.Attr.PenStyle = line.Attr.PenColor = 1;
-  line.EndX = 1;
-  for (int k = 0; k < lines; ++k) test::AddMember(def, line);
-  jww::BlockInsert insert;
-  insert.Attr.PenStyle = insert.Attr.PenColor = 1;
-  insert.ScaleX = insert.ScaleY = 1;
-  insert.BlockNumber = 1;
-  for (int k = 0; k < inserts; ++k) test::AddEntity(doc, insert);
-  line.EndY = std::numeric_limits<double>::quiet_NaN();
-  for (int k = 0; k < broken; ++k) test::AddEntity(doc, line);
-  std::string error;
-  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+  ASSERT_EQ(test::WriteFan(path, lines, inserts, broken), "");
 }
 
 TEST(Embed, TheWholeIndexKeepsWithinWhatZorvikReadsAndDraws) {

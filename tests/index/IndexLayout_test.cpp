@@ -157,27 +157,7 @@ TEST(IndexLayout, DrawingsNotShownGetTheirFrameNameAndCause) {
   EXPECT_TRUE(Inside(labels[1].Start, layout.Cells[0].Image));
 }
 
-// A drawing on A4: a definition of `lines` short lines inserted `inserts`
-// times, all in one place.
-void WriteFan(const fs::path& path, int lines, int inserts) {
-  jww::Document doc = test::SizedDocument();
-  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
-  for (jww::Layer& layer : doc.Layers) layer.State = 2;
-  doc.Header.PaperSize = 4;
-  jww::BlockDefinition& def = test::AddBlockDef(doc, "fan");
-  def.Number = 1;
-  jww::Line line;
-  line.Attr.PenStyle = line.Attr.PenColor = 1;
-  line.EndX = 1;
-  for (int k = 0; k < lines; ++k) test::AddMember(def, line);
-  jww::BlockInsert insert;
-  insert.Attr.PenStyle = insert.Attr.PenColor = 1;
-  insert.ScaleX = insert.ScaleY = 1;
-  insert.BlockNumber = 1;
-  for (int k = 0; k < inserts; ++k) test::AddEntity(doc, insert);
-  std::string error;
-  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
-}
+void WriteFan(const fs::path& path, int lines, int inserts) { ASSERT_EQ(test::WriteFan(path, lines, inserts), ""); }
 
 // Embedding and every picture of the index refuse a drawing for the whole
 // index's limit at the same drawing: two fans of 4,999 lines inserted 1,000
