@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -166,6 +167,13 @@ std::wstring LocaleTag() {
 // each of its pixels becomes this many.
 int Scaled(HWND window, int pixels) { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96); }
 
+// The height a font was made with (negative: its characters' height).
+LONG FontHeight(HFONT font) {
+  LOGFONTW made{};
+  GetObjectW(font, sizeof made, &made);
+  return made.lfHeight;
+}
+
 // The name of a picture taken in this run: what, the locale, the scale.
 fs::path PictureFile(HWND window, const wchar_t* what) {
   return StartFolder() /
@@ -263,9 +271,12 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
     EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
     EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
-    // A label's font may be up to two pixels smaller, to fit a wider face.
-    EXPECT_LE(font.lfHeight, -S(row.fontHeight - (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0)));
-    EXPECT_GE(font.lfHeight, -S(row.fontHeight));
+    // The platform's font of the layout's height; a label's may be up to
+    // two pixels smaller, to fit a wider face.
+    std::set<LONG> heights;
+    for (int smaller = 0; smaller <= (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0); ++smaller)
+      heights.insert(FontHeight(program.platform.Font(S(row.fontHeight - smaller))));
+    EXPECT_TRUE(heights.count(font.lfHeight)) << font.lfHeight;
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -490,7 +501,7 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETFONT, 0, 0)), sizeof font, &font);
       EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
-      EXPECT_EQ(font.lfHeight, -Scaled(main, 13));
+      EXPECT_EQ(font.lfHeight, FontHeight(program.platform.Font(Scaled(main, 13))));
       ExpectReadable(box, [](HWND, HWND) { return false; });
       // Centred on the window.
       RECT place{};
@@ -579,7 +590,7 @@ TEST(MainWindow, ReLaysItselfOutOnAMonitorOfAnotherScale) {
   EXPECT_EQ(client.bottom, MulDiv(340, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").left, MulDiv(312, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").bottom, MulDiv(289, newDpi, 96));
-  EXPECT_EQ(fontHeightOf("closeButton"), -MulDiv(13, newDpi, 96));
+  EXPECT_EQ(fontHeightOf("closeButton"), FontHeight(program.platform.Font(MulDiv(13, newDpi, 96))));
   EXPECT_GE(SendMessageW(program["drawingList"], LB_GETITEMHEIGHT, 0, 0), MulDiv(13, newDpi, 96));
   moveTo(dpi);
   const RECT listBack = placeOf("drawingList"), closeBack = placeOf("closeButton");
@@ -1567,6 +1578,134 @@ TEST(MainWindow, ThePaneFollowsTheControlsAndAClickSelectsADrawing) {
   EXPECT_EQ(click(2, MK_CONTROL), (std::vector<int>{1, 2}));
   EXPECT_EQ(click(0, MK_SHIFT), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(SendMessageW(program["drawingList"], LB_GETCARETINDEX, 0, 0), 0);
+}
+
+// --- underscores ---
+
+// Where a window's client area lies in a picture of the window.
+POINT ClientOrigin(HWND hwnd) {
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return {origin.x - frame.left, origin.y - frame.top};
+}
+
+// The pixels of an area of a picture (in its window's client coordinates)
+// that stand apart from the area's commonest colour, its background.
+int MarksIn(const Picture& picture, HWND hwnd, RECT area) {
+  const POINT origin = ClientOrigin(hwnd);
+  OffsetRect(&area, origin.x, origin.y);
+  area.left = std::max(area.left, 0L), area.top = std::max(area.top, 0L);
+  area.right = std::min(area.right, static_cast<LONG>(picture.width));
+  area.bottom = std::min(area.bottom, static_cast<LONG>(picture.height));
+  std::map<std::array<std::uint8_t, 3>, int> colours;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) ++colours[PixelAt(picture, x, y)];
+  if (colours.empty()) return 0;
+  const auto background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int marks = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const auto p = PixelAt(picture, x, y);
+      int apart = 0;
+      for (std::size_t c = 0; c < 3; ++c) apart = std::max(apart, std::abs(p[c] - background[c]));
+      marks += apart > 48;
+    }
+  return marks;
+}
+
+// The metrics of the font a control draws in.
+TEXTMETRICW MetricsOf(HWND control) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return metrics;
+}
+
+// A line's area below its base line: from the base line down to the foot of
+// the line's row.
+RECT BelowTheBaseLine(RECT row, int baseLine) {
+  row.top = baseLine;
+  return row;
+}
+
+// 01_配置図.jww and its twin with a blank for the underscore: what the first
+// shows below the base line and the second does not is the underscore.
+const std::wstring kUnderscored = L"01_\x914D\x7F6E\x56F3.jww", kBlanked = L"01 \x914D\x7F6E\x56F3.jww";
+
+// An underscore shows in the list, in a box and in the status line at every
+// scale, whatever sizes the face's own hinting loses it at (IPAGothic's at
+// 12 pixels, the status line at 96 dots per inch, and at 18 and 20, the
+// list and the boxes at 144): the pixels below the base line of a name with
+// an underscore, less those of its twin with a blank, are the underscore's.
+TEST(MainWindow, EveryTextShowsItsUnderscoreInTheListABoxAndTheStatusLine) {
+  Drawings drawings({kUnderscored.c_str(), kBlanked.c_str()});
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  DropFiles(main, {(drawings / kUnderscored.c_str()).wstring(), (drawings / kBlanked.c_str()).wstring()});
+  Wait(600);
+  ASSERT_EQ(program.Items(), (std::vector<std::wstring>{kUnderscored, kBlanked}));
+  // At least half the advance of an underscore of the 13-pixel font, one
+  // row high.
+  const int least = Scaled(main, 4);
+
+  const HWND list = program["drawingList"];
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  const Picture listPicture = Capture(list);
+  SavePng(listPicture, PictureFile(main, L"underscore-list"));
+  const TEXTMETRICW listMetrics = MetricsOf(list);
+  int listMarks[2] = {};
+  for (int row = 0; row < 2; ++row) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    listMarks[row] = MarksIn(listPicture, list, BelowTheBaseLine(item, item.top + listMetrics.tmAscent));
+  }
+  EXPECT_GE(listMarks[0] - listMarks[1], least) << "list: " << listMarks[0] << " against " << listMarks[1];
+
+  int boxMarks[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    DialogAnswer answer([&](HWND box) {
+      const HWND message = GetDlgItem(box, 0xFFFF);
+      const Picture picture = Capture(message);
+      if (k == 0) SavePng(Capture(box), PictureFile(main, L"underscore-box"));
+      RECT client{};
+      GetClientRect(message, &client);
+      boxMarks[k] = MarksIn(picture, message, BelowTheBaseLine(client, MetricsOf(message).tmAscent));
+      Press(box, IDOK);
+    });
+    program.platform.ShowInformation(Utf8(k == 0 ? kUnderscored : kBlanked));
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_GE(boxMarks[0] - boxMarks[1], least) << "box: " << boxMarks[0] << " against " << boxMarks[1];
+
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 2u);
+  RECT client{};
+  GetClientRect(pane, &client);
+  const TEXTMETRICW statusMetrics = MetricsOf(pane);
+  const RECT strip{0, client.bottom - Scaled(main, 18), client.right, client.bottom};
+  // The status line's text is centred on the strip's height.
+  const int baseLine = static_cast<int>(strip.top + (strip.bottom - strip.top - statusMetrics.tmHeight) / 2 +
+                                        statusMetrics.tmAscent);
+  int statusMarks[2] = {};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const PaneScene::Box& cell = scene.Cells[k];
+    SendMessageW(pane, WM_MOUSEMOVE, 0,
+                 MAKELPARAM(static_cast<int>((cell.Left + cell.Right) / 2), static_cast<int>((cell.Top + cell.Bottom) / 2)));
+    Pump();
+    const Picture picture = Capture(pane);
+    if (k == 0) SavePng(picture, PictureFile(main, L"underscore-status"));
+    statusMarks[k] = MarksIn(picture, pane, BelowTheBaseLine(strip, baseLine));
+  }
+  EXPECT_GE(statusMarks[0] - statusMarks[1], least) << "status line: " << statusMarks[0] << " against "
+                                                     << statusMarks[1];
 }
 
 // --- the pane against the SVG of the same picture ---
