@@ -1487,7 +1487,7 @@ PaneScene SceneOf(Program& program) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  EXPECT_TRUE(preview.Settle());
   PaneScene scene;
   static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(scene);
   return scene;
@@ -1938,7 +1938,7 @@ TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  EXPECT_TRUE(preview.Settle());
   std::string svgText;
   render::Head paneHead;
   std::vector<render::Segment> dashed;
@@ -2204,6 +2204,130 @@ TEST(MainWindow, AStoredSizePastTheScreenGivesTheScreensSize) {
     SCOPED_TRACE(stored);
     EXPECT_EQ(sizeFor(stored), screen);
   }
+}
+
+// --- zoom and pan ---
+
+// A drawing on A4 whose frame runs from (-140, -100) to (140, 100) and
+// holds one small text, 1.5 high: a line at the sheet's fit in any cell.
+void WriteSmallTextDrawing(const fs::path& path) {
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  doc.Header.Signature = "JwwData.";
+  doc.Header.PaperSize = 4;
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  jww::Attributes pen;
+  pen.PenStyle = 1;
+  pen.PenColor = 1;
+  pen.PenWidth = 1;
+  doc.Lines = {{pen, -140, -100, 140, -100}, {pen, 140, -100, 140, 100}, {pen, 140, 100, -140, 100},
+               {pen, -140, 100, -140, -100}};
+  for (std::size_t i = 0; i < doc.Lines.size(); ++i)
+    doc.EntityList.push_back({jww::entLine, static_cast<std::int32_t>(i)});
+  doc.Texts.push_back({pen, -120, 30, -108, 30, 1, 1.5, 1.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                       "ABCDEFGH"});
+  doc.EntityList.push_back({jww::entText, 0});
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+// Rows of the picture with ink within reach of (x, y), across and down: one
+// or two for a text drawn as a line, its height's worth for a text drawn as
+// text.
+int InkRowsNear(const Picture& picture, int x, int y, int reach) {
+  const Ink ink(picture, 0, 0);
+  int rows = 0;
+  for (int j = -reach; j <= reach; ++j) {
+    bool any = false;
+    for (int i = -reach; i <= reach && !any; ++i) any = ink.At(x + i, y + j);
+    rows += any;
+  }
+  return rows;
+}
+
+// The wheel zooms about the mouse, a drag pans, a double click on a cell
+// zooms to it and a second one fits the sheet again; a text too small to
+// read at the fit is drawn as a line there and as text once zoomed in, its
+// drawing read again at the finer detail.
+TEST(MainWindow, ThePaneZoomsAboutTheMousePansAndFitsAndAZoomedTextReadsAsText) {
+  TempDir folder;
+  const fs::path drawing = folder.path() / "small_text.jww";
+  WriteSmallTextDrawing(drawing);
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), std::vector<std::wstring>(4, drawing.wstring()));
+  app::Preview& preview = program.form->PreviewOf();
+  ASSERT_TRUE(preview.Settle());
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 4u);
+  ASSERT_EQ(scene.Drawings.size(), 4u);
+  // The text's middle in the first cell, from the drawing's frame.
+  const PaneScene::Box& frame = scene.Drawings[0];
+  const int x = static_cast<int>(std::lround(frame.Left + (-114.0 + 140) / 280 * (frame.Right - frame.Left)));
+  const int y = static_cast<int>(std::lround(frame.Bottom - (30.75 + 100) / 200 * (frame.Bottom - frame.Top)));
+  const int reach = Scaled(program.Main(), 6);
+  const Picture fitted = Capture(pane);
+  EXPECT_LE(InkRowsNear(fitted, x, y, reach), 2) << "a line at the fit";
+  EXPECT_EQ(preview.Zoom(), 1);
+
+  // Ten notches of the wheel over the text: it stays under the mouse, now
+  // large enough to read.
+  POINT screen{x, y};
+  ClientToScreen(pane, &screen);
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  ASSERT_TRUE(preview.Settle());
+  const Picture zoomed = Capture(pane);
+  SavePng(zoomed, PictureFile(program.Main(), L"preview-zoomed"));
+  EXPECT_GE(InkRowsNear(zoomed, x, y, reach), Scaled(program.Main(), 5)) << "text once zoomed in";
+
+  // A drag moves the picture with the mouse, at the same zoom; it is no
+  // click: the selection stays as it was.
+  const std::vector<int> selected = program.SelectedRows();
+  const int dx = Scaled(program.Main(), 40), dy = Scaled(program.Main(), 30);
+  SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+  SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+  Pump();
+  ASSERT_TRUE(preview.Settle());
+  const Picture panned = Capture(pane);
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(program.SelectedRows(), selected);
+  EXPECT_GE(InkRowsNear(panned, x + dx, y + dy, reach), Scaled(program.Main(), 5)) << "the text moved with the drag";
+  EXPECT_LE(InkRowsNear(panned, x, y, reach), 2) << "and left its place";
+
+  // A double click on the last cell: that cell fills the pane, in its
+  // middle; another on it fits the whole sheet again.
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-20 * WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  const auto middle = [](const PaneScene::Box& box) {
+    return std::pair{static_cast<int>((box.Left + box.Right) / 2), static_cast<int>((box.Top + box.Bottom) / 2)};
+  };
+  const auto [lastX, lastY] = middle(scene.Cells[3]);
+  const auto [firstX, firstY] = middle(scene.Cells[0]);
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(lastX, lastY));
+  Pump();
+  RECT client{};
+  GetClientRect(pane, &client);
+  EXPECT_GT(preview.Zoom(), 1.5);
+  EXPECT_EQ(preview.CellAt(client.right / 2, client.bottom / 2), std::optional<std::size_t>{3});
+  EXPECT_NE(preview.CellAt(firstX, firstY), std::optional<std::size_t>{0}) << "the first cell is out of the way";
+  ASSERT_TRUE(preview.Settle());
+  SavePng(Capture(pane), PictureFile(program.Main(), L"preview-cell"));
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  ASSERT_TRUE(preview.Settle());
+  // Without the status line of the mouse's last place.
+  SendMessageW(pane, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Capture(pane).rgb, fitted.rgb) << "the sheet as at first";
 }
 
 }  // namespace
