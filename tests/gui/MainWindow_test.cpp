@@ -274,8 +274,9 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     // The platform's font of the layout's height; a label's may be up to
     // two pixels smaller, to fit a wider face.
     std::set<LONG> heights;
-    for (int smaller = 0; smaller <= (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0); ++smaller)
-      heights.insert(FontHeight(program.platform.Font(S(row.fontHeight - smaller))));
+    heights.insert(FontHeight(program.platform.Font(S(row.fontHeight))));
+    if (lstrcmpiW(row.cls, L"Static") == 0)
+      for (int smaller = 0; smaller <= 2; ++smaller) heights.insert(-S(row.fontHeight - smaller));
     EXPECT_TRUE(heights.count(font.lfHeight)) << font.lfHeight;
   }
 

@@ -239,11 +239,20 @@ int Win32Platform::Run() {
   return result;
 }
 
+HFONT Win32Platform::ExactFont(int height) {
+  if (face_.Name.empty()) face_ = ChooseFontFace({});
+  auto& font = exactFonts_[height];
+  // A negative height asks for the character height, not the cell height.
+  if (!font)
+    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+  return font;
+}
+
 HFONT Win32Platform::Font(int height) {
   if (face_.Name.empty()) face_ = ChooseFontFace({});
   auto& font = fonts_[height];
   if (!font) {
-    // A negative height asks for the character height, not the cell height.
     const auto make = [&](int pixels) {
       return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
