@@ -401,7 +401,7 @@ std::string LeftOutLine(const std::vector<std::string>& leftOut) {
 std::string OverrunLine(const std::vector<std::string>& drawings) {
   std::string names;
   for (const std::string& name : drawings) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
-  return Fill("名前がセルに収まらない図面（{} 件）：", {std::to_string(drawings.size())}) + names;
+  return Fill("名前がマスに収まらない図面（{} 個）：", {std::to_string(drawings.size())}) + names;
 }
 
 std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale) {

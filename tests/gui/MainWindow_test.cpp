@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -173,6 +174,13 @@ std::wstring LocaleTag() {
 // each of its pixels becomes this many.
 int Scaled(HWND window, int pixels) { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96); }
 
+// The height a font was made with (negative: its characters' height).
+LONG FontHeight(HFONT font) {
+  LOGFONTW made{};
+  GetObjectW(font, sizeof made, &made);
+  return made.lfHeight;
+}
+
 // The name of a picture taken in this run: what, the locale, the scale.
 fs::path PictureFile(HWND window, const wchar_t* what) {
   return StartFolder() /
@@ -270,9 +278,13 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
     EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
     EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
-    // A label's font may be up to two pixels smaller, to fit a wider face.
-    EXPECT_LE(font.lfHeight, -S(row.fontHeight - (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0)));
-    EXPECT_GE(font.lfHeight, -S(row.fontHeight));
+    // The platform's font of the layout's height; a label's may be up to
+    // two pixels smaller, to fit a wider face.
+    std::set<LONG> heights;
+    heights.insert(FontHeight(program.platform.Font(S(row.fontHeight))));
+    if (lstrcmpiW(row.cls, L"Static") == 0)
+      for (int smaller = 0; smaller <= 2; ++smaller) heights.insert(-S(row.fontHeight - smaller));
+    EXPECT_TRUE(heights.count(font.lfHeight)) << font.lfHeight;
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -497,7 +509,7 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETFONT, 0, 0)), sizeof font, &font);
       EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
-      EXPECT_EQ(font.lfHeight, -Scaled(main, 13));
+      EXPECT_EQ(font.lfHeight, FontHeight(program.platform.Font(Scaled(main, 13))));
       ExpectReadable(box, [](HWND, HWND) { return false; });
       // Centred on the window.
       RECT place{};
@@ -586,7 +598,7 @@ TEST(MainWindow, ReLaysItselfOutOnAMonitorOfAnotherScale) {
   EXPECT_EQ(client.bottom, MulDiv(340, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").left, MulDiv(312, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").bottom, MulDiv(289, newDpi, 96));
-  EXPECT_EQ(fontHeightOf("closeButton"), -MulDiv(13, newDpi, 96));
+  EXPECT_EQ(fontHeightOf("closeButton"), FontHeight(program.platform.Font(MulDiv(13, newDpi, 96))));
   EXPECT_GE(SendMessageW(program["drawingList"], LB_GETITEMHEIGHT, 0, 0), MulDiv(13, newDpi, 96));
   moveTo(dpi);
   const RECT listBack = placeOf("drawingList"), closeBack = placeOf("closeButton");
@@ -1483,7 +1495,7 @@ PaneScene SceneOf(Program& program) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  preview.Settle();
+  EXPECT_TRUE(preview.Settle());
   PaneScene scene;
   static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(scene);
   return scene;
@@ -1574,6 +1586,134 @@ TEST(MainWindow, ThePaneFollowsTheControlsAndAClickSelectsADrawing) {
   EXPECT_EQ(click(2, MK_CONTROL), (std::vector<int>{1, 2}));
   EXPECT_EQ(click(0, MK_SHIFT), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(SendMessageW(program["drawingList"], LB_GETCARETINDEX, 0, 0), 0);
+}
+
+// --- underscores ---
+
+// Where a window's client area lies in a picture of the window.
+POINT ClientOrigin(HWND hwnd) {
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return {origin.x - frame.left, origin.y - frame.top};
+}
+
+// The pixels of an area of a picture (in its window's client coordinates)
+// that stand apart from the area's commonest colour, its background.
+int MarksIn(const Picture& picture, HWND hwnd, RECT area) {
+  const POINT origin = ClientOrigin(hwnd);
+  OffsetRect(&area, origin.x, origin.y);
+  area.left = std::max(area.left, 0L), area.top = std::max(area.top, 0L);
+  area.right = std::min(area.right, static_cast<LONG>(picture.width));
+  area.bottom = std::min(area.bottom, static_cast<LONG>(picture.height));
+  std::map<std::array<std::uint8_t, 3>, int> colours;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) ++colours[PixelAt(picture, x, y)];
+  if (colours.empty()) return 0;
+  const auto background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int marks = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const auto p = PixelAt(picture, x, y);
+      int apart = 0;
+      for (std::size_t c = 0; c < 3; ++c) apart = std::max(apart, std::abs(p[c] - background[c]));
+      marks += apart > 48;
+    }
+  return marks;
+}
+
+// The metrics of the font a control draws in.
+TEXTMETRICW MetricsOf(HWND control) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return metrics;
+}
+
+// A line's area below its base line: from the base line down to the foot of
+// the line's row.
+RECT BelowTheBaseLine(RECT row, int baseLine) {
+  row.top = baseLine;
+  return row;
+}
+
+// 01_配置図.jww and its twin with a blank for the underscore: what the first
+// shows below the base line and the second does not is the underscore.
+const std::wstring kUnderscored = L"01_\x914D\x7F6E\x56F3.jww", kBlanked = L"01 \x914D\x7F6E\x56F3.jww";
+
+// An underscore shows in the list, in a box and in the status line at every
+// scale, whatever sizes the face's own hinting loses it at (IPAGothic's at
+// 12 pixels, the status line at 96 dots per inch, and at 18 and 20, the
+// list and the boxes at 144): the pixels below the base line of a name with
+// an underscore, less those of its twin with a blank, are the underscore's.
+TEST(MainWindow, EveryTextShowsItsUnderscoreInTheListABoxAndTheStatusLine) {
+  Drawings drawings({kUnderscored.c_str(), kBlanked.c_str()});
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  DropFiles(main, {(drawings / kUnderscored.c_str()).wstring(), (drawings / kBlanked.c_str()).wstring()});
+  Wait(600);
+  ASSERT_EQ(program.Items(), (std::vector<std::wstring>{kUnderscored, kBlanked}));
+  // At least half the advance of an underscore of the 13-pixel font, one
+  // row high.
+  const int least = Scaled(main, 4);
+
+  const HWND list = program["drawingList"];
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  const Picture listPicture = Capture(list);
+  SavePng(listPicture, PictureFile(main, L"underscore-list"));
+  const TEXTMETRICW listMetrics = MetricsOf(list);
+  int listMarks[2] = {};
+  for (int row = 0; row < 2; ++row) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    listMarks[row] = MarksIn(listPicture, list, BelowTheBaseLine(item, item.top + listMetrics.tmAscent));
+  }
+  EXPECT_GE(listMarks[0] - listMarks[1], least) << "list: " << listMarks[0] << " against " << listMarks[1];
+
+  int boxMarks[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    DialogAnswer answer([&](HWND box) {
+      const HWND message = GetDlgItem(box, 0xFFFF);
+      const Picture picture = Capture(message);
+      if (k == 0) SavePng(Capture(box), PictureFile(main, L"underscore-box"));
+      RECT client{};
+      GetClientRect(message, &client);
+      boxMarks[k] = MarksIn(picture, message, BelowTheBaseLine(client, MetricsOf(message).tmAscent));
+      Press(box, IDOK);
+    });
+    program.platform.ShowInformation(Utf8(k == 0 ? kUnderscored : kBlanked));
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_GE(boxMarks[0] - boxMarks[1], least) << "box: " << boxMarks[0] << " against " << boxMarks[1];
+
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 2u);
+  RECT client{};
+  GetClientRect(pane, &client);
+  const TEXTMETRICW statusMetrics = MetricsOf(pane);
+  const RECT strip{0, client.bottom - Scaled(main, 18), client.right, client.bottom};
+  // The status line's text is centred on the strip's height.
+  const int baseLine = static_cast<int>(strip.top + (strip.bottom - strip.top - statusMetrics.tmHeight) / 2 +
+                                        statusMetrics.tmAscent);
+  int statusMarks[2] = {};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const PaneScene::Box& cell = scene.Cells[k];
+    SendMessageW(pane, WM_MOUSEMOVE, 0,
+                 MAKELPARAM(static_cast<int>((cell.Left + cell.Right) / 2), static_cast<int>((cell.Top + cell.Bottom) / 2)));
+    Pump();
+    const Picture picture = Capture(pane);
+    if (k == 0) SavePng(picture, PictureFile(main, L"underscore-status"));
+    statusMarks[k] = MarksIn(picture, pane, BelowTheBaseLine(strip, baseLine));
+  }
+  EXPECT_GE(statusMarks[0] - statusMarks[1], least) << "status line: " << statusMarks[0] << " against "
+                                                     << statusMarks[1];
 }
 
 // --- the pane against the SVG of the same picture ---
@@ -1806,7 +1946,7 @@ TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  preview.Settle();
+  EXPECT_TRUE(preview.Settle());
   std::string svgText;
   render::Head paneHead;
   std::vector<render::Segment> dashed;
@@ -2072,6 +2212,130 @@ TEST(MainWindow, AStoredSizePastTheScreenGivesTheScreensSize) {
     SCOPED_TRACE(stored);
     EXPECT_EQ(sizeFor(stored), screen);
   }
+}
+
+// --- zoom and pan ---
+
+// A drawing on A4 whose frame runs from (-140, -100) to (140, 100) and
+// holds one small text, 1.5 high: a line at the sheet's fit in any cell.
+void WriteSmallTextDrawing(const fs::path& path) {
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  doc.Header.Signature = "JwwData.";
+  doc.Header.PaperSize = 4;
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  jww::Attributes pen;
+  pen.PenStyle = 1;
+  pen.PenColor = 1;
+  pen.PenWidth = 1;
+  doc.Lines = {{pen, -140, -100, 140, -100}, {pen, 140, -100, 140, 100}, {pen, 140, 100, -140, 100},
+               {pen, -140, 100, -140, -100}};
+  for (std::size_t i = 0; i < doc.Lines.size(); ++i)
+    doc.EntityList.push_back({jww::entLine, static_cast<std::int32_t>(i)});
+  doc.Texts.push_back({pen, -120, 30, -108, 30, 1, 1.5, 1.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                       "ABCDEFGH"});
+  doc.EntityList.push_back({jww::entText, 0});
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+// Rows of the picture with ink within reach of (x, y), across and down: one
+// or two for a text drawn as a line, its height's worth for a text drawn as
+// text.
+int InkRowsNear(const Picture& picture, int x, int y, int reach) {
+  const Ink ink(picture, 0, 0);
+  int rows = 0;
+  for (int j = -reach; j <= reach; ++j) {
+    bool any = false;
+    for (int i = -reach; i <= reach && !any; ++i) any = ink.At(x + i, y + j);
+    rows += any;
+  }
+  return rows;
+}
+
+// The wheel zooms about the mouse, a drag pans, a double click on a cell
+// zooms to it and a second one fits the sheet again; a text too small to
+// read at the fit is drawn as a line there and as text once zoomed in, its
+// drawing read again at the finer detail.
+TEST(MainWindow, ThePaneZoomsAboutTheMousePansAndFitsAndAZoomedTextReadsAsText) {
+  TempDir folder;
+  const fs::path drawing = folder.path() / "small_text.jww";
+  WriteSmallTextDrawing(drawing);
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), std::vector<std::wstring>(4, drawing.wstring()));
+  app::Preview& preview = program.form->PreviewOf();
+  ASSERT_TRUE(preview.Settle());
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 4u);
+  ASSERT_EQ(scene.Drawings.size(), 4u);
+  // The text's middle in the first cell, from the drawing's frame.
+  const PaneScene::Box& frame = scene.Drawings[0];
+  const int x = static_cast<int>(std::lround(frame.Left + (-114.0 + 140) / 280 * (frame.Right - frame.Left)));
+  const int y = static_cast<int>(std::lround(frame.Bottom - (30.75 + 100) / 200 * (frame.Bottom - frame.Top)));
+  const int reach = Scaled(program.Main(), 6);
+  const Picture fitted = Capture(pane);
+  EXPECT_LE(InkRowsNear(fitted, x, y, reach), 2) << "a line at the fit";
+  EXPECT_EQ(preview.Zoom(), 1);
+
+  // Ten notches of the wheel over the text: it stays under the mouse, now
+  // large enough to read.
+  POINT screen{x, y};
+  ClientToScreen(pane, &screen);
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  ASSERT_TRUE(preview.Settle());
+  const Picture zoomed = Capture(pane);
+  SavePng(zoomed, PictureFile(program.Main(), L"preview-zoomed"));
+  EXPECT_GE(InkRowsNear(zoomed, x, y, reach), Scaled(program.Main(), 5)) << "text once zoomed in";
+
+  // A drag moves the picture with the mouse, at the same zoom; it is no
+  // click: the selection stays as it was.
+  const std::vector<int> selected = program.SelectedRows();
+  const int dx = Scaled(program.Main(), 40), dy = Scaled(program.Main(), 30);
+  SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+  SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+  Pump();
+  ASSERT_TRUE(preview.Settle());
+  const Picture panned = Capture(pane);
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(program.SelectedRows(), selected);
+  EXPECT_GE(InkRowsNear(panned, x + dx, y + dy, reach), Scaled(program.Main(), 5)) << "the text moved with the drag";
+  EXPECT_LE(InkRowsNear(panned, x, y, reach), 2) << "and left its place";
+
+  // A double click on the last cell: that cell fills the pane, in its
+  // middle; another on it fits the whole sheet again.
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-20 * WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  const auto middle = [](const PaneScene::Box& box) {
+    return std::pair{static_cast<int>((box.Left + box.Right) / 2), static_cast<int>((box.Top + box.Bottom) / 2)};
+  };
+  const auto [lastX, lastY] = middle(scene.Cells[3]);
+  const auto [firstX, firstY] = middle(scene.Cells[0]);
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(lastX, lastY));
+  Pump();
+  RECT client{};
+  GetClientRect(pane, &client);
+  EXPECT_GT(preview.Zoom(), 1.5);
+  EXPECT_EQ(preview.CellAt(client.right / 2, client.bottom / 2), std::optional<std::size_t>{3});
+  EXPECT_NE(preview.CellAt(firstX, firstY), std::optional<std::size_t>{0}) << "the first cell is out of the way";
+  ASSERT_TRUE(preview.Settle());
+  SavePng(Capture(pane), PictureFile(program.Main(), L"preview-cell"));
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  ASSERT_TRUE(preview.Settle());
+  // Without the status line of the mouse's last place.
+  SendMessageW(pane, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Capture(pane).rgb, fitted.rgb) << "the sheet as at first";
 }
 
 }  // namespace

@@ -545,12 +545,16 @@ std::unique_ptr<Label> Win32Platform::CreateLabel(Window& parent, std::string na
   // the text fits, so that it never runs under the control beside it; a text
   // still wider is clipped at the label's edge.
   Win32Window& window = WindowOf(parent);
+  // A text without an underscore may take the sizes at which the face
+  // loses it.
   window.SetRefit(hwnd, [this, &window, hwnd, text = Wide(caption), bounds, fontHeight] {
+    const bool underscored = text.find_first_of(L"_\xFF3F") != std::wstring::npos;
+    const auto font = [&](int pixels) { return underscored ? Font(pixels) : ExactFont(pixels); };
     const int width = window.Scale(bounds).Width, smallest = window.Scale(fontHeight - 2);
     int height = window.Scale(fontHeight);
-    while (height > smallest && TextWidth(hwnd, Font(height), text) > width) --height;
-    if (height != window.Scale(fontHeight))
-      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(height)), FALSE);
+    if (TextWidth(hwnd, Font(height), text) <= width) return;
+    while (height > smallest && TextWidth(hwnd, font(height), text) > width) --height;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(height)), FALSE);
   });
   return std::make_unique<Win32Label>(*this, std::move(name), hwnd);
 }

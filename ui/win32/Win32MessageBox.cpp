@@ -32,17 +32,20 @@ int Width(HDC dc, std::wstring_view text) {
 }
 
 // The lines of a paragraph as the portable rule breaks it, measured in the
-// font selected into dc.
+// font selected into dc; a continuation line starts with the paragraph's
+// indent.
 void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::wstring>& lines) {
   const std::u16string units(text.begin(), text.end());
-  const auto fitting = [&](std::size_t begin) {
+  const auto fitting = [&](std::size_t begin, std::size_t indent) {
     int fit = 0;
     SIZE extent{};
-    GetTextExtentExPointW(dc, text.data() + begin, static_cast<int>(text.size() - begin), width, &fit, nullptr,
+    const int room = std::max(width - Width(dc, text.substr(0, indent)), 1);
+    GetTextExtentExPointW(dc, text.data() + begin, static_cast<int>(text.size() - begin), room, &fit, nullptr,
                           &extent);
     return static_cast<std::size_t>(std::max(fit, 0));
   };
-  for (const LineSpan& line : ui::WrapParagraph(units, fitting)) lines.emplace_back(text.substr(line.Begin, line.Length));
+  for (const LineSpan& line : ui::WrapParagraph(units, fitting))
+    lines.push_back(std::wstring(text.substr(0, line.Indent)) + std::wstring(text.substr(line.Begin, line.Length)));
 }
 
 enum class BoxKind { Error, Question, Information, Warning };

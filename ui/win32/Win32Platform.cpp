@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -96,6 +98,43 @@ constexpr const wchar_t* kJapaneseFaces[] = {
     L"IPAex\x30B4\x30B7\x30C3\x30AF",  // IPAexゴシック
     L"Noto Sans CJK JP",
 };
+
+// Whether text in font shows an underscore: some pixel of "_" drawn black
+// on white is not white.
+bool DrawsUnderscore(HFONT font) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return true;
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int width = static_cast<int>(metrics.tmMaxCharWidth) + 4, height = static_cast<int>(metrics.tmHeight) + 4;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool drawn = true;  // unless it can be seen not to be
+  if (bitmap && bits) {
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutW(dc, 2, 2, L"_", 1);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    drawn = std::any_of(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                        [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+    SelectObject(dc, oldBitmap);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  return drawn;
+}
 
 }  // namespace
 
@@ -200,13 +239,41 @@ int Win32Platform::Run() {
   return result;
 }
 
+HFONT Win32Platform::ExactFont(int height) {
+  if (face_.Name.empty()) face_ = ChooseFontFace({});
+  auto& font = exactFonts_[height];
+  // A negative height asks for the character height, not the cell height.
+  if (!font)
+    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+  return font;
+}
+
 HFONT Win32Platform::Font(int height) {
   if (face_.Name.empty()) face_ = ChooseFontFace({});
   auto& font = fonts_[height];
   if (!font) {
-    // A negative height asks for the character height, not the cell height.
-    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+    const auto make = [&](int pixels) {
+      return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+    };
+    // A face's hinting may fit the thin bar of its underscore to no row of
+    // pixels at all: IPAGothic draws none at 10 to 12, 16 to 20 and 27 to
+    // 29 pixels, however smoothed, so that "01_配置図" reads "01 配置図" in
+    // every control at those sizes. The nearest size, within a fifth, at
+    // which the underscore shows is taken instead.
+    const int reach = std::max(1, height / 5);
+    for (int step = 0; step <= 2 * reach && !font; ++step) {
+      const int pixels = height + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+      if (pixels < 1) continue;
+      const HFONT candidate = make(pixels);
+      if (candidate && DrawsUnderscore(candidate)) {
+        font = candidate;
+      } else if (candidate) {
+        DeleteObject(candidate);
+      }
+    }
+    if (!font) font = make(height);
   }
   return font;
 }

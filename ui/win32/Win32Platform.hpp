@@ -111,8 +111,11 @@ class Win32Platform : public Platform {
   // The face chosen for the controls when the main window was created.
   const FontFace& Face() const { return face_; }
 
-  // Used by the back end's own windows and controls.
+  // Used by the back end's own windows and controls: the face at a
+  // character height in pixels, or the nearest that draws an underscore;
+  // ExactFont at that height whatever it draws, for fixed texts without one.
   HFONT Font(int height);
+  HFONT ExactFont(int height);
   std::wstring Title() const;
   // A control's window gets its id here; what it notifies goes to control.
   int Register(std::string name, HWND hwnd, Notified* control);
@@ -133,6 +136,7 @@ class Win32Platform : public Platform {
   FontFace face_;
   bool faceFromLayout_ = false;
   std::map<int, HFONT> fonts_;
+  std::map<int, HFONT> exactFonts_;
   std::map<int, Notified*> controls_;
   int nextId_ = 100;
   bool running_ = false;
