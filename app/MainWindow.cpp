@@ -582,7 +582,7 @@ void MainWindow::FollowList() {
   GridFor now{folderEdit->PathText(), {}, paperList->ItemIndex(), labelPositionList->ItemIndex(),
               textTypeList->ItemIndex()};
   now.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
-  for (int i = 0; i < drawingList->Count(); ++i) now.Drawings.push_back(drawingList->Item(i));
+  for (int i = 0, count = drawingList->Count(); i < count; ++i) now.Drawings.push_back(drawingList->Item(i));
   if (now == followedFor) return;
   const index::Grid grid = index::ChooseGridFor(Settings(), sheets);
   {
@@ -599,7 +599,7 @@ index::IndexSettings MainWindow::Settings() const {
   settings.Name = index::IndexNameTyped(sys::Utf8Path(nameEdit->PathText()));
   settings.Folder = folderEdit->PathText();
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
-  for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
+  for (int i = 0, count = drawingList->Count(); i < count; ++i) settings.Drawings.push_back(drawingList->Item(i));
   settings.Paper = index::PaperAt(paperList->ItemIndex());
   settings.Grid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;

@@ -220,6 +220,9 @@ void Preview::Draw(render::SceneSink& sink) {
   pending_.clear();
   std::vector<std::size_t> later;
   for (std::size_t k = 0; k < layout_.Cells.size(); ++k) {
+    // Zoomed in, the cells out of view are not drawn at all.
+    const ui::Bounds pixels = PixelsOf(layout_.Cells[k].Bounds, kMarkWidth);
+    if (pixels.Width <= 0 || pixels.Height <= 0) continue;
     if (Clock::now() < until || layout_.Cells[k].Shows != index::CellShows::Drawing)
       index::ReplayCell(layout_, k, options, sink);
     else

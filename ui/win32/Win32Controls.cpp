@@ -168,10 +168,19 @@ class Win32Edit : public Child<Edit> {
 
 class Win32ListBox : public Child<ListBox> {
  public:
+  // The list's own procedure goes on behind Keys, which the list's user
+  // data leads to this wrapper: every message the program sends the list
+  // passes through it, so it costs no more than a call.
   Win32ListBox(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd) {
-    SetWindowSubclass(hwnd_, Keys, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Keys)));
   }
-  ~Win32ListBox() override { RemoveWindowSubclass(hwnd_, Keys, 0); }
+  ~Win32ListBox() override {
+    if (IsWindow(hwnd_)) {
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
+  }
 
   int Count() const override { return static_cast<int>(Send(LB_GETCOUNT)); }
 
@@ -299,30 +308,32 @@ class Win32ListBox : public Child<ListBox> {
   // Delete in the list does what the delete button does; Ctrl+A selects
   // every drawing. Ctrl+A's character would start a search for a name
   // beginning with it: it is swallowed.
-  static LRESULT CALLBACK Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto& self = *reinterpret_cast<Win32ListBox*>(data);
-    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  static LRESULT CALLBACK Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32ListBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     switch (msg) {
-      case WM_KEYDOWN:
+      case WM_KEYDOWN: {
+        const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
         if (wParam == VK_DELETE && !control && !shift) {
-          self.platform_.Dispatch(self.OnDeleteKey);
+          self->platform_.Dispatch(self->OnDeleteKey);
           return 0;
         }
         if (wParam == 'A' && control && !shift) {
-          if (self.Count() > 0) {
+          if (self->Count() > 0) {
             SendMessageW(hwnd, LB_SETSEL, TRUE, -1);
-            self.UserChanged();
+            self->UserChanged();
           }
           return 0;
         }
         break;
+      }
       case WM_CHAR:
         if (wParam == 1) return 0;  // Ctrl+A
         break;
       default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(self->listProc_, hwnd, msg, wParam, lParam);
   }
 
   void CheckIndex(int index) const {
@@ -332,6 +343,8 @@ class Win32ListBox : public Child<ListBox> {
   }
 
   std::wstring WideItem(int index) const { return ListItem(hwnd_, index); }
+
+  WNDPROC listProc_ = nullptr;
 
   // Room for a text in the list: its width in the list's font, and a few
   // pixels for the margin the list box draws before it.

@@ -345,7 +345,13 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Rescale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) Resized();
+      if (wParam != SIZE_MINIMIZED) {
+        Resized();
+        // The controls the size moved are drawn again over the window's
+        // background, which (without WS_CLIPCHILDREN) is painted under
+        // them: the window first, then each child.
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      }
       break;
     case WM_GETMINMAXINFO:
       if (layout_.MinClientWidth > 0) {
