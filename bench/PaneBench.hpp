@@ -133,8 +133,10 @@ class StallProbe {
   StallProbe(const StallProbe&) = delete;
   StallProbe& operator=(const StallProbe&) = delete;
 
-  // A new measure from now. On the window's thread.
+  // A new measure from now: a message posted before waits from now. On the
+  // window's thread.
   void Reset() {
+    since_ = Clock::now();
     longest_ = 0;
     waits_ = 0;
     over50_ = 0;
@@ -148,7 +150,7 @@ class StallProbe {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<StallProbe*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg != kProbe || !self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    const double wait = Ms(Clock::now() - Clock::time_point(Clock::duration(lParam)));
+    const double wait = Ms(Clock::now() - std::max(self->since_, Clock::time_point(Clock::duration(lParam))));
     self->longest_ = std::max(self->longest_, wait);
     ++self->waits_;
     if (wait > 50) ++self->over50_;
@@ -167,6 +169,7 @@ class StallProbe {
   HWND hwnd_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stop_{false}, handled_{false};
+  Clock::time_point since_ = Clock::now();
   double longest_ = 0;
   std::size_t waits_ = 0, over50_ = 0;
 };

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   const std::size_t cells = settings.Drawings.size();
   const Memory before = MemoryNow();
 
-  std::vector<double> shownTimes, stalls, idleTicks, repaints, repaintStalls, paints;
+  std::vector<double> listed, shownTimes, stalls, idleTicks, repaints, repaintStalls, paints;
   std::vector<index::CellReading> readings;  // as the window read each cell
   Memory loaded;
   std::size_t over50 = 0, probes = 0;
@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
       }
       const Clock::time_point start = Clock::now();
       window.SetSettings(settings);
+      listed.push_back(Ms(Clock::now() - start));
       probe.Reset();
       if (!PumpUntil([&] { return AllShown(preview, pane, cells); }, patience))
         return Refuse("the cells were not all shown in ten minutes");
@@ -194,7 +195,9 @@ int main(int argc, char** argv) {
   std::printf("  one paint of the whole picture   %9.1f ms\n", paint);
   std::printf("  every cell shown                 %9.1f ms   / (read + paint) = %.2f   (target 2)\n", shown,
               shown / (read + paint));
-  std::printf("  longest stall during the load    %9.1f ms   (%zu of %zu probes waited over 50 ms)\n", stall,
+  std::printf("  listing them (SetSettings)       %9.1f ms   (the list box filled, on the window's thread)\n",
+              Median(listed));
+  std::printf("  longest stall once they are listed %7.1f ms   (%zu of %zu probes waited over 50 ms)\n", stall,
               over50, probes);
   std::printf("  repaint after a control change   %9.1f ms   / one paint = %.2f; longest stall in it %.1f ms\n",
               repaint, repaint / paint, repaintStall);
