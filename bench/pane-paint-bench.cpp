@@ -182,7 +182,10 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < cells; ++k) {
       const index::CellDrawing drawing =
           index::ReadCellDrawing(folder.path() / settings.Drawings[k], settings.Drawings[k], readings[k]);
-      if (drawing.Problem || !drawing.Picture) return Refuse("the anchor could not read a drawing");
+      if (drawing.Problem || !drawing.Picture) {
+        std::fprintf(stderr, "pane-paint-bench: %s not read as the window read it\n", settings.Drawings[k].c_str());
+        return Refuse("the anchor could not read a drawing");
+      }
     }
     reads.push_back(Ms(Clock::now() - start));
   }
