@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "BenchDrawing.hpp"
@@ -192,14 +193,30 @@ bool PumpUntil(Done done, std::chrono::milliseconds timeout) {
   }
 }
 
-// Whether the pane shows its whole picture: every cell's drawing laid out,
+// Whether a cell shows, in place of its drawing, that the index's
+// whole-index limits leave no room for it.
+inline bool OverBudget(const index::LaidOutCell& cell) {
+  return cell.Shows == index::CellShows::Problem && cell.Problem &&
+         (std::holds_alternative<index::IndexTooManyEntities>(cell.Problem->Cause) ||
+          std::holds_alternative<index::IndexTooLarge>(cell.Problem->Cause));
+}
+
+// Whether the pane shows its whole picture: every cell's drawing (or the
+// index's refusal of it, OverBudget) laid out,
 // no cell waiting to be painted, nothing of the pane waiting for WM_PAINT.
 inline bool AllShown(const app::Preview& preview, HWND pane, std::size_t cells) {
   const index::IndexLayout& layout = preview.Layout();
   if (layout.Cells.size() != cells || layout.NotRead != 0 || preview.Pending() != 0) return false;
   for (const index::LaidOutCell& cell : layout.Cells)
-    if (cell.Shows != index::CellShows::Drawing || !cell.Printed || !cell.Printed->Picture) return false;
+    if (!cell.Printed || !(cell.Shows == index::CellShows::Drawing ? cell.Printed->Picture != nullptr : OverBudget(cell)))
+      return false;
   return !GetUpdateRect(pane, nullptr, FALSE);
+}
+
+// Cells the index's whole-index limits refuse (their drawings read, the
+// cause shown in their place).
+inline std::size_t RefusedCells(const app::Preview& preview) {
+  return static_cast<std::size_t>(std::count_if(preview.Layout().Cells.begin(), preview.Layout().Cells.end(), OverBudget));
 }
 
 // The pane as it is on the screen, 0x00RRGGBB pixels, row by row.
@@ -271,6 +288,7 @@ inline InkCheck CheckInk(const app::Preview& preview, HWND pane, int step = 2) {
   std::vector<double> inks;
   for (const auto& [cell, points] : CellPixels(preview, capture.Width, capture.Height, step)) {
     std::size_t ink = 0;
+    if (layout.Cells[cell].Shows != index::CellShows::Drawing) continue;
     for (const POINT& p : points) ink += colours.contains(capture.At(p.x, p.y));
     if (ink == 0) check.Blank.push_back(cell);
     inks.push_back(static_cast<double>(ink));

@@ -11,7 +11,8 @@
 //     picture is painted again, the slices included),
 //   - the peak memory of the process once they are shown.
 // Each figure is printed only when it measured what it names: every cell
-// shows its drawing (its pixels on the screen hold the drawings' colours),
+// shows its drawing (its pixels on the screen hold the drawings' colours) or
+// the refusal of the index's whole-index limits,
 // the anchor read every drawing, the idle tick changed nothing. A benchmark,
 // not a test: nothing here fails on a figure.
 //
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   std::size_t over50 = 0, probes = 0;
   int paneWidth = 0, paneHeight = 0;
   InkCheck ink;
+  std::size_t refused = 0;
   {
     StallProbe probe;
     test::TestPlatform platform;
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
       if (run == 0) {
         loaded = MemoryNow();
         ink = CheckInk(preview, pane);
-        if (!ink.Blank.empty() || ink.Cells != cells) return Refuse("a cell is shown without its drawing");
+        if (!ink.Blank.empty() || ink.Cells + RefusedCells(preview) != cells) return Refuse("a cell is shown without its drawing");
+        refused = RefusedCells(preview);
         for (const index::LaidOutCell& cell : preview.Layout().Cells) readings.push_back(cell.Printed->Reading);
       }
     }
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i)
       if (!change(paints, nullptr)) return Refuse("the picture was not painted in one paint");
     preview.PaintSlice = slice;
-    if (const InkCheck after = CheckInk(preview, pane); !after.Blank.empty() || after.Cells != cells)
+    if (const InkCheck after = CheckInk(preview, pane); !after.Blank.empty() || after.Cells + RefusedCells(preview) != cells)
       return Refuse("a cell is shown without its drawing after the repaint");
 
     PostMessageW(platform.MainHandle(), WM_CLOSE, 0, 0);
@@ -208,7 +211,8 @@ int main(int argc, char** argv) {
   std::printf("  peak working set                 %9.1f MiB  (before the window %.1f MiB; private now %.1f MiB; "
               "files %.1f MiB)\n",
               loaded.PeakWorkingSet, before.PeakWorkingSet, loaded.Private, bytes * static_cast<double>(cells) / 1048576.0);
-  std::printf("  cells' drawing pixels sampled: fewest %zu, median %zu\n", ink.Fewest, ink.MedianInk);
+  std::printf("  cells' drawing pixels sampled: fewest %zu, median %zu; cells the index's limits refuse: %zu\n",
+              ink.Fewest, ink.MedianInk, refused);
   std::printf("row: %zu %.2f %lld %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", cells, bytes / 1e6, entities, read,
               paint, shown, stall, repaint, repaintStall, idle, loaded.PeakWorkingSet);
   return 0;
