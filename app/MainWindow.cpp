@@ -12,6 +12,7 @@
 #include "index/IndexDrawing.hpp"
 #include "index/IndexName.hpp"
 #include "index/IndexPdf.hpp"
+#include "index/Visit.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
 #include "text/ShiftJis.hpp"
@@ -32,6 +33,21 @@ constexpr int kItemHeight = 13;
 constexpr int kControlsWidth = 499, kControlsHeight = 329;
 constexpr int kLeastPane = 240;
 constexpr int kDefaultWidth = kControlsWidth + 416, kDefaultHeight = 340;
+// The list, and the controls below it, which keep their distance from the
+// window's foot when a taller window gives the list more rows.
+constexpr ui::Bounds kListPlace{8, 48, 217, 153};
+constexpr ui::Bounds kHintPlace{8, 208, 480, 12};
+constexpr ui::Bounds kColumnsLabelPlace{8, 236, 26, 13};
+constexpr ui::Bounds kColumnsPlace{40, 232, 57, 21};
+constexpr ui::Bounds kRowsLabelPlace{104, 236, 52, 13};
+constexpr ui::Bounds kRowsPlace{168, 232, 57, 21};
+constexpr ui::Bounds kLabelPositionLabelPlace{240, 236, 104, 13};
+constexpr ui::Bounds kLabelPositionPlace{344, 232, 57, 21};
+constexpr ui::Bounds kTextTypePlace{408, 232, 81, 21};
+constexpr ui::Bounds kGeneratePlace{8, 264, 177, 25};
+constexpr ui::Bounds kEmbedPlace{192, 268, 113, 17};
+constexpr ui::Bounds kClosePlace{312, 264, 177, 25};
+constexpr ui::Bounds kPdfPlace{8, 296, 177, 25};
 
 // "A0横", "A0縦" ... "A5縦", then "B0横" ... "B6縦".
 std::vector<std::string> PaperItems() {
@@ -69,8 +85,11 @@ std::vector<std::string> VersionItems() {
 // The rows name the window's private controls, so the table is the window's
 // friend.
 enum class WindowEdge { Left, Top, Width, Height };
+// States kept with the settings that no control holds: whether the window
+// is maximised, whether the grid follows the list (1) or was picked by hand.
+enum class Kept { Maximized, GridFollows };
 using SettingElement =
-    std::variant<WindowEdge, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
+    std::variant<WindowEdge, Kept, std::unique_ptr<ui::Edit> MainWindow::*, std::unique_ptr<ui::ComboBox> MainWindow::*,
                  std::unique_ptr<ui::CheckBox> MainWindow::*>;
 struct StoredSetting {
   const char* Section;
@@ -86,12 +105,14 @@ class SettingsTable {
     {"Form", "F1_Y", 22, WindowEdge::Top},
     {"Form", "F1_W", 22, WindowEdge::Width},
     {"Form", "F1_H", 22, WindowEdge::Height},
+    {"Form", "F1_M", 22, Kept::Maximized},
     {"Sets", "NEWF", 255, &MainWindow::nameEdit},
     {"Sets", "NFLD", 255, &MainWindow::folderEdit},
     {"Sets", "JVER", 22, &MainWindow::formatList},
     {"Sets", "PAPE", 22, &MainWindow::paperList},
     {"Sets", "YOKO", 22, &MainWindow::columnsList},
     {"Sets", "TATE", 22, &MainWindow::rowsList},
+    {"Sets", "AUTO", 22, Kept::GridFollows},
     {"Sets", "UPDN", 22, &MainWindow::labelPositionList},
     {"Sets", "MOJI", 22, &MainWindow::textTypeList},
     {"Sets", "UMEK", 22, &MainWindow::embedCheck},
@@ -100,14 +121,23 @@ class SettingsTable {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
+using index::Overloaded;
+
+}  // namespace
+
+// A change the window makes itself, of several steps: what follows the
+// controls waits for its end.
+struct MainWindow::Quiet {
+  explicit Quiet(int& depth) : depth_(depth) { ++depth_; }
+  ~Quiet() { --depth_; }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  int& depth_;
 };
-// Spelled out for compilers without class template argument deduction for
-// aggregates (Clang before 17).
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+
+namespace {
 
 }  // namespace
 
@@ -125,13 +155,13 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
 
   fileListLabel = p.CreateLabel(w, "fileListLabel", {6, 6, 104, 13}, Sjis<"ファイル名一覧：">(), kFontHeight);
   folderEdit = p.CreateEdit(w, "folderEdit", {8, 24, 289, 21}, {.ReadOnly = true, .MaxLength = 255, .ImeOff = true});
-  drawingList = p.CreateListBox(w, "drawingList", {8, 48, 217, 153}, kItemHeight);
+  drawingList = p.CreateListBox(w, "drawingList", kListPlace, kItemHeight);
   addButton = p.CreateButton(w, "addButton", {232, 48, 65, 25}, Sjis<"追加">());
   deleteButton = p.CreateButton(w, "deleteButton", {232, 80, 65, 25}, Sjis<"削除">());
   upButton = p.CreateButton(w, "upButton", {232, 112, 65, 25}, Sjis<"↑">());
   downButton = p.CreateButton(w, "downButton", {232, 144, 65, 25}, Sjis<"↓">());
   sortButton = p.CreateButton(w, "sortButton", {232, 176, 65, 25}, Sjis<"ソート">());
-  folderHint = p.CreateLabel(w, "folderHint", {8, 208, 480, 12},
+  folderHint = p.CreateLabel(w, "folderHint", kHintPlace,
                              Sjis<"※パス表記無しで記述しますので、ファイルは全て同一フォルダのものを選択して下さい">(), 12);
   nameLabel = p.CreateLabel(w, "nameLabel", {312, 8, 156, 13}, Sjis<"インデックスファイル名：">(), kFontHeight);
   nameEdit = p.CreateEdit(w, "nameEdit", {336, 28, 113, 21}, {.MaxLength = 255});
@@ -146,23 +176,49 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   // White, black, dark green: the order of index::Background.
   backgroundGroup = p.CreateRadioGroup(w, "backgroundGroup", {312, 152, 177, 49}, Sjis<"背景色">(),
                                        {Sjis<"白色">(), Sjis<"黒色">(), Sjis<"深緑">()}, 3);
-  columnsLabel = p.CreateLabel(w, "columnsLabel", {8, 236, 26, 13}, Sjis<"横：">(), kFontHeight);
-  columnsList = p.CreateComboBox(w, "columnsList", {40, 232, 57, 21}, CountItems(), kItemHeight);
-  rowsLabel = p.CreateLabel(w, "rowsLabel", {104, 236, 52, 13}, Sjis<"×　縦：">(), kFontHeight);
-  rowsList = p.CreateComboBox(w, "rowsList", {168, 232, 57, 21}, CountItems(), kItemHeight);
+  columnsLabel = p.CreateLabel(w, "columnsLabel", kColumnsLabelPlace, Sjis<"横：">(), kFontHeight);
+  columnsList = p.CreateComboBox(w, "columnsList", kColumnsPlace, CountItems(), kItemHeight);
+  rowsLabel = p.CreateLabel(w, "rowsLabel", kRowsLabelPlace, Sjis<"×　縦：">(), kFontHeight);
+  rowsList = p.CreateComboBox(w, "rowsList", kRowsPlace, CountItems(), kItemHeight);
   labelPositionLabel =
-      p.CreateLabel(w, "labelPositionLabel", {240, 236, 104, 13}, Sjis<"図面ファイル名：">(), kFontHeight);
+      p.CreateLabel(w, "labelPositionLabel", kLabelPositionLabelPlace, Sjis<"図面ファイル名：">(), kFontHeight);
   labelPositionList =
-      p.CreateComboBox(w, "labelPositionList", {344, 232, 57, 21}, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
-  textTypeList = p.CreateComboBox(w, "textTypeList", {408, 232, 81, 21}, TextTypeItems(), kItemHeight);
-  generateButton = p.CreateButton(w, "generateButton", {8, 264, 177, 25}, Sjis<"設定保存してJWW起動">());
+      p.CreateComboBox(w, "labelPositionList", kLabelPositionPlace, {Sjis<"上">(), Sjis<"下">()}, kItemHeight);
+  textTypeList = p.CreateComboBox(w, "textTypeList", kTextTypePlace, TextTypeItems(), kItemHeight);
+  generateButton = p.CreateButton(w, "generateButton", kGeneratePlace, Sjis<"設定保存してJWW起動">());
   // Between the two buttons, centred on their row.
-  embedCheck = p.CreateCheckBox(w, "embedCheck", {192, 268, 113, 17}, Sjis<"図面を埋め込む">());
-  closeButton = p.CreateButton(w, "closeButton", {312, 264, 177, 25}, Sjis<"終　　　了">());
-  pdfButton = p.CreateButton(w, "pdfButton", {8, 296, 177, 25}, Sjis<"図面一式をPDF出力">());
+  embedCheck = p.CreateCheckBox(w, "embedCheck", kEmbedPlace, Sjis<"図面を埋め込む">());
+  closeButton = p.CreateButton(w, "closeButton", kClosePlace, Sjis<"終　　　了">());
+  pdfButton = p.CreateButton(w, "pdfButton", kPdfPlace, Sjis<"図面一式をPDF出力">());
+  belowList = {{folderHint.get(), kHintPlace},
+               {columnsLabel.get(), kColumnsLabelPlace},
+               {columnsList.get(), kColumnsPlace},
+               {rowsLabel.get(), kRowsLabelPlace},
+               {rowsList.get(), kRowsPlace},
+               {labelPositionLabel.get(), kLabelPositionLabelPlace},
+               {labelPositionList.get(), kLabelPositionPlace},
+               {textTypeList.get(), kTextTypePlace},
+               {generateButton.get(), kGeneratePlace},
+               {embedCheck.get(), kEmbedPlace},
+               {closeButton.get(), kClosePlace},
+               {pdfButton.get(), kPdfPlace}};
   openDialog = p.CreateOpenDialog(w);
   previewPane = p.CreatePreviewPane(w, "previewPane", {kControlsWidth, 0, w.Width() - kControlsWidth, w.Height()});
   preview = std::make_unique<Preview>(*previewPane, *drawingList, [this] { return Settings(); });
+  // The preview and the chosen grid follow the controls they depend on: a
+  // change marks them, and the next tick follows once, however many changes
+  // came before it; a tick with nothing changed looks at nothing.
+  for (ui::Control* control : std::initializer_list<ui::Control*>{
+           folderEdit.get(), drawingList.get(), formatList.get(), paperList.get(), backgroundGroup.get(),
+           columnsList.get(), rowsList.get(), labelPositionList.get(), textTypeList.get(), embedCheck.get()})
+    control->OnChange = [this] {
+      gridChanged_ = true;
+      preview->Changed();
+    };
+  previewPane->OnTick = [this, tick = std::move(previewPane->OnTick)] {
+    if (std::exchange(gridChanged_, false)) FollowList();
+    if (tick) tick();
+  };
 
   // The format version and the paper are chosen when the window is shown.
   backgroundGroup->SetItemIndex(0);
@@ -194,6 +250,7 @@ MainWindow::MainWindow(ui::Platform& platform) : platform_(platform) {
   downButton->OnClick = [this] { MoveDown(); };
   sortButton->OnClick = [this] { SortList(); };
   autoGridButton->OnClick = [this] { ChooseGrid(); };
+  autoGridButton->SetPressed(gridFollows_);
 }
 
 // --- showing and closing ---
@@ -207,12 +264,26 @@ void MainWindow::Shown() {
   folderEdit->SetPathText(exeFolder);
   formatList->SetItemIndex(formatList->Count() - 1);
   paperList->SetItemIndex(0);
-  RestoreSettings();
+  {
+    const Quiet quiet(quiet_);
+    RestoreSettings();
+  }
+  followedGrid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  followedFor.reset();
+  FollowList();
   Resized(window->Width(), window->Height());
 }
 
 void MainWindow::Resized(int width, int height) {
+  const int taller = std::max(0, height - kDefaultHeight);
+  if (taller != listTaller) {
+    listTaller = taller;
+    drawingList->SetPlace({kListPlace.Left, kListPlace.Top, kListPlace.Width, kListPlace.Height + taller});
+    for (const auto& [control, place] : belowList)
+      control->SetPlace({place.Left, place.Top + taller, place.Width, place.Height});
+  }
   previewPane->SetPlace({kControlsWidth, 0, std::max(0, width - kControlsWidth), height});
+  preview->Changed();
   preview->Tick();
 }
 
@@ -220,7 +291,11 @@ void MainWindow::Resized(int width, int height) {
 // same, but says so.
 void MainWindow::Closing() {
   std::vector<std::filesystem::path> failed;
-  if (!StoreSettings(&failed)) platform_.ShowError(SettingsLostMessage(failed));
+  SettingsCut cut;
+  if (!StoreSettings(&failed, &cut))
+    platform_.ShowError(SettingsLostMessage(failed));
+  else if (!cut.Keys.empty())
+    platform_.ShowError(SettingsCutMessage(cut.File, cut.Keys));
 }
 
 void MainWindow::Close() { window->Close(); }
@@ -247,10 +322,24 @@ void MainWindow::RestoreSettings() {
     platform_.ShowError(SettingsTooLargeMessage(settingsPath));
     return;
   }
+  // A file without the grid's state follows the list when it stores no
+  // grid either, and keeps the grid it stores.
+  bool gridStored = false;
+  std::optional<bool> follows;
   for (const StoredSetting& s : SettingsTable::kRows) {
     std::string value;
     if (!ReadSetting(s.Section, s.Key, value, settingsPath, s.BufferSize)) continue;
+    if (s.Element == SettingElement(&MainWindow::columnsList) || s.Element == SettingElement(&MainWindow::rowsList))
+      gridStored = true;
     std::visit(Overloaded{
+                   [&](Kept kept) {
+                     const int n = text::TextToInt(value);
+                     if (n != 0 && n != 1) return;
+                     if (kept == Kept::Maximized)
+                       window->SetMaximized(n == 1);
+                     else
+                       follows = n == 1;
+                   },
                    [&](WindowEdge edge) {
                      const int n = text::TextToInt(value);
                      switch (edge) {
@@ -277,13 +366,16 @@ void MainWindow::RestoreSettings() {
                },
                s.Element);
   }
+  SetGridFollows(follows.value_or(!gridStored));
 }
 
 // The file beside the program comes first when it exists, or when the user
 // has none yet; the user's file takes the settings the program's folder
 // cannot. Each file is replaced in one step, so it is never left half
 // written.
-bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) {
+bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles, SettingsCut* cut) {
+  // A grid picked since the last tick is a grid picked by hand.
+  FollowList();
   std::vector<SettingValue> values;
   try {
     const std::filesystem::path stored = SettingsToRead(programSettings, userSettings);
@@ -297,6 +389,8 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
       if (const auto* edge = std::get_if<WindowEdge>(&s.Element))
         asEver = (*edge == WindowEdge::Width && window->Width() == kDefaultWidth) ||
                  (*edge == WindowEdge::Height && window->Height() == kDefaultHeight);
+      if (const auto* kept = std::get_if<Kept>(&s.Element))
+        asEver = *kept == Kept::Maximized ? !window->Maximized() : !gridFollows_;
       if (std::string value; asEver && !ReadSetting(s.Section, s.Key, value, stored, s.BufferSize)) continue;
       std::string value = std::visit(
           Overloaded{
@@ -312,6 +406,10 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
                     break;
                 }
                 return std::to_string(window->Height());
+              },
+              [&](Kept kept) {
+                const bool on = kept == Kept::Maximized ? window->Maximized() : gridFollows_;
+                return std::string(on ? "1" : "0");
               },
               [&](std::unique_ptr<ui::Edit> MainWindow::*edit) {
                 // The folder is stored in Shift-JIS: its text when that names
@@ -346,7 +444,11 @@ bool MainWindow::StoreSettings(std::vector<std::filesystem::path>* failedFiles) 
     try {
       // A folder that cannot be made fails the write below.
       if (file == userSettings) sys::CreateFolder(file.parent_path());
-      if (WriteSettings(values, file, platform_.Files())) return true;
+      std::vector<std::string> dropped;
+      if (WriteSettings(values, file, platform_.Files(), &dropped)) {
+        if (cut && !dropped.empty()) *cut = {file, std::move(dropped)};
+        return true;
+      }
     } catch (const std::exception&) {
     }
   }
@@ -374,6 +476,7 @@ bool IsJwwFile(const std::filesystem::path& path) {
 
 void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
   if (paths.empty()) return;
+  std::optional<Quiet> quiet(std::in_place, quiet_);
   // The index names its drawings without their folder: they all come from
   // one folder, the folder field's.
   const std::filesystem::path folder = sys::FolderOf(paths.front());
@@ -401,13 +504,19 @@ void MainWindow::AddFiles(const std::vector<std::filesystem::path>& paths) {
       drawingList->Add(*name);
     }
   }
+  quiet.reset();
+  FollowList();
   if (!skipped.empty()) platform_.ShowError(SkippedDrawingsMessage(skipped));
   if (!refused.empty()) platform_.ShowError(RefusedDrawingsMessage(refused));
 }
 
 void MainWindow::DeleteSelected() {
-  for (int i = drawingList->Count() - 1; i >= 0; --i)
-    if (drawingList->Selected(i)) drawingList->Delete(i);
+  {
+    const Quiet quiet(quiet_);
+    for (int i = drawingList->Count() - 1; i >= 0; --i)
+      if (drawingList->Selected(i)) drawingList->Delete(i);
+  }
+  FollowList();
 }
 
 namespace {
@@ -428,32 +537,67 @@ void MainWindow::MoveUp() {
   if (drawingList->Count() < 2) return;
   const int i = drawingList->ItemIndex();
   if (i <= 0) return;
-  MoveFocused(*drawingList, i, i - 1);
+  {
+    const Quiet quiet(quiet_);
+    MoveFocused(*drawingList, i, i - 1);
+  }
+  FollowList();
 }
 
 void MainWindow::MoveDown() {
   if (drawingList->Count() < 2) return;
   const int i = drawingList->ItemIndex();
   if (i < 0 || i >= drawingList->Count() - 1) return;
-  MoveFocused(*drawingList, i, i + 1);
+  {
+    const Quiet quiet(quiet_);
+    MoveFocused(*drawingList, i, i + 1);
+  }
+  FollowList();
 }
 
 void MainWindow::SortList() {
-  drawingList->SetSorted(false);
-  drawingList->SetSorted(true);
+  {
+    const Quiet quiet(quiet_);
+    drawingList->SetSorted(false);
+    drawingList->SetSorted(true);
+  }
+  FollowList();
 }
 
 // --- the index drawing ---
 
 void MainWindow::ChooseGrid() {
-  const index::IndexSettings settings = Settings();
-  if (settings.Drawings.empty()) {
-    platform_.Beep();
+  SetGridFollows(true);
+  followedGrid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  followedFor.reset();
+  FollowList();
+}
+
+void MainWindow::SetGridFollows(bool follows) {
+  gridFollows_ = follows;
+  autoGridButton->SetPressed(follows);
+}
+
+void MainWindow::FollowList() {
+  if (quiet_ > 0 || !gridFollows_) return;
+  const index::Grid shown{columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
+  if (shown != followedGrid) {
+    SetGridFollows(false);  // picked by hand
     return;
   }
-  const index::Grid grid = index::ChooseGridFor(settings);
-  columnsList->SetItemIndex(grid.Columns - 1);
-  rowsList->SetItemIndex(grid.Rows - 1);
+  GridFor now{folderEdit->PathText(), {}, paperList->ItemIndex(), labelPositionList->ItemIndex(),
+              textTypeList->ItemIndex()};
+  now.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
+  for (int i = 0, count = drawingList->Count(); i < count; ++i) now.Drawings.push_back(drawingList->Item(i));
+  if (now == followedFor) return;
+  const index::Grid grid = index::ChooseGridFor(Settings(), sheets);
+  {
+    const Quiet quiet(quiet_);
+    columnsList->SetItemIndex(grid.Columns - 1);
+    rowsList->SetItemIndex(grid.Rows - 1);
+  }
+  followedGrid = grid;
+  followedFor = std::move(now);
 }
 
 index::IndexSettings MainWindow::Settings() const {
@@ -461,10 +605,9 @@ index::IndexSettings MainWindow::Settings() const {
   settings.Name = index::IndexNameTyped(sys::Utf8Path(nameEdit->PathText()));
   settings.Folder = folderEdit->PathText();
   settings.Drawings.reserve(static_cast<std::size_t>(drawingList->Count()));
-  for (int i = 0; i < drawingList->Count(); ++i) settings.Drawings.push_back(drawingList->Item(i));
+  for (int i = 0, count = drawingList->Count(); i < count; ++i) settings.Drawings.push_back(drawingList->Item(i));
   settings.Paper = index::PaperAt(paperList->ItemIndex());
-  settings.Columns = columnsList->ItemIndex() + 1;
-  settings.Rows = rowsList->ItemIndex() + 1;
+  settings.Grid = {columnsList->ItemIndex() + 1, rowsList->ItemIndex() + 1};
   settings.Label = labelPositionList->ItemIndex() == 0 ? index::LabelPosition::Above : index::LabelPosition::Below;
   settings.TextType = index::TextTypeNumber(textTypeList->ItemIndex() + 1);
   settings.Version = jww::VersionForIndex(formatList->ItemIndex());
@@ -475,14 +618,17 @@ index::IndexSettings MainWindow::Settings() const {
   return settings;
 }
 
+// The settings name their grid: it stays as given, as one picked by hand.
 void MainWindow::SetSettings(const index::IndexSettings& settings) {
+  const Quiet quiet(quiet_);
+  SetGridFollows(false);
   nameEdit->SetPathText(sys::PathFromUtf8(settings.Name));
   folderEdit->SetPathText(settings.Folder);
   drawingList->Clear();
   for (const std::string& drawing : settings.Drawings) drawingList->Add(drawing);
   paperList->SetItemIndex(index::PositionOf(settings.Paper));
-  columnsList->SetItemIndex(settings.Columns - 1);
-  rowsList->SetItemIndex(settings.Rows - 1);
+  columnsList->SetItemIndex(settings.Grid.Columns - 1);
+  rowsList->SetItemIndex(settings.Grid.Rows - 1);
   labelPositionList->SetItemIndex(settings.Label == index::LabelPosition::Above ? 0 : 1);
   textTypeList->SetItemIndex(settings.TextType.Number() - 1);
   formatList->SetItemIndex(jww::IndexOfVersion(settings.Version));
@@ -499,18 +645,31 @@ void MainWindow::Generate() {
   }
 
   index::WriteHooks hooks;
+  std::size_t sheets = 1;
   // The answers in the order of index::Beyond; the safe one writes nothing.
   hooks.ChooseBeyond = [&](const std::vector<std::string>& leftOut, const std::vector<std::filesystem::path>& further) {
     const int answer = platform_.AskThreeWay(
-        LeaveOutQuestion(settings.Drawings.size(), settings.Columns, settings.Rows, leftOut, further),
+        LeaveOutQuestion(settings.Drawings.size(), settings.Grid, leftOut, further),
         LeaveOutAnswers(), static_cast<int>(index::Beyond::WriteNothing));
+    if (answer == 0) sheets = index::SheetCount(settings);
     return answer == 0 ? index::Beyond::FurtherSheets : answer == 1 ? index::Beyond::LeaveOut : index::Beyond::WriteNothing;
   };
-  // The old index drawing stays as the backup.
-  hooks.ConfirmReplace = [this] { return platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes); };
+  // The old index drawings stay as their backups: the question names both.
+  hooks.ConfirmReplace = [&] {
+    std::vector<std::filesystem::path> replaced, backups;
+    for (std::size_t k = 1; k <= sheets; ++k) {
+      const index::IndexSettings sheet = index::SheetSettings(settings, k);
+      if (!sys::FileExists(index::IndexPath(sheet))) continue;
+      replaced.push_back(index::IndexPath(sheet));
+      backups.push_back(index::BackupPath(sheet));
+    }
+    return platform_.AskYesNo(OverwriteQuestion(replaced, backups), ui::DefaultAnswer::Yes);
+  };
   hooks.Files = &platform_.Files();
   std::visit(Overloaded{
                  [&](const index::Written& written) {
+                   // The name as written, without a ".jww" typed after it.
+                   nameEdit->SetPathText(sys::PathFromUtf8(settings.Name));
                    // The settings of a written index are kept at once, not
                    // only when the window closes; a failure here is said
                    // when it closes.
@@ -519,23 +678,24 @@ void MainWindow::Generate() {
                    // entities, are named before the index drawing opens over
                    // the window; then, for several sheets, how many and
                    // where, and the sheets of an earlier run left in place.
-                   index::IndexBuild all = written.Build;
-                   std::vector<std::filesystem::path> sheets = {written.Path};
-                   for (const index::WrittenSheet& sheet : written.Further) {
+                   index::IndexBuild all;
+                   std::vector<std::filesystem::path> sheets;
+                   for (const index::WrittenSheet& sheet : written.Sheets) {
                      all.NotEmbedded.insert(all.NotEmbedded.end(), sheet.Build.NotEmbedded.begin(),
                                             sheet.Build.NotEmbedded.end());
                      all.PartlyEmbedded.insert(all.PartlyEmbedded.end(), sheet.Build.PartlyEmbedded.begin(),
                                                sheet.Build.PartlyEmbedded.end());
                      sheets.push_back(sheet.Path);
                    }
-                   if (!all.NotEmbedded.empty()) platform_.ShowError(NotEmbeddedMessage(all.NotEmbedded));
-                   if (!all.PartlyEmbedded.empty()) platform_.ShowError(PartlyEmbeddedMessage(all.PartlyEmbedded));
+                   if (!all.NotEmbedded.empty()) platform_.ShowWarning(NotEmbeddedMessage(all.NotEmbedded));
+                   if (!all.PartlyEmbedded.empty()) platform_.ShowWarning(PartlyEmbeddedMessage(all.PartlyEmbedded));
                    if (sheets.size() > 1)
                      platform_.ShowInformation(SheetsWrittenMessage(sheets, written.OlderSheets));
                    else if (!written.OlderSheets.empty())
                      platform_.ShowInformation(OlderSheetsMessage(written.OlderSheets));
-                   if (const auto failure = platform_.ShellOpen(written.Path))
-                     platform_.ShowError(NotOpenedMessage(written.Path, *failure));
+                   const std::filesystem::path& first = written.Sheets.front().Path;
+                   if (const auto failure = platform_.ShellOpen(first))
+                     platform_.ShowWarning(NotOpenedMessage(first, *failure));
                  },
                  [&](const index::Declined& declined) {
                    // No to the drawings left out: the grid is what to change.
@@ -595,7 +755,7 @@ void MainWindow::WritePdf() {
   target.replace_extension(".pdf");
   const bool hadPdf = sys::FileExists(target);
   // The old PDF stays as the backup, as the index drawing's does.
-  if (hadPdf && !platform_.AskYesNo(OverwriteQuestion(), ui::DefaultAnswer::Yes)) {
+  if (hadPdf && !platform_.AskYesNo(OverwriteQuestion({target}, {index::PdfBackupPath(target)}), ui::DefaultAnswer::Yes)) {
     nameEdit->SetFocus();
     return;
   }

@@ -24,10 +24,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Preview.hpp"
+#include "index/ChosenGrid.hpp"
 #include "index/IndexSettings.hpp"
 #include "ui/Controls.hpp"
 
@@ -52,9 +54,13 @@ class MainWindow {
   void MoveUp();    // the focused drawing
   void MoveDown();  // the focused drawing
   void SortList();
-  // Sets the columns and rows to the grid chosen for the listed drawings
-  // (index::ChooseGridFor); with none listed, beeps.
+  // The grid follows the list: from now on, and until the user picks the
+  // columns or rows by hand, the columns and rows are the grid chosen for
+  // the listed drawings on the chosen paper (index::ChooseGridFor), after
+  // every change of the list, the paper or the labels. 自動 shows it
+  // pressed in.
   void ChooseGrid();
+  bool GridFollowsList() const { return gridFollows_; }
   void Generate();  // write the index drawing and open it
   // Writes the drawing set as NAME.pdf in the drawings' folder (see
   // index/IndexPdf.hpp): an existing one replaced only on Yes and kept as
@@ -72,11 +78,23 @@ class MainWindow {
   friend class SettingsTable;
 
   void RestoreSettings();
-  // The pane takes the room right of the controls.
+  // The pane takes the room right of the controls; the list takes the
+  // height beyond the default, and the controls below it move down.
   void Resized(int width, int height);
+  // After a change of what the grid is chosen for, or of the grid: a grid
+  // that is not the one last followed was picked by hand.
+  void FollowList();
+  void SetGridFollows(bool follows);
+  struct Quiet;
   // False when no settings file could take them; failedFiles names the
-  // files tried.
-  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr);
+  // files tried. A file that took them all but the keys that would have
+  // made it too large to read again (see WriteSettings) is named in *cut
+  // with those keys.
+  struct SettingsCut {
+    std::filesystem::path File;
+    std::vector<std::string> Keys;
+  };
+  bool StoreSettings(std::vector<std::filesystem::path>* failedFiles = nullptr, SettingsCut* cut = nullptr);
 
   // The window first: every control is a child of it.
   std::unique_ptr<ui::Window> window;
@@ -113,6 +131,33 @@ class MainWindow {
   std::unique_ptr<ui::OpenDialog> openDialog;
   std::unique_ptr<ui::PreviewPane> previewPane;  // the index as the controls describe it
   std::unique_ptr<Preview> preview;
+
+ public:
+  // The preview pane's logic, for tests that wait for its drawings.
+  Preview& PreviewOf() { return *preview; }
+
+ private:
+
+  // The controls below the list, at their places in a window of the
+  // default height.
+  std::vector<std::pair<ui::Control*, ui::Bounds>> belowList;
+  int listTaller = 0;  // rows the list has gained, in pixels
+
+  // What the chosen grid depends on.
+  struct GridFor {
+    std::filesystem::path Folder;
+    std::vector<std::string> Drawings;
+    int Paper = 0;
+    int Label = 0;
+    int TextType = 0;
+    bool operator==(const GridFor&) const = default;
+  };
+  index::SheetMemory sheets;  // the drawings' papers, for the chosen grid
+  bool gridFollows_ = true;
+  index::Grid followedGrid;       // the grid last set by following
+  std::optional<GridFor> followedFor;  // what it was chosen for
+  int quiet_ = 0;  // inside a change of the window's own, followed once at its end
+  bool gridChanged_ = true;  // a control the chosen grid depends on changed since the last tick
 
   // The settings files beside the program and in the user's settings folder
   // (empty when there is none); set when shown.

@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "app/SettingsFile.hpp"
+#include "index/Visit.hpp"
+#include "jww/Document.hpp"
 #include "jww/Reader.hpp"
 #include "jww/Versions.hpp"
 #include "sys/Files.hpp"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr std::string_view kOverwriteQuestion = "指定したファイルが既に存在します。上書きしてもよろしいですか？";
 constexpr std::string_view kFileLabel = "ファイル：";
+constexpr std::string_view kBackupKept = "以前のファイルは {} として残ります。";
 constexpr std::string_view kReasonLabel = "理由：";
 constexpr std::string_view kNameBadCharacters = "インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）が含まれています。";
 constexpr std::string_view kNameReserved = "インデックスファイル名に Windows の予約名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9）は使えません。";
@@ -64,6 +67,9 @@ constexpr std::string_view kSettingsLost = "設定を保存できませんでし
 constexpr std::string_view kSettingsFix = "どちらかのフォルダに書き込めるようにして下さい。";
 constexpr std::string_view kSettingsTooLarge = "設定ファイルが {} KB を超えていて設定ファイルとは考えられないため、読み込みませんでした。既定の設定で始めます。";
 constexpr std::string_view kSettingsTooLargeFix = "ファイルの中身を確かめ、不要なら削除して下さい。";
+constexpr std::string_view kSettingsFileTooLarge = "設定ファイルが {} KB を超えています。";
+constexpr std::string_view kSettingsCut = "設定ファイルが {} KB を超えるため、次の設定を保存できませんでした：{}";
+constexpr std::string_view kSettingsCutFix = "ファイルの中身を確かめ、不要な行を削除して下さい。";
 // Drawings named in a question, then "…" for the rest.
 constexpr std::size_t kNamesShown = 5;
 constexpr std::string_view kFixFolder = "フォルダに書き込めるか確かめてから、もう一度実行して下さい。";
@@ -77,6 +83,7 @@ constexpr std::string_view kNotRead = "図面を読み込めません（{}）";
 constexpr std::string_view kNotJww = "JWW 形式のファイルではありません";
 constexpr std::string_view kUnknownVersion = "ファイルの形式のバージョン {} は、読み込めるバージョン（{}～{}）のどれでもありません";
 constexpr std::string_view kCut = "ファイルが途中で切れています。{} バイト目からの記録に {} バイト足りません";
+constexpr std::string_view kEmpty = "ファイルが空です（0 バイト）";
 constexpr std::string_view kDamaged = "ファイルの {} バイト目からの記録が壊れています";
 constexpr std::string_view kTooLarge = "ファイルが {} バイトあり、図面として読み込める {} MB を超えています";
 constexpr std::string_view kChanged = "読み込んでいる間にファイルが変更されました";
@@ -116,7 +123,15 @@ std::string ReasonLine(std::string_view reason) { return Text(kReasonLabel) + st
 
 }  // namespace
 
-std::string OverwriteQuestion() { return Text(kOverwriteQuestion); }
+std::string OverwriteQuestion(const std::vector<std::filesystem::path>& files,
+                              const std::vector<std::filesystem::path>& backups) {
+  std::string question = Text(kOverwriteQuestion) + "\n";
+  for (const std::filesystem::path& file : files) question += FileLine(file);
+  std::string names;
+  for (const std::filesystem::path& backup : backups)
+    names += (names.empty() ? "" : "、") + sys::Utf8Path(backup.filename());
+  return question + Fill(kBackupKept, {names});
+}
 
 std::string NameRefusedMessage(const index::NameRefusal& refusal) {
   if (const auto* lacking = std::get_if<index::NotShiftJis>(&refusal))
@@ -216,10 +231,10 @@ std::string FileNameLines(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets) {
-  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(columns),
-                                                  std::to_string(rows), std::to_string(columns * rows)});
+  std::string question = Fill(kLeaveOutQuestion, {std::to_string(drawings), std::to_string(grid.Columns),
+                                                  std::to_string(grid.Rows), std::to_string(grid.Cells())});
   std::vector<std::string> names;
   for (const std::string& name : leftOut) names.push_back(text::SjisToUtf8(name));
   question += NameLines(names);
@@ -265,8 +280,15 @@ std::string NotOpenedMessage(const std::filesystem::path& file, const sys::OpenF
 
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files) {
   std::string message = Text(kSettingsLost) + "\n";
-  for (const std::filesystem::path& file : files) message += FileLine(file);
-  return message + Text(kSettingsFix);
+  bool tooLarge = false;
+  for (const std::filesystem::path& file : files) {
+    message += FileLine(file);
+    if (SettingsFileTooLarge(file)) {
+      message += Fill(kSettingsFileTooLarge, {std::to_string(kMaxSettingsFileBytes >> 10)}) + "\n";
+      tooLarge = true;
+    }
+  }
+  return message + Text(tooLarge ? kSettingsTooLargeFix : kSettingsFix);
 }
 
 namespace {
@@ -282,6 +304,8 @@ std::string WhyNotRead(const jww::ReadRefusal& refusal) {
       return Fill(kUnknownVersion, {std::to_string(refusal.Version), std::to_string(jww::kVersions.front()),
                                     std::to_string(jww::kVersions.back())});
     case Kind::Cut:
+      // Nothing of the signature there: nothing at all.
+      if (refusal.Offset == 0 && refusal.Bytes == jww::kJwwSignature.size()) return Text(kEmpty);
       return Fill(kCut, {std::to_string(refusal.Offset), std::to_string(refusal.Bytes)});
     case Kind::Damaged:
       break;
@@ -295,17 +319,10 @@ std::string WhyNotRead(const jww::ReadRefusal& refusal) {
   return Fill(kDamaged, {std::to_string(refusal.Offset)});
 }
 
-// Why a drawing kept its image reference, in the window's words.
-std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Entities)
-    return Fill(kIndexTooManyEntities, {std::to_string(index::kMaxExpandedEntities)});
-  if (drawing.Limit == index::NotEmbedded::IndexLimit::Bytes)
-    return Fill(kIndexTooLarge, {std::to_string(jww::kMaxDrawingFileBytes >> 20)});
-  if (drawing.Refused) return Fill(kNotRead, {WhyNotRead(*drawing.Refused)});
-  if (!drawing.FileReason.empty()) return Fill(kNotRead, {drawing.FileReason});
-  if (!drawing.Nesting) return Fill(kNotRead, {Text(kUnknownCause)});
-  const index::NestingProblem& problem = *drawing.Nesting;
+// Why a drawing's block definitions cannot be carried, in the window's words.
+std::string WhyNotNested(const index::NestingProblem& problem) {
   const auto name = [&](std::size_t i) { return text::SjisToUtf8(problem.Definitions.at(i)); };
+  const std::string limit = std::to_string(problem.Limit);
   using Kind = index::NestingProblem::Kind;
   switch (problem.What) {
     case Kind::InsertsItself:
@@ -316,13 +333,30 @@ std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
       return Fill(kInsertEachOther, {names});
     }
     case Kind::TooDeep:
-      return Fill(kNestedTooDeep, {std::to_string(index::kMaxBlockNesting), name(0)});
+      return Fill(kNestedTooDeep, {limit, name(0)});
     case Kind::TooLarge:
       break;
   }
-  const std::string limit = std::to_string(index::kMaxExpandedEntities);
   if (problem.Definitions.empty()) return Fill(kExpandsTooFar, {limit});
   return Fill(kDefinitionExpandsTooFar, {name(0), limit});
+}
+
+using index::Overloaded;
+
+// Why a drawing kept its image reference, in the window's words.
+std::string WhyNotEmbedded(const index::NotEmbedded& drawing) {
+  return std::visit(
+      Overloaded{
+          [](const index::CannotReadFile& c) {
+            return Fill(kNotRead, {c.Error.reason.empty() ? Text(kUnknownCause) : c.Error.reason});
+          },
+          [](const index::ReaderRefused& c) { return Fill(kNotRead, {WhyNotRead(c.Refusal)}); },
+          [](const index::NestingProblem& c) { return WhyNotNested(c); },
+          [](const index::IndexTooManyEntities& c) { return Fill(kIndexTooManyEntities, {std::to_string(c.Limit)}); },
+          [](const index::IndexTooLarge& c) { return Fill(kIndexTooLarge, {std::to_string(c.Limit >> 20)}); },
+          [](const index::ReadFailed&) { return Fill(kNotRead, {Text(kUnknownCause)}); },
+      },
+      drawing.Cause);
 }
 
 }  // namespace
@@ -347,6 +381,13 @@ std::string SettingsTooLargeMessage(const std::filesystem::path& file) {
          Text(kSettingsTooLargeFix);
 }
 
+std::string SettingsCutMessage(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::string names;
+  for (const std::string& key : keys) names += (names.empty() ? "" : "、") + key;
+  return Fill(kSettingsCut, {std::to_string(kMaxSettingsFileBytes >> 10), names}) + "\n" + FileLine(file) +
+         Text(kSettingsCutFix);
+}
+
 // --- the preview pane ---
 
 std::string NotShownCause(const index::NotEmbedded& drawing) { return WhyNotEmbedded(drawing); }
@@ -354,7 +395,13 @@ std::string NotShownCause(const index::NotEmbedded& drawing) { return WhyNotEmbe
 std::string LeftOutLine(const std::vector<std::string>& leftOut) {
   std::string names;
   for (const std::string& name : leftOut) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
-  return "入らない図面：" + names;
+  return Fill("入らない図面（{} 個）：", {std::to_string(leftOut.size())}) + names;
+}
+
+std::string OverrunLine(const std::vector<std::string>& drawings) {
+  std::string names;
+  for (const std::string& name : drawings) names += (names.empty() ? "" : "、") + text::SjisToUtf8(name);
+  return Fill("名前がマスに収まらない図面（{} 個）：", {std::to_string(drawings.size())}) + names;
 }
 
 std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale) {
@@ -368,7 +415,7 @@ std::string DrawingStatus(const std::string& drawing, const std::string& paper, 
 std::string NotReadStatus(const std::string& drawing) { return Fill("{}　読み込み中…", {text::SjisToUtf8(drawing)}); }
 
 std::string EmbedStatus(bool embed) {
-  return embed ? "図面をセルに埋め込んで作成します" : "図面は画像の参照として作成します";
+  return embed ? "図面をマスに埋め込んで作成します" : "図面は画像の参照として作成します";
 }
 
 // --- the drawing set as a PDF ---

@@ -20,8 +20,10 @@ struct OpenFailure;
 
 namespace zorvik::app {
 
-// The question before an existing index drawing is replaced.
-std::string OverwriteQuestion();
+// The question before existing index drawings are replaced, naming them
+// and the backups they become.
+std::string OverwriteQuestion(const std::vector<std::filesystem::path>& files,
+                              const std::vector<std::filesystem::path>& backups);
 // Why the index drawing's name is refused; empty for a blank name, which is
 // refused with a beep alone.
 std::string NameRefusedMessage(const index::NameRefusal& refusal);
@@ -42,7 +44,7 @@ std::string DocumentRefusedMessage(const std::filesystem::path& file, std::strin
 // the further sheets that would hold them), with its three answers in the
 // order of index::Beyond; drawings added from a folder other than the listed
 // ones'.
-std::string LeaveOutQuestion(std::size_t drawings, int columns, int rows, const std::vector<std::string>& leftOut,
+std::string LeaveOutQuestion(std::size_t drawings, index::Grid grid, const std::vector<std::string>& leftOut,
                              const std::vector<std::filesystem::path>& furtherSheets);
 std::array<std::string, 3> LeaveOutAnswers();
 std::string OtherFolderQuestion(const std::filesystem::path& listed, const std::filesystem::path& added);
@@ -57,7 +59,8 @@ std::string OlderSheetsMessage(const std::vector<std::filesystem::path>& olderSh
 std::string SheetsWrittenBeforeNote(const std::vector<std::filesystem::path>& sheets);
 // The name of a further sheet refused; why as for the index drawing.
 std::string SheetNameRefusedMessage(std::string_view sheetName, const index::NameRefusal& refusal);
-// Settings that could be stored in none of the files tried.
+// Settings that could be stored in none of the files tried; a file too
+// large to be a settings file is said to be the cause.
 std::string SettingsLostMessage(const std::vector<std::filesystem::path>& files);
 // The drawings that could not be embedded, each with its cause; the index
 // drawing was written with their image references.
@@ -69,6 +72,9 @@ std::string PartlyEmbeddedMessage(const std::vector<index::PartlyEmbedded>& draw
 // A settings file too large to be one, ignored: the window starts with its
 // defaults.
 std::string SettingsTooLargeMessage(const std::filesystem::path& file);
+// Settings stored without the keys that would have made the file too large
+// to be read again.
+std::string SettingsCutMessage(const std::filesystem::path& file, const std::vector<std::string>& keys);
 
 // The preview pane's words: why a cell shows only its drawing's frame; the
 // line under the sheet naming the drawings the grid leaves out ("入らない図面：
@@ -76,6 +82,8 @@ std::string SettingsTooLargeMessage(const std::filesystem::path& file);
 // of one not read yet, and of the embed check box.
 std::string NotShownCause(const index::NotEmbedded& drawing);
 std::string LeftOutLine(const std::vector<std::string>& leftOut);
+// The drawings whose labels run past their cells (Shift-JIS names).
+std::string OverrunLine(const std::vector<std::string>& drawings);
 std::string DrawingStatus(const std::string& drawing, const std::string& paper, double scale);
 std::string NotReadStatus(const std::string& drawing);
 std::string EmbedStatus(bool embed);

@@ -162,14 +162,24 @@ bool ReadSetting(std::string_view section, std::string_view key, std::string& va
 }
 
 bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,
-                   sys::FileSystem& files) {
+                   sys::FileSystem& files, std::vector<std::string>* dropped) {
   std::string content;
   if (sys::FileExists(fileName)) {
     auto old = ReadWholeFile(fileName);
     if (!old) return false;  // never replace a file that could not be read
     content = std::move(*old);
   }
-  for (const SettingValue& v : values) SetValue(content, v.Section, v.Key, v.Value);
+  // The file stays one that the next read takes: a value that would carry
+  // it past the limit is not set.
+  for (const SettingValue& v : values) {
+    std::string changed = content;
+    SetValue(changed, v.Section, v.Key, v.Value);
+    if (changed.size() > kMaxSettingsFileBytes) {
+      if (dropped) dropped->emplace_back(v.Key);
+      continue;
+    }
+    content = std::move(changed);
+  }
   try {
     sys::ReplaceFileWith(files, fileName, {}, [&](sys::OutputFile& file) { file.Write(content.data(), content.size()); });
     return true;

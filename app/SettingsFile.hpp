@@ -34,13 +34,15 @@ bool ReadSetting(std::string_view section, std::string_view key, std::string& va
 // section; an existing value is replaced. The new file is written whole to a
 // temporary file, flushed and then put in the old one's place, so a failed
 // write leaves the old file as it was. False when the file cannot be read or
-// written.
+// written. The file never grows past kMaxSettingsFileBytes, so that it can
+// always be read again: a value that would carry it past is not set (the
+// key keeps what it had), and its key is added to *dropped when given.
 struct SettingValue {
   std::string_view Section, Key;
   std::string Value;
 };
 bool WriteSettings(const std::vector<SettingValue>& values, const std::filesystem::path& fileName,
-                   sys::FileSystem& files);
+                   sys::FileSystem& files, std::vector<std::string>* dropped = nullptr);
 
 // The largest settings file read or replaced. The window's own holds a few
 // hundred bytes; a file far larger is not one of them (100 MB of blank lines

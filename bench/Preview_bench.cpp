@@ -1,9 +1,10 @@
 // The preview pane's repaint after a change of a control, against reading its
 // drawings once, measured in the same run: 20 drawings of about 1 MB each
 // (the mix of the picture's benchmark, on an A3 sheet) in a 5 x 4 index on
-// A1. A repaint makes the index's scene from the drawings read before; the
-// sink turns every coordinate into a pixel, as the window's painter does,
-// and draws nothing. Prints how many times the scene's time reading takes.
+// A1. A change lays the index out once from the drawings read before (their
+// pictures reduced for a cell of the pane) and replays it; the sink turns
+// every coordinate into a pixel, as the window's painter does, and draws
+// nothing. Prints how many times the layout and replay's time reading takes.
 //
 //   preview_bench [benchmark options]
 #include <benchmark/benchmark.h>
@@ -15,7 +16,10 @@
 
 #include "BenchDrawing.hpp"
 #include "BenchSupport.hpp"
-#include "index/IndexScene.hpp"
+#include <map>
+#include <memory>
+
+#include "index/IndexLayout.hpp"
 #include "jww/Driver.hpp"
 #include "sys/Files.hpp"
 
@@ -36,8 +40,7 @@ struct Index {
     Document doc = MakeSheetDrawing(kEntities);
     settings.Folder = folder.path();
     settings.Paper = *index::PaperNamed("A1L");
-    settings.Columns = 5;
-    settings.Rows = 4;
+    settings.Grid = {5, 4};
     for (int i = 1; i <= kDrawings; ++i) {
       const std::string name = "drawing-" + std::to_string(i) + ".jww";
       std::string error;
@@ -79,32 +82,49 @@ class PixelSink final : public render::SceneSink {
 // A pane of 800 x 560 pixels.
 constexpr render::Transform kPaneFrame{0.95, 0, 0, -0.95, 400, 280};
 
+using Drawings = std::map<std::filesystem::path, std::shared_ptr<const index::CellDrawing>>;
+
+// Every cell's drawing, as the window's loader reads it for a pane of this
+// size: a cell some 150 pixels wide.
+Drawings ReadDrawings(const index::IndexSettings& settings) {
+  Drawings drawings;
+  for (const std::string& name : settings.Drawings) {
+    const std::filesystem::path path = settings.Folder / name;
+    drawings[path] = std::make_shared<const index::CellDrawing>(index::ReadCellDrawing(path, name, {.Detail = 512}));
+  }
+  return drawings;
+}
+
 void ReadOnce(benchmark::State& state) {
   Index& index = TheIndex();
   for (auto _ : state) {
-    index::DrawingCache drawings;
-    index::ReadIndexDrawings(index.settings, drawings);
-    benchmark::DoNotOptimize(drawings.Reads());
+    Drawings drawings = ReadDrawings(index.settings);
+    if (drawings.size() != kDrawings || !drawings.begin()->second->Picture)
+      state.SkipWithError("the drawings were not read");
+    benchmark::DoNotOptimize(drawings.size());
   }
   state.counters["MB"] = static_cast<double>(index.bytes) / 1e6;
 }
 
 void SceneFromCache(benchmark::State& state) {
   Index& index = TheIndex();
-  index::DrawingCache drawings;
-  index::ReadIndexDrawings(index.settings, drawings);
-  index::IndexSceneOptions options;
+  const Drawings drawings = ReadDrawings(index.settings);
+  index::ReplayOptions options;
   options.Frame = kPaneFrame;
-  render::SceneReport report;
   int turn = 0;
+  std::size_t shown = 0;
   for (auto _ : state) {
     // A change of a control: the label position, one way or the other.
     index.settings.Label = ++turn % 2 ? index::LabelPosition::Below : index::LabelPosition::Above;
     PixelSink sink;
-    index::DrawIndexScene(index.settings, drawings, options, sink, &report);
+    const index::IndexLayout layout = index::LayOutIndex(
+        index.settings, [&](const std::filesystem::path& path, const std::string&) { return drawings.at(path); });
+    index::ReplayIndex(layout, options, sink);
+    shown = 0;
+    for (const index::LaidOutCell& cell : layout.Cells) shown += cell.Shows == index::CellShows::Drawing;
     benchmark::DoNotOptimize(sink.sum);
   }
-  state.counters["primitives"] = static_cast<double>(report.Primitives);
+  if (shown != kDrawings) state.SkipWithError("not every cell showed its drawing");
 }
 
 BENCHMARK(ReadOnce)->Unit(benchmark::kMillisecond)->UseRealTime();

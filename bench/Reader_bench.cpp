@@ -19,6 +19,12 @@
 // text in that Unicode form; and the conversion of all its texts from UTF-16
 // is measured on its own, against a binary search over the table of code
 // page 932 per character (the baseline).
+//
+// A drawing of about 1 MB read from its file as a cell of an index takes it
+// (embedding, the pictures and the preview alike: the reader, what the
+// printout does not show left out, the block definitions checked, the cut
+// to the sheet) against the bare reader reading the same file, each into a
+// new document: the share of the reader's pace the cell's read path keeps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +41,9 @@
 
 #include "BenchDrawing.hpp"
 #include "BenchSupport.hpp"
+#include "index/CellDrawing.hpp"
+#include "index/Embed.hpp"
+#include "jww/Entities.hpp"
 #include "jww/Reader.hpp"
 #include "jww/Writer.hpp"
 #include "text/Encoding.hpp"
@@ -320,6 +330,89 @@ void Reading(benchmark::State& state) {
 // Reading into the same document again: its arrays keep their capacity.
 void ReadingReused(benchmark::State& state) { ReadAgain(state, DrawingSpan(), DrawingBytes().size()); }
 
+// ---- a drawing of about 1 MB as a cell takes it, against the bare reader ----
+
+// The preview's drawing: on an A3 sheet, every layer shown, every entity on
+// the sheet, so that a cell takes all of it but its lines in the auxiliary
+// colour.
+constexpr std::int64_t kSheetEntities = 15'000;
+constexpr std::uint16_t kAuxiliaryColor = 9;
+
+Document& SheetDrawing() {
+  static Document doc = MakeSheetDrawing(kSheetEntities);
+  return doc;
+}
+
+// The entities a cell takes of the drawing.
+std::size_t PrintedEntities() {
+  static const std::size_t printed = [] {
+    const Document& doc = SheetDrawing();
+    std::size_t n = 0;
+    for (const EntityRef& ref : doc.EntityList)
+      VisitEntity(doc, ref, [&](const auto& record) { n += record.Attr.PenColor != kAuxiliaryColor; });
+    return n;
+  }();
+  return printed;
+}
+
+const fs::path& SheetFile() {
+  static const fs::path path = [] {
+    const fs::path file = Folder() / "sheet.jww";
+    Document& doc = SheetDrawing();
+    std::string error;
+    if (!WriteJwwFile(doc, file.string(), kVersion, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    return file;
+  }();
+  return path;
+}
+
+void SetFileBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(SheetFile())));
+}
+
+void ReadingSheetFile(benchmark::State& state) {
+  const fs::path& path = SheetFile();
+  for (auto _ : state) {
+    Document doc;
+    ReadJwwFile(path, doc);
+    if (doc.EntityList.size() != kSheetEntities) state.SkipWithError("the reader did not read every entity");
+    benchmark::DoNotOptimize(doc.EntityList.data());
+  }
+  SetFileBytes(state);
+}
+
+// As embedding reads a drawing.
+void ReadingSheetForCell(benchmark::State& state) {
+  const fs::path& path = SheetFile();
+  PrintedEntities();
+  for (auto _ : state) {
+    Document doc;
+    std::size_t notFinite = 0;
+    std::unique_ptr<zorvik::jww::BlockWalk> walk;
+    if (zorvik::index::ReadPrintedSheet(path, doc, notFinite, walk) || doc.EntityList.size() != PrintedEntities())
+      state.SkipWithError("the cell did not take every entity of the drawing");
+    benchmark::DoNotOptimize(doc.EntityList.data());
+  }
+  SetFileBytes(state);
+}
+
+// As the window's preview reads a drawing: the same, and its picture
+// reduced to what a cell some 256 pixels wide shows.
+void ReadingSheetForPreview(benchmark::State& state) {
+  const fs::path& path = SheetFile();
+  PrintedEntities();
+  for (auto _ : state) {
+    const zorvik::index::CellDrawing drawing = zorvik::index::ReadCellDrawing(path, "sheet.jww", {.Detail = 512});
+    if (drawing.Problem || !drawing.Picture || drawing.Picture->Size() == 0)
+      state.SkipWithError("the cell did not take the drawing");
+    benchmark::DoNotOptimize(drawing.Picture.get());
+  }
+  SetFileBytes(state);
+}
+
 BENCHMARK(Writing)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritingToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritingToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -333,6 +426,9 @@ BENCHMARK(ReadingJapanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadingUnicode)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertingUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertingUtf16BySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingSheetFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadingSheetForCell)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadingSheetForPreview)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The console report, then reading's throughput as a share of writing's.
 class RatioReporter : public MedianReporter {
@@ -367,6 +463,15 @@ class RatioReporter : public MedianReporter {
                 unicode / kMiB, ratio(unicode, japanese));
     std::printf("UTF-16 to Shift-JIS, its texts  %8.1f MiB/s   %.2f x a binary search per character (%.1f MiB/s)\n",
                 converting / kMiB, ratio(converting, searching), searching / kMiB);
+
+    const double bare = Median("ReadingSheetFile"), cell = Median("ReadingSheetForCell"),
+                 preview = Median("ReadingSheetForPreview");
+    std::printf("\nA drawing of %lld entities (%.2f MB) read from its file into a new document:\n",
+                static_cast<long long>(kSheetEntities), static_cast<double>(fs::file_size(SheetFile())) / 1e6);
+    std::printf("the bare reader                 %8.1f MB/s\n", bare / 1e6);
+    std::printf("as a cell takes it (embedding)  %8.1f MB/s   %.2f x the bare reader\n", cell / 1e6, ratio(cell, bare));
+    std::printf("as the preview's cache takes it %8.1f MB/s   %.2f x the bare reader\n", preview / 1e6,
+                ratio(preview, bare));
   }
 };
 

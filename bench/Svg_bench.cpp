@@ -1,6 +1,8 @@
 // The SVG picture of a drawing of 1,000,000 entities against writing the same
 // drawing as JWW into memory, measured in the same run; prints the picture's
-// size and how many times the writer's time drawing it takes.
+// size and how many times the writer's time drawing it takes. The writer's
+// buffer is reserved at the drawing's size first, as the picture sizes its
+// own: a buffer left to grow from empty measures its growth, not the writer.
 //
 //   render_bench [benchmark options]
 //
@@ -45,20 +47,37 @@ const Document& Drawing() {
   return doc;
 }
 
+// The drawing's size as JWW, and the least a picture of it holds: a line
+// element for each of its lines.
+std::size_t JwwBytes(Document& doc) {
+  MemorySink sink;
+  WriteJwwStream(doc, sink, kVersion700);
+  return sink.bytes.size();
+}
+
 void WriterToMemory(benchmark::State& state) {
   Document doc = Drawing();
+  const std::size_t bytes = JwwBytes(doc);
   for (auto _ : state) {
     MemorySink sink;
+    sink.bytes.reserve(bytes);
     WriteJwwStream(doc, sink, kVersion700);
     benchmark::DoNotOptimize(sink.bytes.data());
+    if (sink.bytes.size() != bytes) state.SkipWithError("the writer wrote another drawing");
     state.counters["MiB"] = static_cast<double>(sink.bytes.size()) / (1024 * 1024);
   }
 }
 
 void Picture(benchmark::State& state) {
+  const std::size_t lines = Drawing().Lines.size();
   for (auto _ : state) {
     const std::string svg = render::RenderSvg(Drawing());
     benchmark::DoNotOptimize(svg.data());
+    state.PauseTiming();
+    std::size_t drawn = 0;
+    for (std::size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 5)) ++drawn;
+    if (drawn < lines) state.SkipWithError("the picture does not draw every line of the drawing");
+    state.ResumeTiming();
     state.counters["MiB"] = static_cast<double>(svg.size()) / (1024 * 1024);
   }
 }

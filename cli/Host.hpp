@@ -29,6 +29,9 @@ class Host {
   // Opens the file with the program associated with its type, without
   // waiting for it; why, when that could not be started.
   virtual std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) = 0;
+  // Why part of the output could not be printed (a pipe closed by its
+  // reader), UTF-8; nothing while all of it was.
+  virtual std::optional<std::string> LostOutput() { return std::nullopt; }
 };
 
 // The terminal, the standard streams and the system's "open" of the process.
@@ -42,6 +45,15 @@ class SystemHost : public Host {
   std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
     return sys::OpenWithAssociatedProgram(path);
   }
+  // A stream that fails is written to no more; the first failure is kept.
+  std::optional<std::string> LostOutput() override { return lost_; }
+
+ private:
+  void Lost(std::string_view stream, const std::string& reason) {
+    if (!lost_) lost_ = "cannot write to the standard " + std::string(stream) + ": " + reason;
+  }
+  std::optional<std::string> lost_;
+  bool outLost_ = false, errLost_ = false;
 };
 
 // The arguments after the program name, in UTF-8. On Windows they are taken

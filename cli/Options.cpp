@@ -97,8 +97,7 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
     if (options.AutoGrid) return;
     const auto grid = ParseGrid(value);
     if (!grid) BadValue(option, value, "auto or columns x rows such as 3x2, 1 to 20 each");
-    options.Columns = grid->first;
-    options.Rows = grid->second;
+    options.Grid = *grid;
   } else if (option == "--label") {
     const auto label = ParseLabel(value);
     if (!label) BadValue(option, value, "above or below");
@@ -149,13 +148,13 @@ void Apply(Options& options, std::string_view option, std::string_view value) {
 
 }  // namespace
 
-std::optional<std::pair<int, int>> ParseGrid(std::string_view value) {
+std::optional<index::Grid> ParseGrid(std::string_view value) {
   const std::size_t x = value.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;
-  const auto columns = ParseNumber(value.substr(0, x), 1, 20);
-  const auto rows = ParseNumber(value.substr(x + 1), 1, 20);
+  const auto columns = ParseNumber(value.substr(0, x), 1, index::kMaxGridSide);
+  const auto rows = ParseNumber(value.substr(x + 1), 1, index::kMaxGridSide);
   if (!columns || !rows) return std::nullopt;
-  return std::pair{*columns, *rows};
+  return index::Grid{*columns, *rows};
 }
 
 std::optional<index::LabelPosition> ParseLabel(std::string_view value) {

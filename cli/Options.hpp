@@ -28,8 +28,7 @@ class UsageError : public std::runtime_error {
 struct Options {
   std::string Name = "INDEX";  // UTF-8, as given
   index::Paper Paper = index::Papers().front();
-  int Columns = 1;  // as given by --grid CxR
-  int Rows = 1;
+  index::Grid Grid;      // as given by --grid CxR
   bool AutoGrid = true;  // the grid chosen for the drawings (--grid auto, or no --grid)
   bool Sheets = false;   // further sheets for the drawings beyond the cells
   index::LabelPosition Label = index::LabelPosition::Above;
@@ -61,7 +60,7 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 // The value parsers behind the options; nothing for a value they refuse.
 // Papers are read by index::PaperNamed ("A4L", "a4p", "A4横", "A4縦").
-std::optional<std::pair<int, int>> ParseGrid(std::string_view value);  // "3x2": {3, 2}
+std::optional<index::Grid> ParseGrid(std::string_view value);  // "3x2": {3, 2}
 std::optional<index::LabelPosition> ParseLabel(std::string_view value);  // above, below, 上, 下
 std::optional<index::TextTypeNumber> ParseTextType(std::string_view value);  // "1" ... "10", "文字種１" ... "文字種10"
 std::optional<std::int32_t> ParseFormat(std::string_view value);  // "2.20" ... "7.00"

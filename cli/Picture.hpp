@@ -3,10 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/Host.hpp"
+#include "index/CellDrawing.hpp"
 #include "index/IndexSettings.hpp"
 #include "jww/Document.hpp"
 #include "render/Svg.hpp"
@@ -32,14 +35,21 @@ std::string SheetPicture(const std::string& path, std::size_t sheet);
 // preview shows it: every cell's drawing in it, embedded or not (see
 // index/IndexScene.hpp); a cell whose drawing cannot be read shows its
 // frame, its name and the cause. Raises as WritePicture does.
+// taken: drawings read already as cells take them (by embedding), by path;
+// the others are read here.
+using TakenDrawings = std::map<std::filesystem::path, std::shared_ptr<const index::CellDrawing>>;
 void WriteIndexPicture(const index::IndexSettings& settings, const render::SvgOptions& options,
-                       const std::string& drawing, const std::string& path, Host& host);
+                       const std::string& drawing, const std::string& path, Host& host,
+                       const TakenDrawings* taken = nullptr);
 
 // Raises the error WritePicture would when path holds something other than a
-// file or its folder is not there, and refuses a path that would replace one
-// of kept (the drawings, the index drawing, its backup) or get a drawing's
-// name, compared as the file system compares names, so that a run can refuse
-// before it writes anything.
-void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept);
+// file, its folder is not there or its name is too long for the file
+// system, and refuses a path that would replace one of kept (the drawings,
+// the index drawing, its backup), a sheet or backup of the index of
+// sheetsOf (when given) of any run, or get a drawing's name, compared as the
+// file system compares names, so that a run can refuse before it writes
+// anything.
+void CheckPicturePath(const std::string& path, const std::vector<std::filesystem::path>& kept,
+                      const index::IndexSettings* sheetsOf = nullptr);
 
 }  // namespace zorvik::cli

@@ -4,6 +4,7 @@
 #include <new>
 #include <variant>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Picture.hpp"
@@ -54,9 +55,9 @@ int RefuseName(const index::NameRefusal& refusal, const Options& options, const 
 
 void WarnOfLeftOut(const index::IndexSettings& settings, const std::vector<std::string>& leftOut, Host& host) {
   if (leftOut.empty()) return;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  const std::size_t cells = settings.Grid.Cells();
   host.Err(std::string(kProgram) + "warning: " + std::to_string(settings.Drawings.size()) + " drawings for the " +
-           std::to_string(settings.Columns) + "x" + std::to_string(settings.Rows) + " grid's " +
+           std::to_string(settings.Grid.Columns) + "x" + std::to_string(settings.Grid.Rows) + " grid's " +
            std::to_string(cells) + (cells == 1 ? " cell" : " cells") + ": the last " + std::to_string(leftOut.size()) +
            (leftOut.size() == 1 ? " is" : " are") + " left out\n");
 }
@@ -67,18 +68,13 @@ index::IndexSettings SettingsOf(const Options& options, const DrawingSet& drawin
   settings.Folder = drawings.Folder;
   settings.Drawings = drawings.Names;
   settings.Paper = options.Paper;
-  settings.Columns = options.Columns;
-  settings.Rows = options.Rows;
+  settings.Grid = options.Grid;
   settings.Label = options.Label;
   settings.TextType = options.TextType;
   settings.Version = options.Format;
   settings.Scheme = options.Background;
   settings.Embed = options.Embed;
-  if (options.AutoGrid) {
-    const index::Grid grid = index::ChooseGridFor(settings);
-    settings.Columns = grid.Columns;
-    settings.Rows = grid.Rows;
-  }
+  if (options.AutoGrid) settings.Grid = index::ChooseGridFor(settings);
   return settings;
 }
 
@@ -103,7 +99,7 @@ class EmbedReport {
     }
     hooks.Failed = [this](const index::NotEmbedded& failed) {
       host_.Err(std::string(progressShown_ ? "\n" : "") + std::string(kProgram) + "warning: cannot embed " +
-                text::SjisToUtf8(failed.Drawing) + " (" + failed.Cause + "); its cell keeps the image reference\n");
+                text::SjisToUtf8(failed.Drawing) + " (" + CauseInEnglish(failed.Cause) + "); its cell keeps the image reference\n");
       progressShown_ = false;
     };
     return hooks;
@@ -115,13 +111,23 @@ class EmbedReport {
 };
 
 // The picture of sheet k of the index, printed once written: its own paper
-// and every cell's drawing, as the window's preview shows them.
-void WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host) {
+// and every cell's drawing, as the window's preview shows them. A picture
+// that cannot be written is an error of its own; the run goes on with the
+// next sheet. False then.
+bool WritePreview(const Options& options, const index::IndexSettings& settings, std::size_t sheet, Host& host,
+                  const TakenDrawings* taken = nullptr) {
   render::SvgOptions svg;
   svg.Title = index::SheetName(index::IndexNameTyped(options.Name), sheet) + ".JWW";
   const std::string picture = SheetPicture(options.Preview, sheet);
-  WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host);
+  try {
+    WriteIndexPicture(index::SheetSettings(settings, sheet), svg, "the index drawing " + svg.Title, picture, host,
+                      taken);
+  } catch (const std::exception& e) {
+    host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
+    return false;
+  }
   host.Out(picture + "\n");
+  return true;
 }
 
 // The sheets a run writes: with --sheets all the drawings take, else one.
@@ -159,34 +165,68 @@ bool ConfirmReplace(const Options& options, const std::string& target, const std
   return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "Yes" || *answer == "YES");
 }
 
+// What a step would say, kept to be said later in its place.
+class DeferredHost final : public Host {
+ public:
+  explicit DeferredHost(Host& host) : host_(host) {}
+  void Out(std::string_view text) override { said_.emplace_back(false, std::string(text)); }
+  void Err(std::string_view text) override { said_.emplace_back(true, std::string(text)); }
+  bool Interactive() override { return false; }
+  bool ErrorIsTerminal() override { return host_.ErrorIsTerminal(); }
+  std::optional<std::string> ReadLine() override { return std::nullopt; }
+  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path& path) override {
+    return host_.OpenWithAssociatedProgram(path);
+  }
+  void SayTo(Host& host) const {
+    for (const auto& [error, text] : said_) error ? host.Err(text) : host.Out(text);
+  }
+
+ private:
+  Host& host_;
+  std::vector<std::pair<bool, std::string>> said_;
+};
+
+// The pictures of the sheets made as each sheet is written, from the
+// drawings its embedding read, so that each drawing is read once and the
+// drawings of one sheet at a time are kept; what each says waits for the
+// report.
+struct SheetPictures {
+  TakenDrawings Taken;
+  std::vector<std::pair<bool, DeferredHost>> Made;  // per sheet: written, and what it said
+};
+
 // Words the outcome of a write and gives the exit status.
 class WriteReport {
  public:
-  WriteReport(const Options& options, const index::IndexSettings& settings, Host& host)
-      : options_(options), settings_(settings), host_(host), target_(sys::Utf8Path(index::IndexPath(settings))) {}
+  WriteReport(const Options& options, const index::IndexSettings& settings, Host& host,
+              const SheetPictures* pictures = nullptr)
+      : options_(options), settings_(settings), host_(host), pictures_(pictures),
+        target_(sys::Utf8Path(index::IndexPath(settings))) {}
 
   // An index that is written but cannot be opened fails the run, as the
   // window says it in an error box; its path is printed all the same.
   int operator()(const index::Written& written) const {
     bool opened = true;
     if (options_.Open) {
-      if (const auto failure = host_.OpenWithAssociatedProgram(written.Path)) {
+      if (const auto failure = host_.OpenWithAssociatedProgram(written.Sheets.front().Path)) {
         Error(target_ + " was written but cannot be opened: " +
               (failure->NoProgram ? "no program is associated with .jww files" : failure->Reason));
         opened = false;
       }
     }
     bool whole = true;
-    const auto sheetWritten = [&](std::size_t sheet, const std::filesystem::path& path, const index::IndexBuild& build,
-                                  const jww::Document&) {
-      host_.Out(sys::Utf8Path(path) + "\n");
-      if (!options_.Preview.empty()) WritePreview(options_, settings_, sheet, host_);
-      WarnPartlyEmbedded(build, host_);
-      whole = whole && build.NotEmbedded.empty();
-    };
-    sheetWritten(1, written.Path, written.Build, written.Document);
-    for (std::size_t k = 0; k < written.Further.size(); ++k)
-      sheetWritten(k + 2, written.Further[k].Path, written.Further[k].Build, written.Further[k].Document);
+    for (std::size_t k = 1; k <= written.Sheets.size(); ++k) {
+      const index::WrittenSheet& sheet = written.Sheets[k - 1];
+      host_.Out(sys::Utf8Path(sheet.Path) + "\n");
+      if (pictures_ && k <= pictures_->Made.size()) {
+        pictures_->Made[k - 1].second.SayTo(host_);
+        whole = whole && pictures_->Made[k - 1].first;
+      } else if (!options_.Preview.empty() && !WritePreview(options_, settings_, k, host_)) {
+        whole = false;
+      }
+      WarnPartlyEmbedded(sheet.Build, host_);
+      whole = whole && sheet.Build.NotEmbedded.empty();
+    }
     if (!written.OlderSheets.empty()) {
       std::string older;
       for (const std::filesystem::path& sheet : written.OlderSheets)
@@ -225,7 +265,11 @@ class WriteReport {
  private:
   // The sheets written before one failed stay written: their paths first.
   void PrintWritten(const std::vector<std::filesystem::path>& sheets) const {
-    for (const std::filesystem::path& sheet : sheets) host_.Out(sys::Utf8Path(sheet) + "\n");
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      host_.Out(sys::Utf8Path(sheets[k]) + "\n");
+      // A picture made as its sheet was written is named with it.
+      if (pictures_ && k < pictures_->Made.size()) pictures_->Made[k].second.SayTo(host_);
+    }
   }
   std::size_t ExistingSheet() const {
     for (std::size_t k = 1; k <= SheetsOf(options_, settings_); ++k)
@@ -240,6 +284,7 @@ class WriteReport {
   const Options& options_;
   const index::IndexSettings& settings_;
   Host& host_;
+  const SheetPictures* pictures_;
   std::string target_;
 };
 
@@ -258,7 +303,7 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
     kept.push_back(sys::PathFromUtf8(options.Pdf));
   }
   if (!options.Preview.empty())
-    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept);
+    for (std::size_t k = 1; k <= sheets; ++k) CheckPicturePath(SheetPicture(options.Preview, k), kept, &settings);
   const auto withPdf = [&](int status) {
     if (options.Pdf.empty()) return status;
     const int pdf = WriteSetPdf(settings, sheets, options.PdfBlack, options.Pdf, host);
@@ -281,13 +326,15 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
         build = index::BuildIndexDrawing(index::SheetSettings(settings, k), doc, report.Hooks());
       }
       WarnPartlyEmbedded(build, host);
-      WritePreview(options, settings, k, host);
+      if (!WritePreview(options, settings, k, host)) whole = false;
       whole = whole && build.NotEmbedded.empty();
     }
     return withPdf(whole ? kWritten : kFailed);
   }
 
-  const WriteReport words(options, settings, host);
+  SheetPictures pictures;
+  const bool drawnAsEmbedded = settings.Embed && !options.Preview.empty();
+  const WriteReport words(options, settings, host, drawnAsEmbedded ? &pictures : nullptr);
   index::WriteHooks hooks;
   // Drawings beyond the cells go on further sheets with --sheets, and are
   // left out with a warning, not a question, without.
@@ -306,6 +353,19 @@ int Generate(const Options& options, const index::IndexSettings& settings, Host&
   {
     EmbedReport report(host);
     hooks.Embed = report.Hooks();
+    if (drawnAsEmbedded) {
+      hooks.Embed.Taken = [&](const std::filesystem::path& path, const std::string& name, const jww::Document& printed,
+                              const jww::BlockWalk& walk, std::size_t notFinite) {
+        pictures.Taken[path] = std::make_shared<const index::CellDrawing>(
+            index::MakeCellDrawing(printed, walk, notFinite, name, {.Detail = 0, .Version = settings.Version}));
+      };
+      hooks.SheetWritten = [&](std::size_t sheet) {
+        DeferredHost said(host);
+        const bool written = WritePreview(options, settings, sheet, said, &pictures.Taken);
+        pictures.Made.emplace_back(written, std::move(said));
+        pictures.Taken.clear();
+      };
+    }
     outcome = index::WriteIndex(settings, hooks);
   }
   const int status = std::visit(words, outcome);
@@ -337,9 +397,7 @@ int Render(const Options& options, Host& host) {
   return kWritten;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, Host& host) {
+int RunSteps(const std::vector<std::string>& args, Host& host) {
   // What the run does, for a message where no step could say: "draw plan.jww
   // in plan.svg" or "make the index drawing INDEX.JWW".
   std::string doing = "run";
@@ -370,6 +428,18 @@ int RunCli(const std::vector<std::string>& args, Host& host) {
     host.Err(std::string(kProgram) + "error: " + e.what() + "\n");
     return kFailed;
   }
+}
+
+}  // namespace
+
+// A report cut short (its reader gone) fails the run, once the work is
+// done: the error stream may still take the reason.
+int RunCli(const std::vector<std::string>& args, Host& host) {
+  const int status = RunSteps(args, host);
+  const std::optional<std::string> lost = host.LostOutput();
+  if (!lost) return status;
+  host.Err(std::string(kProgram) + "error: " + *lost + "\n");
+  return status == kWritten ? kFailed : status;
 }
 
 }  // namespace zorvik::cli

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "cli/Causes.hpp"
 #include "cli/Drawings.hpp"
 #include "cli/Options.hpp"
 #include "cli/Run.hpp"
@@ -46,6 +47,7 @@ int WriteSetPdf(const index::IndexSettings& settings, std::size_t sheets, bool b
   index::PdfSetOptions options;
   options.Sheets = sheets;
   options.BlackInk = blackInk;
+  options.Cause = [](const index::NotEmbedded& drawing) { return CauseInEnglish(drawing.Cause); };
   bool progressShown = false;
   if (host.ErrorIsTerminal()) {
     options.Progress = [&](std::size_t done, std::size_t total) {
@@ -72,7 +74,7 @@ int WriteSetPdf(const index::IndexSettings& settings, std::size_t sheets, bool b
   }
   if (progressShown) host.Err("\n");
   for (const index::NotEmbedded& drawing : result.NotShown)
-    host.Err(std::string(kProgram) + "error: cannot read " + text::SjisToUtf8(drawing.Drawing) + " (" + drawing.Cause +
+    host.Err(std::string(kProgram) + "error: cannot read " + text::SjisToUtf8(drawing.Drawing) + " (" + CauseInEnglish(drawing.Cause) +
              "); its cell and its page in " + Shown(path) + " say so\n");
   if (result.Skipped > 0)
     host.Err(std::string(kProgram) + "warning: " + std::to_string(result.Skipped) +

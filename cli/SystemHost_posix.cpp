@@ -2,7 +2,9 @@
 // the desktop's opener.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/Host.hpp"
 
@@ -16,14 +18,32 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 // Through C's streams: iostreams would cost every run their start-up.
 namespace {
-void Put(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// The system's reason when the text could not be written whole (EPIPE for a
+// pipe whose reader is gone).
+std::optional<std::string> Put(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && whole) return std::nullopt;
+  const int code = errno;
+  std::clearerr(stream);
+  return code != 0 ? std::strerror(code) : "the stream failed";
 }
 }  // namespace
 
-void SystemHost::Out(std::string_view text) { Put(stdout, text); }
-void SystemHost::Err(std::string_view text) { Put(stderr, text); }
+void SystemHost::Out(std::string_view text) {
+  if (outLost_) return;
+  if (const auto failed = Put(stdout, text)) {
+    outLost_ = true;
+    Lost("output", *failed);
+  }
+}
+void SystemHost::Err(std::string_view text) {
+  if (errLost_) return;
+  if (const auto failed = Put(stderr, text)) {
+    errLost_ = true;
+    Lost("error stream", *failed);
+  }
+}
 
 bool SystemHost::Interactive() { return isatty(STDIN_FILENO) && isatty(STDERR_FILENO); }
 bool SystemHost::ErrorIsTerminal() { return isatty(STDERR_FILENO); }

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "cli/Host.hpp"
+#include "sys/Files.hpp"
 #include "text/Encoding.hpp"
 
 namespace zorvik::cli {
@@ -11,16 +12,24 @@ namespace zorvik::cli {
 namespace {
 
 // A console shows UTF-16 whatever its code page; a file or pipe gets UTF-8.
-void Write(DWORD which, std::string_view text) {
+// The system's reason when the text could not be written whole (a pipe
+// whose reader is gone).
+std::optional<std::string> Write(DWORD which, std::string_view text) {
   const HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
   DWORD written = 0;
+  bool whole = false;
   if (GetConsoleMode(handle, &mode)) {
     const std::wstring wide = text::Utf8ToWide(text);
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    whole = WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+            written == wide.size();
   } else {
-    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    whole = WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+            written == text.size();
   }
+  if (whole || text.empty()) return std::nullopt;
+  const DWORD code = GetLastError();
+  return code != 0 ? sys::SystemErrorText(code) : "not every byte was written";
 }
 
 }  // namespace
@@ -35,8 +44,20 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   return args;
 }
 
-void SystemHost::Out(std::string_view text) { Write(STD_OUTPUT_HANDLE, text); }
-void SystemHost::Err(std::string_view text) { Write(STD_ERROR_HANDLE, text); }
+void SystemHost::Out(std::string_view text) {
+  if (outLost_) return;
+  if (const auto failed = Write(STD_OUTPUT_HANDLE, text)) {
+    outLost_ = true;
+    Lost("output", *failed);
+  }
+}
+void SystemHost::Err(std::string_view text) {
+  if (errLost_) return;
+  if (const auto failed = Write(STD_ERROR_HANDLE, text)) {
+    errLost_ = true;
+    Lost("error stream", *failed);
+  }
+}
 
 // A console, not merely a character device: NUL counts as one for _isatty.
 bool SystemHost::Interactive() {

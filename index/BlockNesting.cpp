@@ -1,7 +1,6 @@
 #include "index/BlockNesting.hpp"
 
 #include "jww/Entities.hpp"
-#include "text/Encoding.hpp"
 
 namespace zorvik::index {
 
@@ -14,37 +13,18 @@ std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc, cons
     for (const std::size_t def : cycle) problem.Definitions.push_back(name(def));
     return problem;
   }
-  if (walk.NestsTooDeep()) return NestingProblem{NestingProblem::Kind::TooDeep, {name(*walk.Deepest())}};
+  if (walk.NestsTooDeep())
+    return NestingProblem{NestingProblem::Kind::TooDeep, {name(*walk.Deepest())}, kMaxBlockNesting};
   for (const std::size_t def : walk.ChildrenFirst())
-    if (walk.Expanded(def) > kMaxExpandedEntities) return NestingProblem{NestingProblem::Kind::TooLarge, {name(def)}};
+    if (walk.Expanded(def) > kMaxExpandedEntities)
+      return NestingProblem{NestingProblem::Kind::TooLarge, {name(def)}, kMaxExpandedEntities};
   if (walk.ExpandedList(doc, jww::EntitiesOf(doc)) > kMaxExpandedEntities)
-    return NestingProblem{NestingProblem::Kind::TooLarge, {}};
+    return NestingProblem{NestingProblem::Kind::TooLarge, {}, kMaxExpandedEntities};
   return std::nullopt;
 }
 
 std::optional<NestingProblem> BlockNestingProblem(const jww::Document& doc) {
   return BlockNestingProblem(doc, jww::BlockWalk(doc));
-}
-
-std::string NestingProblem::Describe() const {
-  const auto quoted = [&](std::size_t i) { return "'" + text::SjisToUtf8(Definitions.at(i)) + "'"; };
-  const std::string beyondBudget = " to more than " + std::to_string(kMaxExpandedEntities) + " entities";
-  switch (What) {
-    case Kind::InsertsItself:
-      return "block definition " + quoted(0) + " inserts itself";
-    case Kind::InsertEachOther: {
-      std::string names = quoted(0);
-      for (std::size_t i = 1; i < Definitions.size(); ++i) names += " -> " + quoted(i);
-      return "block definitions " + names + " insert each other";
-    }
-    case Kind::TooDeep:
-      return "block definitions nested more than " + std::to_string(kMaxBlockNesting) + " deep (" + quoted(0) +
-             " and on)";
-    case Kind::TooLarge:
-      break;
-  }
-  if (Definitions.empty()) return "the drawing's inserts expand" + beyondBudget;
-  return "block definition " + quoted(0) + " expands" + beyondBudget;
 }
 
 }  // namespace zorvik::index

@@ -23,7 +23,8 @@ using jww::kMaxBlockNesting;
 using jww::kMaxExpandedEntities;
 
 // Why a drawing's block definitions cannot be embedded safely. Each front
-// end words it in its own language from the kind and the definitions named.
+// end words it in its own language from the kind, the definitions named and
+// the limit.
 struct NestingProblem {
   enum class Kind {
     InsertsItself,    // Definitions: the one definition
@@ -34,9 +35,9 @@ struct NestingProblem {
   };
   Kind What = Kind::TooLarge;
   std::vector<std::string> Definitions;  // Shift-JIS names
-
-  // In English, the definitions quoted: "block definition 'b1' inserts itself".
-  std::string Describe() const;
+  // The limit passed: kMaxBlockNesting (TooDeep), kMaxExpandedEntities
+  // (TooLarge); 0 for a cycle.
+  std::uint64_t Limit = 0;
 };
 
 // What keeps the drawing's block definitions from being embedded safely, or

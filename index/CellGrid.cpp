@@ -129,6 +129,35 @@ Area ImageAreaOf(const jww::Text& reference, double cellTop, double cellWidth, d
   return area;
 }
 
+// The cells' corners, row by row from the top left: the cursor starts at the
+// sheet's top left corner and moves by adding and subtracting the stored
+// cell sizes.
+struct GridCursor {
+  GridCursor(double width, double height, std::int32_t columns, std::int32_t rows)
+      : CellWidth(static_cast<double>(X(width) / static_cast<Extended>(columns))),
+        CellHeight(static_cast<double>(X(height) / static_cast<Extended>(rows))),
+        LeftEdge(static_cast<double>(-X(width) / 2.0L)),
+        TopEdge(static_cast<double>(X(height) / 2.0L)),
+        Columns(columns) {}
+  // From one cell's top left corner (x, y) to the next's.
+  void Next(double& x, double& y) const {
+    x = static_cast<double>(X(x) + X(CellWidth));
+    if (++column_ >= Columns) {
+      x = LeftEdge;
+      y = static_cast<double>(X(y) - X(CellHeight));
+      column_ = 0;
+    }
+  }
+  Area Bounds(double x, double y) const {
+    return {x, static_cast<double>(X(y) - X(CellHeight)), CellWidth, CellHeight};
+  }
+  const double CellWidth, CellHeight, LeftEdge, TopEdge;
+  const std::int32_t Columns;
+
+ private:
+  mutable std::int32_t column_ = 0;
+};
+
 // The label or image-insertion text of a cell, without its position.
 jww::Text CellText(std::uint16_t color) {
   jww::Text text;
@@ -141,12 +170,13 @@ jww::Text CellText(std::uint16_t color) {
 }
 
 [[gnu::noinline]] std::vector<Cell> LayOutCellsExtended(const jww::Document& doc, double width, double height,
-                                                        std::int32_t columns, std::int32_t rows, LabelPosition position,
-                                                        TextTypeNumber labelType, const std::vector<std::string>& names) {
-  if (columns < 1 || rows < 1)
+                                                        Grid grid, LabelPosition position, TextTypeNumber labelType,
+                                                        const std::vector<std::string>& names) {
+  const std::int32_t columns = grid.Columns, rows = grid.Rows;
+  if (!grid.HasCells())
     throw std::invalid_argument("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
                                 " cells has no cell");
-  const std::uint64_t cellCount = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t cellCount = grid.Cells();
   const std::uint64_t drawings = std::min<std::uint64_t>(names.size(), cellCount);
   if (drawings > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 2))
     throw std::out_of_range("too many drawings for one index drawing");
@@ -155,20 +185,18 @@ jww::Text CellText(std::uint16_t color) {
   const std::uint16_t labelColor = ColorNumber(label.Color);
   const bool labelAbove = position == LabelPosition::Above;
 
-  const double cellWidth = static_cast<double>(X(width) / static_cast<Extended>(columns));
-  const double cellHeight = static_cast<double>(X(height) / static_cast<Extended>(rows));
-  const double leftEdge = static_cast<double>(-X(width) / 2.0L);
-  const double topEdge = static_cast<double>(X(height) / 2.0L);
+  const GridCursor cursor(width, height, columns, rows);
+  const double cellWidth = cursor.CellWidth, cellHeight = cursor.CellHeight;
   const std::string widthText = ImageWidthTextExtended(cellWidth);
   std::vector<Cell> cells;
   cells.reserve(static_cast<std::size_t>(drawings));
 
-  double x = leftEdge;
-  double y = topEdge;
-  std::int32_t column = 0;
-  for (std::size_t k = 0; k < drawings; ++k) {
+  double x = cursor.LeftEdge;
+  double y = cursor.TopEdge;
+  for (std::size_t k = 0; k < drawings; ++k, cursor.Next(x, y)) {
     Cell& cell = cells.emplace_back();
     cell.Drawing = names[k];
+    cell.Bounds = cursor.Bounds(x, y);
     const double startX = static_cast<double>(X(x) + kHorizontalInset);
 
     jww::Text& text = cell.Label = CellText(labelColor);
@@ -197,13 +225,16 @@ jww::Text CellText(std::uint16_t color) {
     image.EndX = EndXOf(image);
 
     cell.ImageArea = ImageAreaOf(image, y, cellWidth, cellHeight, label.Height, labelAbove);
-    x = static_cast<double>(X(x) + X(cellWidth));
-    if (++column >= columns) {
-      x = leftEdge;
-      y = static_cast<double>(X(y) - X(cellHeight));
-      column = 0;
-    }
   }
+  return cells;
+}
+
+[[gnu::noinline]] std::vector<Area> GridCellsExtended(double width, double height, std::int32_t columns,
+                                                      std::int32_t rows) {
+  const GridCursor grid(width, height, columns, rows);
+  std::vector<Area> cells;
+  double x = grid.LeftEdge, y = grid.TopEdge;
+  for (std::int64_t k = 0; k < std::int64_t{columns} * rows; ++k, grid.Next(x, y)) cells.push_back(grid.Bounds(x, y));
   return cells;
 }
 
@@ -214,11 +245,16 @@ std::string ImageWidthText(double cellWidth) {
   return ImageWidthTextExtended(cellWidth);
 }
 
-std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
-                              const std::vector<std::string>& names) {
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, Grid grid, LabelPosition label,
+                              TextTypeNumber labelType, const std::vector<std::string>& names) {
   const ExtendedPrecision precision;
-  return LayOutCellsExtended(doc, width, height, columns, rows, label, labelType, names);
+  return LayOutCellsExtended(doc, width, height, grid, label, labelType, names);
+}
+
+std::vector<Area> GridCells(double width, double height, Grid grid) {
+  if (!grid.HasCells()) return {};
+  const ExtendedPrecision precision;
+  return GridCellsExtended(width, height, grid.Columns, grid.Rows);
 }
 
 void PutCells(jww::Document& doc, const std::vector<Cell>& cells) {

@@ -8,11 +8,15 @@
 // legible drawing, and a grid that shrinks one drawing to a stamp is no
 // better for giving the others room to spare (a sum would trade the one for
 // the others). Ties, which come whenever the narrower side of the cells
-// decides, go to the grid with fewer empty cells, then to fewer rows.
+// decides, go to the grid with fewer empty cells, then to fewer rows; scales
+// equal but for rounding are a tie, so the grid does not depend on the
+// order of the drawings.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +24,6 @@
 #include "index/IndexSettings.hpp"
 
 namespace zorvik::index {
-
-struct Grid {
-  std::int32_t Columns = 1;
-  std::int32_t Rows = 1;
-  bool operator==(const Grid&) const = default;
-};
-
-// Columns and rows of a grid run from 1 to 20.
-inline constexpr std::int32_t kMaxGridSide = 20;
 
 // The sheet embedding fits each drawing into, in list order: that of the
 // paper code of its header (read alone, see jww::ReadPaperCode), or of an
@@ -42,8 +37,34 @@ std::vector<Area> DrawingSheets(const std::filesystem::path& folder, const std::
 // drawing gives the one cell.
 Grid ChooseGrid(const IndexSettings& settings, const std::vector<Area>& sheets);
 
+// The sheets of drawings on disk as DrawingSheets gives them, each file's
+// read once and again only when its size or time of writing changes: a
+// window that chooses the grid on every change of its list looks at each
+// file's stamp, not into it.
+class SheetMemory {
+ public:
+  std::vector<Area> Sheets(const std::filesystem::path& folder, const std::vector<std::string>& drawings);
+  // Files read so far, again or for the first time.
+  std::size_t Reads() const { return reads_; }
+
+ private:
+  struct Stamp {
+    std::optional<std::uintmax_t> Size;
+    std::optional<std::int64_t> Time;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Entry {
+    Stamp Read;
+    Area Sheet;
+  };
+  std::map<std::filesystem::path, Entry> entries_;
+  std::size_t reads_ = 0;
+};
+
 // ChooseGrid for the settings' drawings, their sheets read from the folder
-// (not read at all when they outnumber the largest grid's cells).
+// (not read at all when they outnumber the largest grid's cells), or taken
+// from memory.
 Grid ChooseGridFor(const IndexSettings& settings);
+Grid ChooseGridFor(const IndexSettings& settings, SheetMemory& memory);
 
 }  // namespace zorvik::index

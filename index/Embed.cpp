@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "index/BlockNesting.hpp"
+#include "index/IndexBudget.hpp"
 #include "index/PrintedSheet.hpp"
 #include "jww/BlockWalk.hpp"
 #include "jww/Driver.hpp"
@@ -37,28 +42,116 @@ void TakeDefinitions(jww::Document& src, const jww::BlockWalk& walk, jww::Docume
   }
 }
 
-// What a drawing takes in an index file of version: the definition of its
-// cell with its entities, and its own definitions.
-std::uint64_t BytesInIndex(const jww::Document& src, const std::string& name, std::int32_t version,
-                           std::int32_t dataVersion) {
-  // A definition's own fields and name, and the cell's insert, within this.
-  constexpr std::uint64_t kDefinitionBytes = 64;
-  std::uint64_t bytes =
-      jww::EntityListBytes(src, src.Header.EntityCount, version, dataVersion) + kDefinitionBytes + name.size();
-  for (std::size_t j = 0; j < jww::DefinitionsOf(src); ++j) {
-    const jww::BlockDefinition& def = src.BlockDefs[j];
-    bytes += jww::EntityListBytes(def, def.EntityCount, version, dataVersion) + kDefinitionBytes + def.Name.size();
+// A drawing as its cell takes it (see ReadPrintedSheet), or why it cannot be
+// taken.
+struct ReadSheet {
+  jww::Document Doc;
+  std::size_t NotFinite = 0;
+  std::unique_ptr<jww::BlockWalk> Walk;
+  std::optional<NotEmbedded> Why;
+};
+
+// Reads the cells' drawings a few ahead of the one the index takes, on a
+// few threads of its own, so that reading the next drawings runs beside the
+// index taking this one. Cells are taken in order, each once; at most
+// kAhead drawings are read and not yet taken, whatever their size. Whatever
+// reading a drawing raises is raised by Take for that cell, as reading it
+// there would; no cell after it is taken. Without a thread to read them, Take
+// reads the drawings itself.
+class SheetsAhead {
+ public:
+  SheetsAhead(const std::vector<Cell>& cells, const std::filesystem::path& folder) : cells_(cells), folder_(folder) {
+    const std::size_t threads = std::min<std::size_t>({kThreads, cells.size(), kAhead});
+    try {
+      for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads, or none: the drawings are still read.
+    }
   }
-  return bytes;
-}
+  ~SheetsAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  SheetsAhead(const SheetsAhead&) = delete;
+  SheetsAhead& operator=(const SheetsAhead&) = delete;
+
+  ReadSheet Take(std::size_t cell) {
+    if (workers_.empty()) return Read(cell);
+    Slot& slot = slots_[cell % kAhead];
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slot.Done && slot.Cell == cell; });
+    ReadSheet sheet = std::move(slot.Sheet);
+    const std::exception_ptr failure = slot.Failure;
+    slot = {};
+    taken_ = cell + 1;
+    lock.unlock();
+    changed_.notify_all();
+    if (failure) std::rethrow_exception(failure);
+    return sheet;
+  }
+
+ private:
+  // Threads and drawings ahead: reading runs at a few times the pace of
+  // taking, and each drawing waiting holds its whole document.
+  static constexpr std::size_t kThreads = 4;
+  static constexpr std::size_t kAhead = 6;
+
+  struct Slot {
+    std::size_t Cell = 0;
+    bool Done = false;
+    ReadSheet Sheet;
+    std::exception_ptr Failure;
+  };
+
+  ReadSheet Read(std::size_t cell) const {
+    ReadSheet sheet;
+    sheet.Why = ReadPrintedSheet(folder_ / sys::NativePath(cells_[cell].Drawing), sheet.Doc, sheet.NotFinite,
+                                 sheet.Walk);
+    return sheet;
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || next_ == cells_.size() || next_ < taken_ + kAhead; });
+      if (stopping_ || next_ == cells_.size()) return;
+      const std::size_t cell = next_++;
+      lock.unlock();
+      ReadSheet sheet;
+      std::exception_ptr failure;
+      try {
+        sheet = Read(cell);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      Slot& slot = slots_[cell % kAhead];
+      slot.Cell = cell;
+      slot.Done = true;
+      slot.Sheet = std::move(sheet);
+      slot.Failure = failure;
+      changed_.notify_all();
+    }
+  }
+
+  const std::vector<Cell>& cells_;
+  const std::filesystem::path& folder_;
+  // Under mutex_: the next cell to read, the cells taken, and the slots of
+  // the cells between, cell k in slot k % kAhead.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  std::size_t taken_ = 0;
+  bool stopping_ = false;
+  Slot slots_[kAhead];
+  std::vector<std::thread> workers_;
+};
 
 }  // namespace
-
-NotEmbedded IndexTooManyEntities(std::uint64_t limit) {
-  return {.Cause = "the index would stand for more than " + std::to_string(limit) +
-                   " entities with it, every insert expanded",
-          .Limit = NotEmbedded::IndexLimit::Entities};
-}
 
 Area SheetArea(std::int32_t paperCode) {
   const jww::SheetSize size = jww::SheetOfPaperCode(paperCode);
@@ -82,20 +175,17 @@ std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, j
   try {
     jww::ReadJwwFile(path, doc);
   } catch (const jww::JwwReadError& e) {
-    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+    return NotEmbedded{.Cause = ReaderRefused{e.Refusal(), e.what()}};
   } catch (const jww::DrawingFileRefused& e) {
-    return NotEmbedded{.Cause = e.what(), .Refused = e.Refusal()};
+    return NotEmbedded{.Cause = ReaderRefused{e.Refusal(), e.what()}};
   } catch (const sys::FileError& e) {
-    return NotEmbedded{.Cause = e.what(), .FileReason = e.reason};
+    return NotEmbedded{.Cause = CannotReadFile{e}};
   } catch (const std::exception& e) {
-    return NotEmbedded{.Cause = e.what()};
+    return NotEmbedded{.Cause = ReadFailed{e.what()}};
   }
   notFinite = LeaveOutUnprinted(doc);
   walk = std::make_unique<jww::BlockWalk>(doc);
-  if (auto problem = BlockNestingProblem(doc, *walk)) {
-    std::string cause = problem->Describe();
-    return NotEmbedded{.Cause = std::move(cause), .Nesting = std::move(problem)};
-  }
+  if (auto problem = BlockNestingProblem(doc, *walk)) return NotEmbedded{.Cause = std::move(*problem)};
   // Coordinates are sheet millimetres whatever the layer groups' scales
   // (a 1:100 drawing of Jw_cad's keeps its 5 m lines 50 apart), so the
   // sheet is the paper itself.
@@ -110,10 +200,8 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
   std::int32_t nextNumber = 1;
   std::vector<jww::EntityRef> entities;
   std::vector<jww::Text> texts;
-  // The index's own share of the limits: its labels and image references,
-  // and its header and tables with room to spare.
-  std::uint64_t standsFor = 2 * drawings;
-  std::uint64_t bytes = std::uint64_t{1} << 20;
+  IndexBudget budget(drawings, kMaxExpandedEntities, maxBytes);
+  SheetsAhead ahead(cells, folder);
   for (std::size_t k = 0; k < drawings; ++k) {
     if (hooks.Progress) hooks.Progress(k + 1, drawings);
     const Cell& cell = cells[k];
@@ -124,40 +212,28 @@ Embedded EmbedDrawings(jww::Document& index, const std::vector<Cell>& cells, con
     // The cell keeps its image reference when the drawing cannot be read,
     // its block definitions would be a hazard to the index's readers, or it
     // would take the index past a limit.
-    const auto fallBack = [&](NotEmbedded why) {
-      why.Drawing = name;
-      embedded.KeptReference.push_back(std::move(why));
+    const auto fallBack = [&](NotEmbeddedCause why) {
+      embedded.KeptReference.push_back({name, std::move(why)});
       if (hooks.Failed) hooks.Failed(embedded.KeptReference.back());
       entities.push_back({jww::entText, static_cast<std::int32_t>(texts.size())});
       texts.push_back(cell.Image);
     };
-    jww::Document src;
-    std::size_t notFinite = 0;
-    std::unique_ptr<jww::BlockWalk> taken;
-    if (auto why = ReadPrintedSheet(folder / sys::NativePath(name), src, notFinite, taken)) {
-      fallBack(std::move(*why));
+    ReadSheet read = ahead.Take(k);
+    jww::Document& src = read.Doc;
+    const std::size_t notFinite = read.NotFinite;
+    if (read.Why) {
+      fallBack(std::move(read.Why->Cause));
       continue;
     }
     const Area sheet = SheetArea(src.Header.PaperSize);
 
-    // What the cell's insert stands for, and what the drawing's definitions
-    // take in the file (the cell's own one with the drawing's entities).
-    const jww::BlockWalk& walk = *taken;
-    const std::uint64_t stands = jww::AddExpanded(1, walk.ExpandedList(src, jww::EntitiesOf(src)));
-    if (jww::AddExpanded(standsFor, stands) > kMaxExpandedEntities) {
-      fallBack(IndexTooManyEntities(kMaxExpandedEntities));
-      continue;
-    }
+    const jww::BlockWalk& walk = *read.Walk;
+    if (hooks.Taken) hooks.Taken(folder / sys::NativePath(name), name, src, walk, notFinite);
     const std::int32_t dataVersion = std::max(index.Header.DataVersion, src.Header.DataVersion);
-    const std::uint64_t drawingBytes = BytesInIndex(src, name, version, dataVersion);
-    if (bytes + drawingBytes > maxBytes) {
-      fallBack({.Cause = "the index would be larger than " + std::to_string(maxBytes >> 20) +
-                         " MiB with it, more than a drawing may be",
-                .Limit = NotEmbedded::IndexLimit::Bytes});
+    if (auto refused = budget.Take(CostInIndex(src, walk, name, version, dataVersion))) {
+      fallBack(std::move(*refused));
       continue;
     }
-    standsFor = jww::AddExpanded(standsFor, stands);
-    bytes += drawingBytes;
     if (notFinite) embedded.Partly.push_back({name, notFinite});
 
     jww::BlockInsert insert = FitSheet(sheet, cell.ImageArea);

@@ -11,8 +11,9 @@
 // printed sheet shows (see PrintedSheet.hpp); one whose block definitions
 // insert each other, nest too deep or expand too far (see BlockNesting.hpp)
 // keeps its image reference, as does one that cannot be read. The drawings
-// are read one at a time: the index holds what it has taken, and the one
-// being read.
+// are read on a few threads, a few ahead of the one the index takes, and
+// taken in cell order: the index holds what it has taken, and at most a few
+// drawings read or being read.
 //
 // What the index writes, zorvik must read and draw: the whole index stands
 // for no more entities than the walk's budget, and its file stays within the
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "index/BlockNesting.hpp"
@@ -34,6 +36,7 @@
 #include "jww/BlockWalk.hpp"
 #include "jww/Document.hpp"
 #include "jww/Reader.hpp"
+#include "sys/Files.hpp"
 
 namespace zorvik::index {
 
@@ -43,27 +46,43 @@ Area SheetArea(std::int32_t paperCode);
 // The insertion that fits a sheet of drawing units into an area.
 jww::BlockInsert FitSheet(const Area& sheet, const Area& area);
 
-// A drawing that could not be put into its cell, which keeps its image
-// reference.
-// Cause is in English; the other fields give the same as values for a front
-// end to word in its own language.
-struct NotEmbedded {
-  // A limit of the whole index that the drawing would take it past.
-  enum class IndexLimit {
-    Entities,  // kMaxExpandedEntities, every insert expanded
-    Bytes,     // jww::kMaxDrawingFileBytes, the reader's limit
-  };
-  std::string Drawing = {};  // Shift-JIS file name
-  std::string Cause = {};    // UTF-8, in English: the reader's words, or Nesting or Limit described
-  std::optional<NestingProblem> Nesting = {};
-  std::optional<IndexLimit> Limit = {};  // neither this nor Nesting: the drawing could not be read
-  std::optional<jww::ReadRefusal> Refused = {};  // the reader refused the file
-  std::string FileReason = {};  // or it could not be opened or read: the system's reason (UTF-8)
+// Why a drawing could not be put into its cell, which keeps its image
+// reference: facts that each front end words in its own language.
+//
+// The file could not be opened or read: the step, the file and the
+// system's reason.
+struct CannotReadFile {
+  sys::FileError Error;
 };
+// The reader refused the file: the refusal, and the reader's own words
+// (what() of its error, in English).
+struct ReaderRefused {
+  jww::ReadRefusal Refusal;
+  std::string ReaderWords;  // UTF-8
+};
+// The whole index, with the drawing, would stand for more than Limit
+// entities, every insert expanded.
+struct IndexTooManyEntities {
+  std::uint64_t Limit = 0;
+};
+// The index file, with the drawing, would be larger than Limit bytes, the
+// largest file the reader takes.
+struct IndexTooLarge {
+  std::uint64_t Limit = 0;
+};
+// Reading failed in a way none of the above names: the words of what was
+// raised, for want of better.
+struct ReadFailed {
+  std::string What;  // UTF-8
+};
+// Its block definitions cannot be carried safely: NestingProblem.
+using NotEmbeddedCause =
+    std::variant<CannotReadFile, ReaderRefused, NestingProblem, IndexTooManyEntities, IndexTooLarge, ReadFailed>;
 
-// Why a drawing keeps its image reference when the index, with it, would
-// stand for more than limit entities (Drawing left empty for the caller).
-NotEmbedded IndexTooManyEntities(std::uint64_t limit);
+struct NotEmbedded {
+  std::string Drawing = {};  // Shift-JIS file name
+  NotEmbeddedCause Cause = ReadFailed{};
+};
 
 // A drawing embedded without its entities whose values are not finite
 // numbers, which no reader can draw.
@@ -89,6 +108,12 @@ std::optional<NotEmbedded> ReadPrintedSheet(const std::filesystem::path& path, j
 struct EmbedHooks {
   std::function<void(std::size_t n, std::size_t total)> Progress;  // before drawing n (1-based) is read
   std::function<void(const NotEmbedded&)> Failed;                   // as soon as a drawing cannot be read
+  // A drawing read as a cell takes it, before the index takes it (or its
+  // limits refuse it), for one who draws it too: its path and name, the
+  // drawing, the walk over its definitions and the entities left out.
+  std::function<void(const std::filesystem::path& path, const std::string& name, const jww::Document& printed,
+                     const jww::BlockWalk& walk, std::size_t notFinite)>
+      Taken;
 };
 
 // Fills the cells of the index drawing with their drawings (read from

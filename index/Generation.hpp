@@ -38,14 +38,19 @@ struct Cell {
   jww::Text Label;
   jww::Text Image;
   Area ImageArea;
+  Area Bounds = {};  // the whole cell
 };
 
-// Lays the drawings out in columns x rows cells on a paper of width x height,
+// Lays the drawings out in the grid's cells on a paper of width x height,
 // row by row from the top left, the labels in the document's text type
-// labelType; drawings beyond the cells are left out.
-std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, std::int32_t columns,
-                              std::int32_t rows, LabelPosition label, TextTypeNumber labelType,
-                              const std::vector<std::string>& names);
+// labelType; drawings beyond the cells are left out. Raises
+// std::invalid_argument for a grid without cells.
+std::vector<Cell> LayOutCells(const jww::Document& doc, double width, double height, Grid grid, LabelPosition label,
+                              TextTypeNumber labelType, const std::vector<std::string>& names);
+
+// Every cell of a grid on a paper of width x height, with a
+// drawing or not, row by row from the top left: the bounds LayOutCells gives.
+std::vector<Area> GridCells(double width, double height, Grid grid);
 
 // The cells as the document's entities: label and image-insertion text of
 // each cell in turn, in place of any entities it held.

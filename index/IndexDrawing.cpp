@@ -34,8 +34,8 @@ std::filesystem::path BackupPath(const IndexSettings& settings) {
 }
 
 std::vector<std::string> LeftOutDrawings(const IndexSettings& settings) {
-  if (settings.Columns < 1 || settings.Rows < 1) return settings.Drawings;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells()) return settings.Drawings;
+  const std::size_t cells = settings.Grid.Cells();
   if (settings.Drawings.size() <= cells) return {};
   return {settings.Drawings.begin() + static_cast<std::ptrdiff_t>(cells), settings.Drawings.end()};
 }
@@ -47,16 +47,16 @@ std::string SheetName(std::string_view name, std::size_t sheet) {
 }
 
 std::size_t SheetCount(const IndexSettings& settings) {
-  if (settings.Columns < 1 || settings.Rows < 1 || settings.Drawings.empty()) return 1;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells() || settings.Drawings.empty()) return 1;
+  const std::size_t cells = settings.Grid.Cells();
   return (settings.Drawings.size() + cells - 1) / cells;
 }
 
 IndexSettings SheetSettings(const IndexSettings& settings, std::size_t sheet) {
   IndexSettings own = settings;
   own.Name = SheetName(settings.Name, sheet);
-  if (settings.Columns < 1 || settings.Rows < 1) return own;
-  const std::size_t cells = static_cast<std::size_t>(settings.Columns) * static_cast<std::size_t>(settings.Rows);
+  if (!settings.Grid.HasCells()) return own;
+  const std::size_t cells = settings.Grid.Cells();
   const std::size_t first = std::min(settings.Drawings.size(), (sheet - 1) * cells);
   const std::size_t end = std::min(settings.Drawings.size(), first + cells);
   own.Drawings.assign(settings.Drawings.begin() + static_cast<std::ptrdiff_t>(first),
@@ -82,8 +82,8 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
   const Paper& paper = settings.Paper;
   IndexBuild build;
   build.Sheet = CentredSheet(paper.Width, paper.Height);
-  const std::vector<Cell> cells = LayOutCells(doc, paper.Width, paper.Height, settings.Columns, settings.Rows,
-                                              settings.Label, settings.TextType, settings.Drawings);
+  const std::vector<Cell> cells =
+      LayOutCells(doc, paper.Width, paper.Height, settings.Grid, settings.Label, settings.TextType, settings.Drawings);
   if (settings.Embed) {
     Embedded embedded = EmbedDrawings(doc, cells, settings.Folder, hooks, settings.Version);
     build.NotEmbedded = std::move(embedded.KeptReference);
@@ -103,7 +103,6 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
   // Drawings beyond the cells go on further sheets or are left out only on
   // the answer that says so, an existing file is replaced only on Yes.
   Written written;
-  written.Path = IndexPath(settings);
   written.LeftOut = LeftOutDrawings(settings);
   std::size_t sheets = 1;
   std::vector<IndexSettings> sheetSettings;
@@ -142,33 +141,38 @@ WriteOutcome WriteIndex(const IndexSettings& settings, const WriteHooks& hooks) 
     for (std::size_t k = sheets + 1;; ++k) {
       const std::filesystem::path older = IndexPath(SheetSettings(settings, k));
       if (!sys::FileExists(older)) break;
-      written.OlderSheets.push_back(older);
+      // A listed drawing of a further sheet's name is a drawing, not a sheet.
+      const auto listed = [&](const std::string& drawing) {
+        return sys::SameFile(settings.Folder / sys::NativePath(drawing), older);
+      };
+      if (std::none_of(settings.Drawings.begin(), settings.Drawings.end(), listed)) written.OlderSheets.push_back(older);
     }
   } catch (const std::exception& e) {
     return CannotAsk{e.what()};
   }
 
+  // One sheet's document at a time: each is built, written and let go
+  // before the next.
   std::vector<std::filesystem::path> sheetsWritten;
   for (std::size_t k = 1; k <= sheets; ++k) {
     const IndexSettings& own = sheetSettings[k - 1];
     WrittenSheet sheet;
     sheet.Path = IndexPath(own);
-    sheet.Build = BuildIndexDrawing(own, sheet.Document, hooks.Embed);
-    std::string error;
-    try {
-      if (!jww::WriteJwwFileWith(sheet.Document, sheet.Path, settings.Version, &error, nullptr,
-                                 {.Backup = BackupPath(own), .Files = hooks.Files}))
-        return DocumentRefused{sheet.Path, std::move(error), std::move(sheetsWritten)};
-    } catch (const sys::FileError& e) {
-      return FileFailed{e, hadIndex[k - 1], hadBackup[k - 1], std::move(sheetsWritten)};
+    {
+      jww::Document doc;
+      sheet.Build = BuildIndexDrawing(own, doc, hooks.Embed);
+      std::string error;
+      try {
+        if (!jww::WriteJwwFileWith(doc, sheet.Path, settings.Version, &error, nullptr,
+                                   {.Backup = BackupPath(own), .Files = hooks.Files}))
+          return DocumentRefused{sheet.Path, std::move(error), std::move(sheetsWritten)};
+      } catch (const sys::FileError& e) {
+        return FileFailed{e, hadIndex[k - 1], hadBackup[k - 1], std::move(sheetsWritten)};
+      }
     }
     sheetsWritten.push_back(sheet.Path);
-    if (k == 1) {
-      written.Build = std::move(sheet.Build);
-      written.Document = std::move(sheet.Document);
-    } else {
-      written.Further.push_back(std::move(sheet));
-    }
+    written.Sheets.push_back(std::move(sheet));
+    if (hooks.SheetWritten) hooks.SheetWritten(k);
   }
   return written;
 }

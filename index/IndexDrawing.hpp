@@ -61,19 +61,16 @@ IndexBuild BuildIndexDrawing(const IndexSettings& settings, jww::Document& doc, 
 // defaults in the settings' colour scheme, its paper code set.
 void SetUpIndexDocument(const IndexSettings& settings, jww::Document& doc);
 
-// A written sheet of the index.
+// A written sheet of the index: its path and what went into it. Its
+// document is gone once it is written, before the next sheet is built.
 struct WrittenSheet {
   std::filesystem::path Path;
   IndexBuild Build;
-  jww::Document Document;
 };
 // What a write came to: one of the cases below, each with what it means.
 struct Written {
-  std::filesystem::path Path;  // the first sheet's, as Build and Document
+  std::vector<WrittenSheet> Sheets;  // in order, the index drawing itself first: never empty
   std::vector<std::string> LeftOut;  // the drawings beyond the cells of every sheet written, Shift-JIS
-  IndexBuild Build;
-  jww::Document Document;
-  std::vector<WrittenSheet> Further;  // sheets 2, 3 ... when written
   // Sheets of an earlier run beyond the last one written (Name-k.JWW from
   // k on, as long as they follow each other): left as they were.
   std::vector<std::filesystem::path> OlderSheets;
@@ -126,6 +123,8 @@ struct WriteHooks {
   // None declines.
   std::function<bool()> ConfirmReplace;
   EmbedHooks Embed;
+  // Sheet k (1: the index itself) is in place, and its document let go.
+  std::function<void(std::size_t sheet)> SheetWritten;
   // The file-system steps of the write; nullptr: the system's.
   sys::FileSystem* Files = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "index/IndexDrawing.hpp"
 #include "jww/ImageText.hpp"
 #include "sys/Files.hpp"
 #include "text/Encoding.hpp"
@@ -106,6 +108,19 @@ std::optional<std::string> ReplacedDrawing(const IndexSettings& settings) {
   const std::string index = text::UpperCase(*name + ".JWW");
   for (const std::string& drawing : settings.Drawings)
     if (text::UpperCase(drawing) == index) return drawing;
+  // A drawing listed by another name of a file the write replaces (a link
+  // to the index drawing or to its backup): only files that are there can
+  // be one, and the file system tells.
+  if (settings.Folder.empty()) return std::nullopt;
+  std::vector<std::filesystem::path> replaced;
+  for (const std::filesystem::path& file : {IndexPath(settings), BackupPath(settings)})
+    if (sys::KindOf(file) != sys::EntryKind::None) replaced.push_back(file);
+  if (replaced.empty()) return std::nullopt;
+  for (const std::string& drawing : settings.Drawings) {
+    const std::filesystem::path path = settings.Folder / sys::NativePath(drawing);
+    for (const std::filesystem::path& file : replaced)
+      if (sys::SameFile(path, file)) return drawing;
+  }
   return std::nullopt;
 }
 

@@ -50,7 +50,9 @@ std::string CharacterShiftJisLacks(std::string_view utf8);
 
 // The listed drawing that the index drawing would replace: its file name is
 // the index drawing's, compared as Windows compares names (letter case
-// ignored). Nothing when there is none.
+// ignored), or, with a folder, it is the index drawing or its backup as the
+// file system resolves them (a link to either, another name of the same
+// file). Nothing when there is none.
 std::optional<std::string> ReplacedDrawing(const IndexSettings& settings);
 
 // Why the settings' name cannot name their index drawing.

@@ -1,11 +1,14 @@
 #include "index/IndexPdf.hpp"
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
-#include "index/DrawingCache.hpp"
+#include "index/CellDrawing.hpp"
 #include "index/IndexDrawing.hpp"
-#include "index/IndexScene.hpp"
+#include "index/IndexLayout.hpp"
+#include "jww/BlockWalk.hpp"
 #include "jww/PaperCodes.hpp"
 #include "jww/PaperOfFile.hpp"
 #include "render/Scene.hpp"
@@ -17,20 +20,31 @@ namespace {
 
 std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
 
+// Progress said stop.
+struct Cancelled {};
+
 struct CellLink {
-  std::size_t From = 0;               // the index page
-  std::array<jww::Vec, 4> Area;       // the cell, in its points
-  std::size_t Drawing = 0;            // the drawing's place in the set, from 0
+  std::size_t From = 0;           // the index page
+  std::array<render::Vec, 4> Area;  // the cell, in its points
+  std::size_t Drawing = 0;        // the drawing's place in the set, from 0
 };
 
-// The index page of one sheet, drawn into sink in frame; the cells'
-// rectangles, for their links. The one place the index's layout is drawn.
-IndexLayout DrawIndexPage(const IndexSettings& sheet, const DrawingCache& drawings, const render::Transform& frame,
-                          const PdfSetOptions& options, render::SceneSink& sink) {
-  IndexSceneOptions scene;
-  scene.Frame = frame;
-  scene.Cause = options.Cause;
-  return DrawIndexScene(sheet, drawings, scene, sink);
+// The index page of one sheet, drawn into sink in frame, each cell's
+// drawing read as a cell takes it (exact, for paper); step runs after each.
+// The layout gives the cells' rectangles for their links.
+IndexLayout DrawIndexPage(const IndexSettings& sheet, const render::Transform& frame, const PdfSetOptions& options,
+                          const std::function<void()>& step, render::SceneSink& sink) {
+  const IndexLayout layout = LayOutIndex(sheet, [&](const std::filesystem::path& path, const std::string& name) {
+    auto cell = std::make_shared<const CellDrawing>(ReadCellDrawing(path, name, {.Detail = 0, .Version = sheet.Version}));
+    step();
+    return cell;
+  });
+  ReplayOptions replay;
+  replay.Frame = frame;
+  replay.Guide = false;
+  replay.Cause = options.Cause;
+  ReplayIndex(layout, replay, sink);
+  return layout;
 }
 
 // A page that says why a drawing is not shown, on the paper its header
@@ -47,7 +61,7 @@ void DrawNotShownPage(const std::filesystem::path& path, const std::string& word
   sink.Begin({sheet, 0xFFFFFF, frame});
   const double height = std::min(sheet.Height / 40, 0.9 * sheet.Width / std::max<double>(1, 0.6 * words.size()));
   const double scale = frame.a;
-  const jww::Vec start = frame({-0.45 * sheet.Width, 0});
+  const render::Vec start = frame({-0.45 * sheet.Width, 0});
   sink.Add(render::Label{start, start, {1, 0}, {0, 1}, height * scale, 0, "", words});
 }
 
@@ -81,62 +95,63 @@ PdfSetResult WriteIndexPdf(const IndexSettings& settings, const PdfSetOptions& o
       drawings.push_back({sheet.Drawings[i], sheet.Folder / sys::NativePath(sheet.Drawings[i])});
     sheets.push_back(std::move(sheet));
   }
+  // A step per drawing read for the index, per index page and per drawing's
+  // own page.
   const std::size_t total = 2 * drawings.size() + sheets.size();
   std::size_t done = 0;
-  const auto step = [&] { return !options.Progress || options.Progress(++done, total); };
+  const auto step = [&] {
+    if (options.Progress && !options.Progress(++done, total)) throw Cancelled{};
+  };
+  const auto words = [&](const NotEmbedded& problem) { return options.Cause ? options.Cause(problem) : std::string(); };
 
-  // Every drawing read once: the index pages show them, their own pages
-  // print them.
-  DrawingCache cache;
-  for (const Drawing& drawing : drawings) {
-    cache.Read(drawing.Path, drawing.Name);
-    if (!step()) return cancelled;
-  }
-
-  std::vector<CellLink> links;
-  std::size_t first = 0;  // the first drawing of the sheet in the set
-  for (std::size_t k = 0; k < sheets.size(); ++k) {
-    const render::Sheet paper{sheets[k].Paper.Width, sheets[k].Paper.Height};
-    const render::Transform frame = render::PdfDocument::FrameOf(paper);
-    const IndexLayout layout =
-        DrawIndexPage(sheets[k], cache, frame, options, pdf.NewPage({.BlackInk = true, .Guide = false}));
-    for (std::size_t c = 0; c < layout.Cells.size(); ++c)
-      links.push_back({k, CornersOf(layout.Cells[c].Bounds, frame), first + c});
-    first += layout.Cells.size();
-    const std::string name = SheetName(settings.Name, k + 1);
-    pdf.Bookmark(k, name);
-    if (!step()) return cancelled;
-  }
-
-  for (const Drawing& drawing : drawings) {
-    const PrintedDrawing* printed = cache.Find(drawing.Path);
-    render::SceneSink& page = pdf.NewPage({});
-    if (!printed || printed->Problem || !printed->Document) {
-      NotEmbedded problem = printed && printed->Problem ? *printed->Problem : NotEmbedded{.Drawing = drawing.Name, .Cause = "it changed while it was read"};
-      problem.Drawing = drawing.Name;
-      const std::string cause = options.Cause ? options.Cause(problem) : problem.Cause;
-      DrawNotShownPage(drawing.Path, Utf8(drawing.Name) + ": " + cause, page);
-      result.NotShown.push_back(std::move(problem));
-    } else {
-      render::SceneOptions scene;
-      const jww::SheetSize sheet = jww::SheetOfPaperCode(printed->Document->Header.PaperSize);
-      scene.Sheet = render::Sheet{sheet.Width, sheet.Height};
-      scene.Frame = render::PdfDocument::FrameOf(*scene.Sheet);
-      scene.MaxBlockEntities = static_cast<std::size_t>(printed->BlockEntities);
-      scene.Look = options.BlackInk ? render::Look::PrinterBlack : render::Look::Printer;
-      try {
-        render::DrawScene(*printed->Document, *printed->Walk, scene, page);
-      } catch (const render::PictureTooLarge& e) {
-        throw render::PictureTooLarge(Utf8(drawing.Name) + ": " + e.what());
-      }
+  try {
+    std::vector<CellLink> links;
+    std::size_t first = 0;  // the first drawing of the sheet in the set
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      const render::Sheet paper{sheets[k].Paper.Width, sheets[k].Paper.Height};
+      const render::Transform frame = render::PdfDocument::FrameOf(paper);
+      const IndexLayout layout =
+          DrawIndexPage(sheets[k], frame, options, step, pdf.NewPage({.BlackInk = true, .Guide = false}));
+      for (std::size_t c = 0; c < layout.Cells.size(); ++c)
+        links.push_back({k, CornersOf(layout.Cells[c].Bounds, frame), first + c});
+      first += layout.Cells.size();
+      pdf.Bookmark(k, SheetName(settings.Name, k + 1));
+      step();
     }
-    pdf.Bookmark(pdf.Pages() - 1, Utf8(drawing.Name));
-    if (!step()) return cancelled;
-  }
 
-  for (std::size_t k = 0; k < sheets.size(); ++k) pdf.PageLabel(k, SheetName(settings.Name, k + 1));
-  for (std::size_t i = 0; i < drawings.size(); ++i) pdf.PageLabel(sheets.size() + i, Utf8(drawings[i].Name));
-  for (const CellLink& link : links) pdf.Link(link.From, link.Area, sheets.size() + link.Drawing);
+    // Each drawing's page: the drawing read again as its printed sheet
+    // shows it, one at a time, and drawn in its printer's look.
+    for (const Drawing& drawing : drawings) {
+      render::SceneSink& page = pdf.NewPage({});
+      jww::Document doc;
+      std::size_t notFinite = 0;
+      std::unique_ptr<jww::BlockWalk> walk;
+      if (std::optional<NotEmbedded> problem = ReadPrintedSheet(drawing.Path, doc, notFinite, walk)) {
+        problem->Drawing = drawing.Name;
+        DrawNotShownPage(drawing.Path, Utf8(drawing.Name) + ": " + words(*problem), page);
+        result.NotShown.push_back(std::move(*problem));
+      } else {
+        render::SceneOptions scene;
+        const jww::SheetSize sheet = jww::SheetOfPaperCode(doc.Header.PaperSize);
+        scene.Sheet = render::Sheet{sheet.Width, sheet.Height};
+        scene.Frame = render::PdfDocument::FrameOf(*scene.Sheet);
+        scene.Look = options.BlackInk ? render::Look::PrinterBlack : render::Look::Printer;
+        try {
+          render::DrawScene(doc, *walk, scene, page);
+        } catch (const render::PictureTooLarge& e) {
+          throw render::PictureTooLarge(Utf8(drawing.Name) + ": " + e.what());
+        }
+      }
+      pdf.Bookmark(pdf.Pages() - 1, Utf8(drawing.Name));
+      step();
+    }
+
+    for (std::size_t k = 0; k < sheets.size(); ++k) pdf.PageLabel(k, SheetName(settings.Name, k + 1));
+    for (std::size_t i = 0; i < drawings.size(); ++i) pdf.PageLabel(sheets.size() + i, Utf8(drawings[i].Name));
+    for (const CellLink& link : links) pdf.Link(link.From, link.Area, sheets.size() + link.Drawing);
+  } catch (const Cancelled&) {
+    return cancelled;
+  }
 
   sys::ReplaceFileWith(options.Files ? *options.Files : sys::TheFileSystem(), target, backup, [&](sys::OutputFile& file) {
     pdf.Save([&](std::string_view piece) { file.Write(piece.data(), piece.size()); });

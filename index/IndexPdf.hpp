@@ -14,7 +14,8 @@
 //
 // A drawing that cannot be read gets its cell's frame with the cause on the
 // index, and a page of the paper its header names (A1 when none) that says
-// why. The drawings are read once each; the file is written only once the
+// why. Each drawing is read for its cell as the index's pictures take it,
+// and again, one at a time, for its own page; the file is written only once the
 // whole document is made, through a temporary file put in the target's place
 // as the index drawing is, so that a set cancelled or refused leaves the
 // old file as it was.
@@ -36,7 +37,7 @@ namespace zorvik::index {
 struct PdfSetOptions {
   std::size_t Sheets = 1;  // the index's sheets (SheetSettings 1 to Sheets)
   bool BlackInk = false;   // every pen of the drawings black
-  // The words (UTF-8) of a drawing that cannot be read; none: its Cause.
+  // The words (UTF-8) of a drawing that cannot be read; none: no words.
   std::function<std::string(const NotEmbedded&)> Cause;
   // Called as the set is made, done steps of total; false stops it.
   std::function<bool(std::size_t done, std::size_t total)> Progress;

@@ -40,6 +40,24 @@ class TextTypeNumber {
   std::int32_t number_ = 1;
 };
 
+// The grid of an index's cells: Columns across, Rows down, filled row by row
+// from the top left. A grid of the window or the command line has 1 to
+// kMaxGridSide of each; one with a side below 1 has no cells.
+struct Grid {
+  std::int32_t Columns = 1;
+  std::int32_t Rows = 1;
+
+  constexpr bool HasCells() const { return Columns >= 1 && Rows >= 1; }
+  // 0 for a grid without cells.
+  constexpr std::size_t Cells() const {
+    return HasCells() ? static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows) : 0;
+  }
+  bool operator==(const Grid&) const = default;
+};
+
+// Columns and rows of a grid run from 1 to 20.
+inline constexpr std::int32_t kMaxGridSide = 20;
+
 // The colours of the index drawing's pens and background.
 enum class Background { White, Black, DarkGreen };
 
@@ -48,8 +66,7 @@ struct IndexSettings {
   std::filesystem::path Folder;       // of the drawings and of the index drawing
   std::vector<std::string> Drawings;  // Shift-JIS file names in cell order
   index::Paper Paper = Papers().front();
-  std::int32_t Columns = 1;  // 1 to 20
-  std::int32_t Rows = 1;     // 1 to 20
+  index::Grid Grid;
   LabelPosition Label = LabelPosition::Above;
   TextTypeNumber TextType;  // of the labels
   std::int32_t Version = jww::kVersion700;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 
 namespace zorvik::index {
@@ -14,8 +15,9 @@ using jww::Vec;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-bool AllFinite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+template <class... Values>
+bool AllFinite(Values... values) {
+  return (std::isfinite(values) && ...);
 }
 
 double Right(const Area& sheet) { return sheet.Left + sheet.Width; }
@@ -96,6 +98,23 @@ Decomposed Decompose(double p, double q, double r, double s) {
   return {(a2 + a1) / 2, big + small, big - small, (a2 - a1) / 2};
 }
 
+// The cosine and sine of the turn that radians(angle) gives, for the angle
+// last asked of this one: a drawing's texts and arcs mostly share a few
+// angles, asked one after the other.
+struct Turned {
+  double angle = std::numeric_limits<double>::quiet_NaN();
+  double cos = 0, sin = 0;
+
+  template <class Radians>
+  const Turned& At(double a, Radians radians) {
+    if (!(a == angle)) {
+      const double r = radians(a);
+      *this = {a, std::cos(r), std::sin(r)};
+    }
+    return *this;
+  }
+};
+
 }  // namespace
 
 void Box::Add(double x, double y) {
@@ -148,8 +167,10 @@ Box BoxOf(const jww::Line& line) {
 }
 
 Box BoxOf(const jww::Arc& arc) {
+  thread_local Turned tilt;
+  const Turned& t = tilt.At(arc.TiltAngle, [](double angle) { return angle; });
   const double a = std::abs(arc.Radius), b = std::abs(arc.Radius * jww::FlatnessOf(arc));
-  const double c = std::cos(arc.TiltAngle), s = std::sin(arc.TiltAngle);
+  const double c = t.cos, s = t.sin;
   const double dx = std::hypot(a * c, b * s), dy = std::hypot(a * s, b * c);
   Box box;
   box.Add(arc.CenterX - dx, arc.CenterY - dy);
@@ -164,8 +185,10 @@ Box BoxOf(const jww::Point& point) {
 }
 
 Box BoxOf(const jww::Text& t) {
-  const double angle = (t.Angle + 90) * std::numbers::pi / 180;
-  const double ux = std::cos(angle) * t.SizeY, uy = std::sin(angle) * t.SizeY;
+  // The direction up the characters, in degrees from the base line's angle.
+  thread_local Turned up;
+  const Turned& u = up.At(t.Angle, [](double angle) { return (angle + 90) * std::numbers::pi / 180; });
+  const double ux = u.cos * t.SizeY, uy = u.sin * t.SizeY;
   Box box;
   box.Add(t.StartX, t.StartY);
   box.Add(t.EndX, t.EndY);
@@ -194,26 +217,28 @@ Box BoxOf(const jww::Solid& s) {
   return box;
 }
 
-bool Finite(const jww::Line& l) { return AllFinite({l.StartX, l.StartY, l.EndX, l.EndY}); }
+bool Finite(const jww::Line& l) { return AllFinite(l.StartX, l.StartY, l.EndX, l.EndY); }
 bool Finite(const jww::Arc& a) {
-  return AllFinite({a.CenterX, a.CenterY, a.Radius, a.StartAngle, a.ArcAngle, a.TiltAngle, a.Flatness});
+  return AllFinite(a.CenterX, a.CenterY, a.Radius, a.StartAngle, a.ArcAngle, a.TiltAngle, a.Flatness);
 }
-bool Finite(const jww::Point& p) { return AllFinite({p.X, p.Y, p.Angle, p.Scale}); }
+bool Finite(const jww::Point& p) { return AllFinite(p.X, p.Y, p.Angle, p.Scale); }
 bool Finite(const jww::Text& t) {
-  return AllFinite({t.StartX, t.StartY, t.EndX, t.EndY, t.SizeX, t.SizeY, t.Spacing, t.Angle});
+  return AllFinite(t.StartX, t.StartY, t.EndX, t.EndY, t.SizeX, t.SizeY, t.Spacing, t.Angle);
 }
 bool Finite(const jww::Dimension& d) {
   return Finite(d.Line) && Finite(d.Text) && Finite(d.AuxLine1) && Finite(d.AuxLine2) && Finite(d.AuxPoint1) &&
          Finite(d.AuxPoint2) && Finite(d.AuxPoint3) && Finite(d.AuxPoint4);
 }
 bool Finite(const jww::Solid& s) {
-  return AllFinite({s.StartX, s.StartY, s.EndX, s.EndY, s.Point2X, s.Point2Y, s.Point3X, s.Point3Y});
+  return AllFinite(s.StartX, s.StartY, s.EndX, s.EndY, s.Point2X, s.Point2Y, s.Point3X, s.Point3Y);
 }
-bool Finite(const jww::BlockInsert& b) { return AllFinite({b.X, b.Y, b.ScaleX, b.ScaleY, b.Angle}); }
+bool Finite(const jww::BlockInsert& b) { return AllFinite(b.X, b.Y, b.ScaleX, b.ScaleY, b.Angle); }
 
 std::optional<jww::Line> CutLine(const jww::Line& line, const Area& sheet) {
   if (!Finite(line)) return std::nullopt;
   const Vec a{line.StartX, line.StartY}, b{line.EndX, line.EndY};
+  // Most lines of a drawing lie on its sheet whole.
+  if (OnSheet(a, sheet) && OnSheet(b, sheet)) return line;
   // Liang-Barsky with each end's parameter measured from that end: t, how
   // far along the line the edge it lies beyond is met, and u = 1 - t, found
   // from the other end. Whichever of the two is the smaller is exact enough

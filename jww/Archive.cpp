@@ -160,6 +160,10 @@ void Archive::PutBeyondBuffer(const void* data, std::size_t size) {
   used_ = size;
 }
 
+void Archive::RefuseFields(std::size_t size) {
+  throw JwwError("fields of " + std::to_string(size) + " bytes were written as another size");
+}
+
 void Archive::Flush() {
   if (used_ == 0) return;
   const std::size_t n = used_;
@@ -174,6 +178,14 @@ void Archive::Flush() {
   flushed_ += n;
 }
 
+namespace {
+
+[[noreturn]] void RefuseTextOf(std::size_t length) {
+  throw JwwError("a text of " + std::to_string(length) + " bytes is too long for a JWW file");
+}
+
+}  // namespace
+
 void Archive::WriteCString(std::string_view text) {
   const std::size_t length = text.size();
   if (length < 0xFF) {
@@ -186,9 +198,16 @@ void Archive::WriteCString(std::string_view text) {
     WriteU16(0xFFFF);
     WriteU32(static_cast<std::uint32_t>(length));
   } else {
-    throw JwwError("a text of " + std::to_string(length) + " bytes is too long for a JWW file");
+    RefuseTextOf(length);
   }
   Put(text.data(), length);
+}
+
+std::uint64_t Archive::CStringBytes(std::size_t length) {
+  if (length < 0xFF) return 1 + length;
+  if (length < 0xFFFE) return 3 + length;
+  if (length < 0xFFFFFFFFu) return 7 + length;
+  RefuseTextOf(length);
 }
 
 void Archive::WriteFixed(std::string_view text, std::size_t n) {

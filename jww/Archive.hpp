@@ -97,6 +97,31 @@ class FailingSink : public ByteSink {
   std::uint64_t written_ = 0;
 };
 
+// Fills fields of a known size in place, one after another, as Archive's
+// writers of the same names would write them.
+class FieldCursor {
+ public:
+  explicit FieldCursor(char* at) : at_(at) {}
+  void U8(std::uint8_t v) { *at_++ = static_cast<char>(v); }
+  void U16(std::uint16_t v) { PutLittleEndian(v); }
+  void U32(std::uint32_t v) { PutLittleEndian(v); }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void F64(double v) { PutLittleEndian(std::bit_cast<std::uint64_t>(v)); }
+  char* At() const { return at_; }
+
+ private:
+  template <typename Unsigned>
+  void PutLittleEndian(Unsigned v) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at_, &v, sizeof v);
+    } else {
+      for (std::size_t i = 0; i < sizeof v; ++i) at_[i] = static_cast<char>(v >> (8 * i));
+    }
+    at_ += sizeof v;
+  }
+  char* at_;
+};
+
 class Archive {
  public:
   explicit Archive(ByteSink& sink);
@@ -111,10 +136,35 @@ class Archive {
   // A text with MFC's length prefix: one byte below 255 bytes; FF and a u16
   // below 65534 (FFFE and FFFF are markers there); FF FF FF and a u32 beyond.
   void WriteCString(std::string_view text);
+  // The bytes WriteCString writes for a text of length bytes, its prefix
+  // included; raises as it does for a text too long.
+  static std::uint64_t CStringBytes(std::size_t length);
   // Exactly the first n bytes of text, zero bytes where the text is shorter.
   void WriteFixed(std::string_view text, std::size_t n);
   void WriteZeros(std::size_t n);
   void WriteBytes(const void* data, std::size_t size) { Put(data, size); }
+  // Exactly size bytes of fields, which fill writes through the cursor it
+  // is given: in place while the buffer has kMaxFieldsSize bytes of room, as
+  // a record's fixed fields are, without a check per field. A fill never
+  // writes more than kMaxFieldsSize bytes; one that writes another number
+  // than size raises, before the bytes are counted or passed on.
+  static constexpr std::size_t kMaxFieldsSize = 128;
+  template <typename Fill>
+  void WriteFields(std::size_t size, Fill&& fill) {
+    if (size > kMaxFieldsSize) RefuseFields(size);
+    if (kMaxFieldsSize <= capacity_ - used_) {
+      FieldCursor cursor(buffer_ + used_);
+      fill(cursor);
+      if (cursor.At() != buffer_ + used_ + size) RefuseFields(size);
+      used_ += size;
+      return;
+    }
+    char room[kMaxFieldsSize];
+    FieldCursor cursor(room);
+    fill(cursor);
+    if (cursor.At() != room + size) RefuseFields(size);
+    Put(room, size);
+  }
 
   // Hands the buffered bytes to the sink.
   void Flush();
@@ -136,6 +186,7 @@ class Archive {
     used_ += size;
   }
   void PutBeyondBuffer(const void* data, std::size_t size);
+  [[noreturn]] static void RefuseFields(std::size_t size);
   bool Lent() const { return buffer_ != own_; }
 
   static constexpr std::size_t kBufferSize = 1 << 16;

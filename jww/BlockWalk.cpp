@@ -1,6 +1,7 @@
 #include "jww/BlockWalk.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "jww/Entities.hpp"
@@ -30,8 +31,20 @@ std::uint64_t AddExpanded(std::uint64_t a, std::uint64_t b) {
 
 BlockWalk::BlockWalk(const Document& doc) : doc_(doc) {
   const std::size_t defs = DefinitionsOf(doc);
-  byNumber_.reserve(defs);
-  for (std::size_t i = 0; i < defs; ++i) byNumber_.try_emplace(doc.BlockDefs[i].Number, i);
+  if (defs > 0) {
+    const auto byNumber = [](const BlockDefinition& a, const BlockDefinition& b) { return a.Number < b.Number; };
+    const auto [low, high] =
+        std::minmax_element(doc.BlockDefs.begin(), doc.BlockDefs.begin() + static_cast<std::ptrdiff_t>(defs), byNumber);
+    const std::int64_t span = std::int64_t{high->Number} - low->Number + 1;
+    if (span <= 4 * static_cast<std::int64_t>(defs) + 64) {
+      lowest_ = low->Number;
+      byOffset_.assign(static_cast<std::size_t>(span), kNone);
+      for (std::size_t i = defs; i-- > 0;) byOffset_[static_cast<std::size_t>(std::int64_t{doc.BlockDefs[i].Number} - lowest_)] = i;
+    } else {
+      byNumber_.reserve(defs);
+      for (std::size_t i = 0; i < defs; ++i) byNumber_.try_emplace(doc.BlockDefs[i].Number, i);
+    }
+  }
   height_.assign(defs, 0);
   expanded_.assign(defs, 0);
   order_.reserve(defs);
@@ -91,6 +104,13 @@ BlockWalk::BlockWalk(const Document& doc) : doc_(doc) {
 }
 
 std::optional<std::size_t> BlockWalk::Find(std::int32_t number) const {
+  if (!byOffset_.empty()) {
+    const std::int64_t offset = std::int64_t{number} - lowest_;
+    if (offset < 0 || offset >= static_cast<std::int64_t>(byOffset_.size())) return std::nullopt;
+    const std::size_t def = byOffset_[static_cast<std::size_t>(offset)];
+    if (def == kNone) return std::nullopt;
+    return def;
+  }
   const auto found = byNumber_.find(number);
   if (found == byNumber_.end()) return std::nullopt;
   return found->second;

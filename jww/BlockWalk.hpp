@@ -87,6 +87,11 @@ class BlockWalk {
   std::uint64_t ExpandedEntity(const EntityArrays& arrays, const EntityRef& ref) const;
 
   const Document& doc_;
+  // The definitions by number: a table from the lowest number when the
+  // numbers lie close together (as a drawing numbers them, from 1 on),
+  // otherwise a map.
+  std::int32_t lowest_ = 0;
+  std::vector<std::size_t> byOffset_;
   std::unordered_map<std::int32_t, std::size_t> byNumber_;
   std::unordered_set<std::uint64_t> closing_;  // def << 32 | member
   std::vector<std::size_t> height_;

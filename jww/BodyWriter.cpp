@@ -28,6 +28,8 @@ void ClassTagState::Advance() {
   ++NextIndex;
 }
 
+std::uint64_t ListCountBytes(std::uint32_t count) { return count < 0xFFFF ? 2 : 6; }
+
 void WriteListCount(Archive& ar, std::uint32_t count) {
   if (count < 0xFFFF) {
     ar.WriteU16(static_cast<std::uint16_t>(count));
@@ -61,17 +63,34 @@ void WriteClassTag(BodyContext& cx, JwwClass cls) {
   cx.tags.Advance();
 }
 
-std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {
+// A reference is the short form's two bytes while the number fits, six
+// beyond; an introduction is the marker, the schema, the name's length and
+// the name.
+std::uint64_t ClassTagBytes(ClassTagState& tags, JwwClass cls) {
+  std::int32_t& index = tags.ClassIndex[static_cast<std::size_t>(cls)];
+  if (index != 0) return index < 0x7FFF ? 2 : 6;
+  index = tags.NextIndex;
+  tags.Advance();
+  return 2 + 2 + 2 + kClassNames[static_cast<std::size_t>(cls)].size();
+}
+
+std::uint32_t ListCount(std::int32_t version, std::int32_t dataVersion, const EntityArrays& arrays,
+                        std::int32_t count) {
   std::uint64_t n = static_cast<std::uint64_t>(count);
-  if (!HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion)) {
+  if (!HasExtendedDimension(version) && HasExtendedDimension(dataVersion)) {
     for (std::int32_t i = 0; i < count; ++i) {
       const EntityRef& ref = arrays.EntityList.at(static_cast<std::size_t>(i));
-      if (ref.Kind == entDimension && IsExpandedDimension(cx, arrays.Dimensions.at(static_cast<std::size_t>(ref.Index))))
+      if (ref.Kind == entDimension &&
+          IsExpandedDimension(version, dataVersion, arrays.Dimensions.at(static_cast<std::size_t>(ref.Index))))
         n += 6;
     }
   }
   if (n > std::numeric_limits<std::uint32_t>::max()) throw JwwError("too many entities for one JWW file");
   return static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {
+  return ListCount(cx.version, cx.dataVersion, arrays, count);
 }
 
 namespace {
@@ -84,13 +103,16 @@ void WriteRecord(BodyContext& cx, const Dimension& dim) { WriteDimensionRecord(c
 void WriteRecord(BodyContext& cx, const Solid& solid) { WriteSolidRecord(cx.ar, cx.version, solid); }
 void WriteRecord(BodyContext& cx, const BlockInsert& block) { WriteBlockRecord(cx.ar, cx.version, block); }
 
+[[noreturn]] void RefuseOutsideArray(const EntityRef& ref) {
+  throw JwwError("entity kind " + std::to_string(ref.Kind) + " index " + std::to_string(ref.Index) +
+                 " is outside its array");
+}
+
 }  // namespace
 
 void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& ref) {
   WriteClassTag(cx, ClassOfKind(ref.Kind));
-  if (!VisitEntity(arrays, ref, [&](const auto& record) { WriteRecord(cx, record); }))
-    throw JwwError("entity kind " + std::to_string(ref.Kind) + " index " + std::to_string(ref.Index) +
-                   " is outside its array");
+  if (!VisitEntity(arrays, ref, [&](const auto& record) { WriteRecord(cx, record); })) RefuseOutsideArray(ref);
 }
 
 void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t count) {
@@ -100,19 +122,37 @@ void WriteEntities(BodyContext& cx, const EntityArrays& arrays, std::int32_t cou
   }
 }
 
+// Worked out entry by entry as WriteEntities writes them, without encoding
+// a value: what a record takes depends on the version and, for points,
+// texts, dimensions and solids, on a few of its values.
 std::uint64_t EntityListBytes(const EntityArrays& arrays, std::int32_t count, std::int32_t version,
                               std::int32_t dataVersion) {
-  class CountingSink final : public ByteSink {
-   public:
-    void Write(const char*, std::size_t size) override { bytes += size; }
-    std::uint64_t bytes = 0;
-  } sink;
-  Archive ar(sink);
-  BodyContext cx{ar, version, dataVersion, {}};
-  WriteListCount(ar, ListCount(cx, arrays, count));
-  WriteEntities(cx, arrays, count);
-  ar.Flush();
-  return sink.bytes;
+  std::uint64_t bytes = ListCountBytes(ListCount(version, dataVersion, arrays, count));
+  ClassTagState tags;
+  // The records of a fixed size, once for the whole list.
+  const std::uint64_t line = RecordBytes(version, Line{}), arc = RecordBytes(version, Arc{}),
+                      block = RecordBytes(version, BlockInsert{});
+  for (std::int32_t i = 0; i < count; ++i) {
+    const EntityRef& ref = arrays.EntityList.at(static_cast<std::size_t>(i));
+    bytes += ClassTagBytes(tags, ClassOfKind(ref.Kind));
+    // The kind is one of the seven: ClassOfKind refuses any other.
+    const auto index = static_cast<std::size_t>(ref.Index);
+    const auto record = [&](const auto& array) -> const auto& {
+      if (ref.Index < 0 || index >= array.size()) RefuseOutsideArray(ref);
+      return array[index];
+    };
+    switch (ref.Kind) {
+      case entLine: record(arrays.Lines); bytes += line; break;
+      case entArc: record(arrays.Arcs); bytes += arc; break;
+      case entPoint: bytes += RecordBytes(version, record(arrays.Points)); break;
+      case entText: bytes += RecordBytes(version, record(arrays.Texts)); break;
+      case entDimension: bytes += DimensionRecordBytes(version, dataVersion, tags, record(arrays.Dimensions)); break;
+      case entSolid: bytes += RecordBytes(version, record(arrays.Solids)); break;
+      case entBlock: record(arrays.Blocks); bytes += block; break;
+    }
+    tags.Advance();
+  }
+  return bytes;
 }
 
 void WriteBody(Archive& ar, Document& doc, std::int32_t version, const std::vector<BoundImageData>& images) {

@@ -34,8 +34,10 @@ bool WriteJwwFile(Document& doc, const std::filesystem::path& path, std::int32_t
 
 // The bytes the first count entries of an entity list take in a body of
 // version (dataVersion: the version whose dimensions they hold), with their
-// count: a block definition's members, say. Class tags are counted as if
-// the list came first in the body, a few bytes more than it may take there.
+// count: a block definition's members, say. Worked out from the records'
+// sizes, without writing them. Class tags are counted as if the list came
+// first in the body, a few bytes more than it may take there. Raises where
+// the writer would.
 std::uint64_t EntityListBytes(const EntityArrays& arrays, std::int32_t count, std::int32_t version,
                               std::int32_t dataVersion);
 

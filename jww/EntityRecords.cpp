@@ -13,6 +13,10 @@ constexpr std::uint8_t kOldLineType[15] = {1, 4, 3, 6, 8, 8, 2, 5, 7, 6, 6, 8, 8
 // Extended colours 101-116, as older versions know them.
 constexpr std::uint16_t kOldColor[16] = {2, 8, 3, 6, 4, 5, 1, 2, 5, 8, 4, 3, 6, 5, 2, 2};
 
+// A text's fields between its attributes and its strings: the base line,
+// the type, the size, spacing and angle.
+constexpr std::uint64_t kTextFieldBytes = 4 * 8 + 4 + 4 * 8;
+
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 std::uint8_t OlderPenStyle(std::int32_t kind, std::uint8_t style) {
@@ -48,27 +52,26 @@ std::uint16_t LimitPenColor(std::int32_t kind, std::uint16_t c) {
 // A text without control characters or "^m" is what cleaning would give:
 // most texts, the image-insertion texts ("^@BM...") among them, are written
 // as they stand, without a cleaned copy.
-void WriteCleanedText(Archive& ar, const std::string& text) {
+bool IsClean(const std::string& text) {
   const bool noControls =
       std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  const bool clean = noControls && text.find("^m") == std::string::npos;
-  if (clean) {
+  return noControls && text.find("^m") == std::string::npos;
+}
+
+void WriteCleanedText(Archive& ar, const std::string& text) {
+  if (IsClean(text)) {
     ar.WriteCString(text);
   } else {
     ar.WriteCString(text::StripControls(text));
   }
 }
 
-void WriteLinePoints(Archive& ar, const Line& line) {
-  ar.WriteF64(line.StartX);
-  ar.WriteF64(line.StartY);
-  ar.WriteF64(line.EndX);
-  ar.WriteF64(line.EndY);
+std::uint64_t CleanedTextBytes(const std::string& text) {
+  return Archive::CStringBytes(IsClean(text) ? text.size() : text::StripControls(text).size());
 }
 
-}  // namespace
-
-void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const Attributes& attr) {
+// The attribute block, into the fields of the record it begins.
+void PutEntityAttr(FieldCursor& out, std::int32_t version, std::int32_t attrKind, const Attributes& attr) {
   std::uint8_t style = attr.PenStyle;
   std::uint16_t color = attr.PenColor;
   if (!HasExtendedPens(version)) {
@@ -81,64 +84,89 @@ void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, c
   const std::uint16_t group = attr.LayerGroup > 15 ? 0 : attr.LayerGroup;
   const std::uint16_t width = attr.PenWidth > 30000 ? 0 : attr.PenWidth;
 
-  ar.WriteI32(attr.Group);
-  ar.WriteU8(style);
-  ar.WriteU16(color);
-  if (HasPenWidth(version)) ar.WriteU16(width);
-  ar.WriteU16(layer);
-  ar.WriteU16(group);
-  ar.WriteU16(attr.Flags);
+  out.I32(attr.Group);
+  out.U8(style);
+  out.U16(color);
+  if (HasPenWidth(version)) out.U16(width);
+  out.U16(layer);
+  out.U16(group);
+  out.U16(attr.Flags);
+}
+
+}  // namespace
+
+// Each record's fixed fields go out as one run of the size worked out at the
+// end of this file, which the archive holds them to.
+
+void WriteEntityAttr(Archive& ar, std::int32_t version, std::int32_t attrKind, const Attributes& attr) {
+  ar.WriteFields(EntityAttrBytes(version), [&](FieldCursor& out) { PutEntityAttr(out, version, attrKind, attr); });
 }
 
 void WriteLineRecord(Archive& ar, std::int32_t version, const Line& line) {
-  WriteEntityAttr(ar, version, entLine, line.Attr);
-  WriteLinePoints(ar, line);
+  ar.WriteFields(RecordBytes(version, line), [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entLine, line.Attr);
+    for (double v : {line.StartX, line.StartY, line.EndX, line.EndY}) out.F64(v);
+  });
 }
 
 void WriteArcRecord(Archive& ar, std::int32_t version, const Arc& arc) {
-  WriteEntityAttr(ar, version, entArc, arc.Attr);
-  for (double v : {arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.ArcAngle, arc.TiltAngle, arc.Flatness})
-    ar.WriteF64(v);
-  ar.WriteI32(arc.FullCircle);
+  ar.WriteFields(RecordBytes(version, arc), [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entArc, arc.Attr);
+    for (double v : {arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.ArcAngle, arc.TiltAngle, arc.Flatness})
+      out.F64(v);
+    out.I32(arc.FullCircle);
+  });
 }
 
 void WritePointRecord(Archive& ar, std::int32_t version, const Point& point, bool forceTemporary) {
-  WriteEntityAttr(ar, version, entPoint, point.Attr);
-  ar.WriteF64(point.X);
-  ar.WriteF64(point.Y);
-  ar.WriteI32(forceTemporary ? 1 : point.Temporary);
-  if (point.Attr.PenStyle == 100) {
-    ar.WriteI32(point.Code);
-    ar.WriteF64(point.Angle);
-    ar.WriteF64(point.Scale);
-  }
+  ar.WriteFields(RecordBytes(version, point), [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entPoint, point.Attr);
+    out.F64(point.X);
+    out.F64(point.Y);
+    out.I32(forceTemporary ? 1 : point.Temporary);
+    if (point.Attr.PenStyle == 100) {
+      out.I32(point.Code);
+      out.F64(point.Angle);
+      out.F64(point.Scale);
+    }
+  });
 }
 
 void WriteTextRecord(Archive& ar, std::int32_t version, const Text& text) {
-  WriteEntityAttr(ar, version, entText, text.Attr);
-  for (double v : {text.StartX, text.StartY, text.EndX, text.EndY}) ar.WriteF64(v);
-  ar.WriteI32(text.TextType);
-  for (double v : {text.SizeX, text.SizeY, text.Spacing, text.Angle}) ar.WriteF64(v);
+  ar.WriteFields(EntityAttrBytes(version) + kTextFieldBytes, [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entText, text.Attr);
+    for (double v : {text.StartX, text.StartY, text.EndX, text.EndY}) out.F64(v);
+    out.I32(text.TextType);
+    for (double v : {text.SizeX, text.SizeY, text.Spacing, text.Angle}) out.F64(v);
+  });
   WriteCleanedText(ar, text.FontName);
   WriteCleanedText(ar, text.Text);
 }
 
 void WriteSolidRecord(Archive& ar, std::int32_t version, const Solid& solid) {
-  WriteEntityAttr(ar, version, entSolid, solid.Attr);
-  for (double v : {solid.StartX, solid.StartY, solid.EndX, solid.EndY, solid.Point2X, solid.Point2Y, solid.Point3X,
-                   solid.Point3Y})
-    ar.WriteF64(v);
-  if (solid.Attr.PenColor == 10) ar.WriteI32(solid.Color);
+  ar.WriteFields(RecordBytes(version, solid), [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entSolid, solid.Attr);
+    for (double v : {solid.StartX, solid.StartY, solid.EndX, solid.EndY, solid.Point2X, solid.Point2Y, solid.Point3X,
+                     solid.Point3Y})
+      out.F64(v);
+    if (solid.Attr.PenColor == 10) out.I32(solid.Color);
+  });
 }
 
 void WriteBlockRecord(Archive& ar, std::int32_t version, const BlockInsert& block) {
-  WriteEntityAttr(ar, version, entBlock, block.Attr);
-  for (double v : {block.X, block.Y, block.ScaleX, block.ScaleY, block.Angle}) ar.WriteF64(v);
-  ar.WriteI32(block.BlockNumber);
+  ar.WriteFields(RecordBytes(version, block), [&](FieldCursor& out) {
+    PutEntityAttr(out, version, entBlock, block.Attr);
+    for (double v : {block.X, block.Y, block.ScaleX, block.ScaleY, block.Angle}) out.F64(v);
+    out.I32(block.BlockNumber);
+  });
+}
+
+bool IsExpandedDimension(std::int32_t version, std::int32_t dataVersion, const Dimension& dim) {
+  return !HasExtendedDimension(version) && HasExtendedDimension(dataVersion) && dim.SxfMode != 0;
 }
 
 bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim) {
-  return !HasExtendedDimension(cx.version) && HasExtendedDimension(cx.dataVersion) && dim.SxfMode != 0;
+  return IsExpandedDimension(cx.version, cx.dataVersion, dim);
 }
 
 void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
@@ -177,6 +205,46 @@ void WriteDimensionRecord(BodyContext& cx, const Dimension& dim) {
   cx.tags.Advance();
   WriteClassTag(cx, JwwClass::Ten);
   WritePointRecord(ar, cx.version, dim.AuxPoint4, true);
+}
+
+// The sizes of the records above, field by field as they are written.
+
+std::uint64_t EntityAttrBytes(std::int32_t version) {
+  return 4 + 1 + 2 + (HasPenWidth(version) ? 2 : 0) + 2 + 2 + 2;  // group, style, colour, width, layers, flags
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Line&) { return EntityAttrBytes(version) + 4 * 8; }
+
+std::uint64_t RecordBytes(std::int32_t version, const Arc&) { return EntityAttrBytes(version) + 7 * 8 + 4; }
+
+std::uint64_t RecordBytes(std::int32_t version, const Point& point) {
+  return EntityAttrBytes(version) + 2 * 8 + 4 + (point.Attr.PenStyle == 100 ? 4 + 2 * 8 : 0);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Text& text) {
+  return EntityAttrBytes(version) + kTextFieldBytes + CleanedTextBytes(text.FontName) + CleanedTextBytes(text.Text);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const Solid& solid) {
+  return EntityAttrBytes(version) + 8 * 8 + (solid.Attr.PenColor == 10 ? 4 : 0);
+}
+
+std::uint64_t RecordBytes(std::int32_t version, const BlockInsert&) { return EntityAttrBytes(version) + 5 * 8 + 4; }
+
+std::uint64_t DimensionRecordBytes(std::int32_t version, std::int32_t dataVersion, ClassTagState& tags,
+                                   const Dimension& dim) {
+  std::uint64_t bytes = EntityAttrBytes(version) + RecordBytes(version, dim.Line) + RecordBytes(version, dim.Text);
+  const std::uint64_t aux = 2 * RecordBytes(version, dim.AuxLine1) + RecordBytes(version, dim.AuxPoint1) +
+                            RecordBytes(version, dim.AuxPoint2) + RecordBytes(version, dim.AuxPoint3) +
+                            RecordBytes(version, dim.AuxPoint4);
+  if (HasExtendedDimension(version)) return bytes + 2 + aux;
+  if (!IsExpandedDimension(version, dataVersion, dim)) return bytes;
+  // The six objects of the expansion, numbered and tagged as written.
+  for (const JwwClass cls : {JwwClass::Sen, JwwClass::Sen, JwwClass::Ten, JwwClass::Ten, JwwClass::Ten, JwwClass::Ten}) {
+    tags.Advance();
+    bytes += ClassTagBytes(tags, cls);
+  }
+  return bytes + aux;
 }
 
 }  // namespace zorvik::jww

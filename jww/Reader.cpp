@@ -2,8 +2,11 @@
 #include "jww/Reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,67 @@ void CheckHeader(std::span<const std::uint8_t> start) {
   }
 }
 
+// The buffers of the last files read, kept for the next files when they are
+// no larger than kKeptBufferBytes: a caller reads drawing after drawing
+// (embedding, the preview), and a block of a megabyte or more is new memory
+// from the system at every allocation on Windows (and often on Linux), whose
+// pages it must hand out and clear once more for each file.
+constexpr std::size_t kKeptBufferBytes = std::size_t{16} << 20;
+
+struct FileBuffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+// The buffers kept, a few for all threads (the window reads on a thread of
+// its own): not one per thread, whose end would have to free it, which the
+// Windows runtime does unreliably for a thread's own objects.
+class KeptBuffers {
+ public:
+  // A kept buffer of at least size bytes, or none.
+  FileBuffer Take(std::size_t size) {
+    const std::lock_guard lock(mutex_);
+    for (FileBuffer& kept : kept_)
+      if (kept.size >= size) return std::exchange(kept, {});
+    return {};
+  }
+  void Give(FileBuffer buffer) {
+    if (buffer.size > kKeptBufferBytes) return;
+    const std::lock_guard lock(mutex_);
+    // In place of the smallest, when larger.
+    FileBuffer* smallest = &kept_[0];
+    for (FileBuffer& kept : kept_)
+      if (kept.size < smallest->size) smallest = &kept;
+    if (buffer.size > smallest->size) *smallest = std::move(buffer);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<FileBuffer, 2> kept_;
+};
+
+KeptBuffers& Kept() {
+  static KeptBuffers kept;
+  return kept;
+}
+
+// A buffer of at least size bytes, not zeroed (the file's bytes are its only
+// content), handed back to be kept when it goes out of scope.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t size) : buffer_(Kept().Take(size)) {
+    if (!buffer_.bytes) buffer_ = {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+  }
+  ~ReadBuffer() { Kept().Give(std::move(buffer_)); }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  std::uint8_t* get() const { return buffer_.bytes.get(); }
+
+ private:
+  FileBuffer buffer_;
+};
+
 }  // namespace
 
 void ReadJww(std::span<const std::uint8_t> bytes, Document& doc, ReadReport* report) {
@@ -85,22 +149,29 @@ void ReadJwwFile(const std::filesystem::path& path, Document& doc, ReadReport* r
              " MiB that any drawing takes",
          ReadRefusal::Kind::TooLarge);
   try {
-    std::vector<std::uint8_t> first(std::min<std::size_t>(kHeaderProbeBytes, static_cast<std::size_t>(size)));
-    std::size_t start = file.Read(first.data(), std::min<std::size_t>(kStartBytes, first.size()));
-    CheckStart({first.data(), start});
-    if (size > kHeaderProbeBytes) {
-      start += file.Read(first.data() + start, first.size() - start);
-      CheckHeader({first.data(), start});
+    // A file of at most the probe's size is read into its buffer from the
+    // start; a larger one has its header checked from the probe first.
+    std::optional<ReadBuffer> bytes;
+    std::size_t start = 0;
+    if (size <= kHeaderProbeBytes) {
+      bytes.emplace(static_cast<std::size_t>(size));
+      start = file.Read(bytes->get(), std::min<std::size_t>(kStartBytes, static_cast<std::size_t>(size)));
+      CheckStart({bytes->get(), start});
+    } else {
+      // Not zeroed: the file's bytes are its only content.
+      auto first = std::make_unique_for_overwrite<std::uint8_t[]>(kHeaderProbeBytes);
+      start = file.Read(first.get(), kStartBytes);
+      CheckStart({first.get(), start});
+      start += file.Read(first.get() + start, kHeaderProbeBytes - start);
+      CheckHeader({first.get(), start});
+      bytes.emplace(static_cast<std::size_t>(size));
+      std::copy_n(first.get(), start, bytes->get());
     }
-    // Not zeroed first: the file's bytes are its only content.
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    std::copy_n(first.data(), start, bytes.get());
-    first = {};
-    const std::size_t rest = file.Read(bytes.get() + start, static_cast<std::size_t>(size) - start);
+    const std::size_t rest = file.Read(bytes->get() + start, static_cast<std::size_t>(size) - start);
     std::uint8_t more = 0;
     if (start + rest != size || file.Read(&more, 1) != 0)
       fail("the file changed while it was read", ReadRefusal::Kind::Changed);
-    ReadJww({bytes.get(), static_cast<std::size_t>(size)}, doc, report);
+    ReadJww({bytes->get(), static_cast<std::size_t>(size)}, doc, report);
   } catch (const std::bad_alloc&) {
     fail("not enough memory for a drawing of " + std::to_string(size) + " bytes", ReadRefusal::Kind::NoMemory);
   }

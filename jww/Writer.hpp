@@ -79,10 +79,28 @@ void WriteDimensionRecord(BodyContext& cx, const Dimension& dim);
 
 // True for a dimension written below 420 from newer data: it becomes the
 // dimension and six further objects.
+bool IsExpandedDimension(std::int32_t version, std::int32_t dataVersion, const Dimension& dim);
 bool IsExpandedDimension(const BodyContext& cx, const Dimension& dim);
 // The list count of the first `count` entries: one per entry, six more for
 // each expanded dimension.
+std::uint32_t ListCount(std::int32_t version, std::int32_t dataVersion, const EntityArrays& arrays,
+                        std::int32_t count);
 std::uint32_t ListCount(const BodyContext& cx, const EntityArrays& arrays, std::int32_t count);
+
+// The bytes the writers above write, worked out without writing them (what
+// EntityListBytes adds up). Each raises where its writer would, and takes
+// the numbers its writer takes from tags.
+std::uint64_t ListCountBytes(std::uint32_t count);
+std::uint64_t ClassTagBytes(ClassTagState& tags, JwwClass cls);
+std::uint64_t EntityAttrBytes(std::int32_t version);
+std::uint64_t RecordBytes(std::int32_t version, const Line& line);
+std::uint64_t RecordBytes(std::int32_t version, const Arc& arc);
+std::uint64_t RecordBytes(std::int32_t version, const Point& point);
+std::uint64_t RecordBytes(std::int32_t version, const Text& text);
+std::uint64_t RecordBytes(std::int32_t version, const Solid& solid);
+std::uint64_t RecordBytes(std::int32_t version, const BlockInsert& block);
+std::uint64_t DimensionRecordBytes(std::int32_t version, std::int32_t dataVersion, ClassTagState& tags,
+                                   const Dimension& dim);
 // One entity: class tag and record (and an expansion's six objects). The
 // caller numbers the entity afterwards.
 void WriteEntity(BodyContext& cx, const EntityArrays& arrays, const EntityRef& ref);

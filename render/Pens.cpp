@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/DisplayList.hpp"
+
 namespace zorvik::render {
 namespace {
 
@@ -73,7 +75,16 @@ Pens::Ink Pens::Printed(Ink ink) const {
 
 std::int32_t Pens::Color(const jww::Attributes& attr) const {
   const auto pen = PenOf(attr.PenColor);
-  return pen ? pen->Color : 0;
+  if (!pen) return 0;
+  return palette_ ? kPaletteColor | attr.PenColor : pen->Color;
+}
+
+std::vector<std::int32_t> PaletteOf(const jww::Document& doc) {
+  const Pens pens(doc);
+  std::vector<std::int32_t> palette(357);
+  for (std::size_t number = 0; number < palette.size(); ++number)
+    palette[number] = pens.Color({.PenColor = static_cast<std::uint16_t>(number)});
+  return palette;
 }
 
 std::int32_t Pens::Own(std::int32_t colorref) const { return look_ == Look::Screen ? colorref : Printed({colorref, 1}).Color; }
@@ -81,7 +92,7 @@ std::int32_t Pens::Own(std::int32_t colorref) const { return look_ == Look::Scre
 Pen Pens::Stroke(const jww::Attributes& attr) const {
   Pen stroke;
   const auto pen = PenOf(attr.PenColor);
-  stroke.Color = pen ? pen->Color : 0;
+  stroke.Color = pen ? (palette_ ? kPaletteColor | attr.PenColor : pen->Color) : 0;
   const bool screen = look_ == Look::Screen;
   stroke.Width = pen ? std::clamp(pen->Width, 1, screen ? 50 : 500) : 1;
   if (!screen) stroke.PrintedDot = kPrinterDot;

@@ -26,7 +26,10 @@ constexpr double kPrinterDot = 25.4 / 600;
 
 class Pens {
  public:
-  explicit Pens(const jww::Document& doc, Look look = Look::Screen) : doc_(doc), look_(look) {}
+  // palette: colours of pens stand for their numbers (see DisplayList.hpp),
+  // for a picture kept to be drawn in colour schemes not known yet.
+  explicit Pens(const jww::Document& doc, bool palette = false, Look look = Look::Screen)
+      : doc_(doc), palette_(palette), look_(look) {}
 
   // The colour of an entity's colour number; black for a number that has
   // no pen.
@@ -46,7 +49,12 @@ class Pens {
   Ink Printed(Ink ink) const;
 
   const jww::Document& doc_;
+  bool palette_;
   Look look_;
 };
+
+// The screen colours of a document's pens by number (0-356), as a palette
+// for DisplayList::Replay.
+std::vector<std::int32_t> PaletteOf(const jww::Document& doc);
 
 }  // namespace zorvik::render

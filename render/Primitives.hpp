@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -63,9 +64,13 @@ struct Head {
   render::Sheet Sheet;
   std::int32_t Background = 0xFFFFFF;  // COLORREF: red + 256 green + 65536 blue
   Transform Frame;                     // sheet millimetres to the picture's coordinates
+  // The length of a dot in the picture's coordinates where it is not that
+  // of the whole sheet in view (a screen zoomed in keeps its lines thin).
+  double Dot = 0;
 };
 
-// The length of a dot in the picture's coordinates.
+// The length of a dot in the picture's coordinates: Dot, or a thousandth of
+// the sheet's longer side as the frame maps it.
 double DotLength(const Head& head);
 
 // A pen: a COLORREF colour, a width in dots and a dash pattern.
@@ -124,6 +129,15 @@ struct ImageFrame {
   std::string Name;  // UTF-8
 };
 
+// The width of a UTF-8 text in ems, as the pictures set a text whose font
+// they do not measure: an ASCII character 0.6 of its height, any other as
+// wide as high.
+double Ems(std::string_view utf8);
+// A UTF-8 text in lines no wider than ems each, broken between characters,
+// after the last mark (such as "、") of a full line where there is one in
+// its last half.
+std::vector<std::string> WrapInEms(std::string_view utf8, double ems, std::string_view mark = {});
+
 // Where an image frame's name goes: centred on At (on its base line), Height
 // high, the base line along Along: as large as fits a tenth of the frame's
 // height and eight tenths of its width (ASCII taken as 0.6 of the height
@@ -150,6 +164,10 @@ using Primitive = std::variant<Segment, EllipseArc, Dot, Label, ImageFrame, Fill
 
 // Whether every number of a primitive is finite.
 bool Finite(const Primitive& primitive);
+
+// A primitive with every coordinate mapped by m (a label's height as its
+// upright direction is scaled), its pen and colours as they are.
+Primitive Mapped(const Primitive& primitive, const Transform& m);
 
 // A scene or its output past one of its limits; what() says which.
 class PictureTooLarge : public std::runtime_error {

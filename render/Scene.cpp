@@ -37,7 +37,11 @@ std::string Utf8(std::string_view sjis) {
 class SceneMaker {
  public:
   SceneMaker(const jww::Document& doc, const jww::BlockWalk& walk, const SceneOptions& options, SceneSink& sink)
-      : doc_(doc), walk_(walk), options_(options), pens_(options.PenTables ? *options.PenTables : doc, options.Look), sink_(sink) {}
+      : doc_(doc),
+        walk_(walk),
+        options_(options),
+        pens_(options.PenTables ? *options.PenTables : doc, options.PaletteColors, options.Look),
+        sink_(sink) {}
 
   SceneReport Make() {
     const std::size_t count = jww::EntitiesOf(doc_);

@@ -58,6 +58,8 @@ struct SceneOptions {
   // The document whose pen tables colour the entities (an index drawing
   // that carries the drawing); nullptr: the drawing's own.
   const jww::Document* PenTables = nullptr;
+  // Colours as pen numbers, for a DisplayList replayed with a palette.
+  bool PaletteColors = false;
   // The pens' look; printed, the sheet is white paper.
   render::Look Look = render::Look::Screen;
 };

@@ -72,8 +72,16 @@ std::string SizeText(std::size_t bytes) {
 }
 
 [[noreturn]] void TooManyBytes(const SvgOptions& options) {
-  throw PictureTooLarge("the picture would be larger than " + SizeText(options.MaxBytes) +
-                        " (block insertions that insert blocks multiply)");
+  throw PictureTooLarge("the picture would be larger than " + SizeText(options.MaxBytes));
+}
+
+// Whether a definition of the drawing inserts a block: then a few
+// kilobytes of insertions may stand for a picture of any size.
+bool InsertsInsertBlocks(const jww::Document& doc, const jww::BlockWalk& walk) {
+  for (std::size_t def = 0; def < walk.Count(); ++def)
+    for (std::size_t k = 0; k < jww::MembersOf(doc.BlockDefs[def]); ++k)
+      if (walk.Child(def, k)) return true;
+  return false;
 }
 
 // Valid UTF-8: each stretch of bytes that is not becomes U+FFFD.
@@ -515,10 +523,15 @@ void RenderSvg(const jww::Document& doc, const std::function<void(std::string_vi
   scene.Frame = kSheetFrame;
   scene.MaxBlockEntities = options.MaxBlockEntities;
   CheckBlockEntities(doc, walk, scene);
-  if (const auto bytes = LeastBytes(doc, walk); bytes && *bytes > static_cast<double>(options.MaxBytes))
-    TooManyBytes(options);
-  RenderSceneSvg([&](SceneSink& sink, const Transform&) { return DrawScene(doc, walk, scene, sink); }, write, options,
-                 report);
+  try {
+    if (const auto bytes = LeastBytes(doc, walk); bytes && *bytes > static_cast<double>(options.MaxBytes))
+      TooManyBytes(options);
+    RenderSceneSvg([&](SceneSink& sink, const Transform&) { return DrawScene(doc, walk, scene, sink); }, write,
+                   options, report);
+  } catch (const PictureTooLarge& e) {
+    if (!InsertsInsertBlocks(doc, walk)) throw;
+    throw PictureTooLarge(std::string(e.what()) + " (block insertions that insert blocks multiply)");
+  }
 }
 
 void RenderSceneSvg(const std::function<SceneReport(SceneSink& sink, const Transform& frame)>& scene,
@@ -531,6 +544,8 @@ void RenderSceneSvg(const std::function<SceneReport(SceneSink& sink, const Trans
   written.Skipped += drawn.Skipped;
   if (report) *report = written;
 }
+
+std::size_t LeastSvgBytes(const DisplayList& list) { return 40 * list.Size() + list.TextBytes(); }
 
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options, SvgReport* report) {
   std::string svg;

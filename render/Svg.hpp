@@ -36,6 +36,7 @@
 #include <string_view>
 
 #include "jww/Document.hpp"
+#include "render/DisplayList.hpp"
 #include "render/Scene.hpp"
 
 namespace zorvik::render {
@@ -75,6 +76,9 @@ void RenderSvg(const jww::Document& doc, const std::function<void(std::string_vi
 void RenderSceneSvg(const std::function<SceneReport(SceneSink& sink, const Transform& frame)>& scene,
                     const std::function<void(std::string_view)>& write, const SvgOptions& options = {},
                     SvgReport* report = nullptr);
+// The fewest bytes a picture of list takes: no element is shorter than 40
+// bytes, and a text takes its own as well.
+std::size_t LeastSvgBytes(const DisplayList& list);
 // The whole picture in memory.
 std::string RenderSvg(const jww::Document& doc, const SvgOptions& options = {}, SvgReport* report = nullptr);
 

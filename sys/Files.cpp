@@ -63,18 +63,23 @@ void OutputFile::Write(const void* data, std::size_t size) {
 
 // ---- replacing a file ----
 
-std::unique_ptr<OutputFile> FileSystem::CreateTemporary(const fs::path& folder, const fs::path& shownAs) {
+fs::path TemporaryName(const fs::path& folder) {
   static std::mt19937_64 random{std::random_device{}()};
   static const char* const kHex = "0123456789abcdef";
+  std::string name = "~zv";
+  for (std::uint64_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
+  name += ".tmp";
+  return folder / PathFromUtf8(name);
+}
+
+std::unique_ptr<OutputFile> FileSystem::CreateTemporary(const fs::path& folder, const fs::path& shownAs) {
   for (int attempt = 0;; ++attempt) {
-    std::string name = "~zv";
-    for (std::uint64_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
-    name += ".tmp";
+    const fs::path name = TemporaryName(folder);
     try {
-      return std::make_unique<OutputFile>(folder / PathFromUtf8(name), true, shownAs);
+      return std::make_unique<OutputFile>(name, true, shownAs);
     } catch (const FileError&) {
       // A name taken already: another one. Any other reason is the folder's.
-      if (attempt >= 16 || !FileExists(folder / PathFromUtf8(name))) throw;
+      if (attempt >= 16 || !FileExists(name)) throw;
     }
   }
 }

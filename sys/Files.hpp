@@ -10,9 +10,22 @@
 //
 // A file that replaces another (the index drawing, the settings file) is
 // written whole to a temporary file in the target's folder, flushed to the
-// disk, and only then put in place by Replace, which turns the old file into
-// the backup in the same step. FileSystem is the seam through which tests
-// make any of these steps fail.
+// disk, and only then put in place by Replace, which keeps the old file as
+// the backup first when asked to. What each system guarantees of that:
+// - POSIX: the old file becomes the backup as a hard link, which then
+//   replaces the older backup in one rename, and the new file replaces the
+//   old one in one rename: the target's name names the old file or the new
+//   one at every instant, and the backup's the older or the newer backup.
+//   Where the file system takes no hard links (FAT, some network shares),
+//   the old file is renamed to the backup instead, and until the new file's
+//   rename no file has the target's name. The folder is synced after the
+//   renames, so they survive a power cut once Replace returns.
+// - Windows: ReplaceFileW makes the backup and puts the new file in place
+//   in one call; the system does not promise that no instant inside it
+//   leaves the target's name free, and offers no way to sync a folder: the
+//   renames reach the disk as the file system's own log takes them. A
+//   target without a backup is replaced by MoveFileExW, written through.
+// FileSystem is the seam through which tests make any of these steps fail.
 #pragma once
 
 #include <cstdint>
@@ -132,7 +145,10 @@ class OutputFile {
   std::string buffer_;
 };
 
-// A file opened for reading only.
+// A plain file opened for reading only. Anything else (a folder, a pipe, a
+// device, a socket) is refused with FileError (Step::Read) before it is
+// opened for reading, so that no open or read waits for a writer or for
+// input.
 class InputFile {
  public:
   explicit InputFile(const fs::path& path);
@@ -157,20 +173,26 @@ class FileSystem {
   // shownAs, the file it is to become.
   virtual std::unique_ptr<OutputFile> CreateTemporary(const fs::path& folder, const fs::path& shownAs);
   // Puts replacement in target's place. With a backup path and an existing
-  // target, the target becomes the backup, replacing an older backup in the
-  // same step; when that cannot be done, raises FileError with target,
+  // target, the target becomes the backup first, replacing an older backup
+  // in one step (see the top of this file for what each system keeps bound
+  // meanwhile); when that cannot be done, raises FileError with target,
   // backup and replacement as they were: Step::ReadOnly naming the target
   // when it is marked read-only (Windows keeps such a file from being
   // replaced), otherwise Step::Backup naming the file that is held (the
   // target or the backup). Without a backup the target
   // is replaced. Raises FileError (Step::Replace) when the replacement cannot
-  // take its place.
+  // take its place, and FileError (Step::Flush) when the folder cannot be
+  // synced after the new file is in place.
   virtual void Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup);
   virtual bool Remove(const fs::path& path);
 };
 
 // The system's own.
 FileSystem& TheFileSystem();
+
+// A name for a temporary file in folder, "~zv" + random hex + ".tmp"; not
+// looked up.
+fs::path TemporaryName(const fs::path& folder);
 
 // Raises FileError (Step::Create) when target is there but is not a file (a
 // folder, a device, a pipe): nothing a whole file may replace.
@@ -184,12 +206,14 @@ void CheckReplaceable(const fs::path& target);
 void ReplaceFileWith(FileSystem& files, const fs::path& target, const fs::path& backup,
                      const std::function<void(OutputFile&)>& write);
 
-// From now on an interrupt of the process (SIGINT, SIGTERM or SIGHUP; on
-// Windows Ctrl+C, Ctrl+Break or the console closed) removes the temporary
-// file ReplaceFileWith is writing, if any, says message on the standard
-// error stream (when not null) and ends the process with status 128 + the
-// signal's number: 130 for SIGINT and Ctrl+C, 143 for SIGTERM and the other
-// console events. An interrupt that comes once the file is whole waits for
+// From now on an interrupt of the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT
+// or a SIGPIPE sent from outside; on Windows Ctrl+C, Ctrl+Break or the
+// console closed) removes the temporary file ReplaceFileWith is writing, if
+// any, says message on the standard error stream (when not null) and ends
+// the process with status 128 + the signal's number: 130 for SIGINT and
+// Ctrl+C, 143 for SIGTERM and the other console events. A write of the
+// process to a pipe that is closed no longer ends it: the write fails with
+// EPIPE, for its caller to report. An interrupt that comes once the file is whole waits for
 // the replace to end (see ReplaceStep). For a command-line program, whose
 // temporary file would otherwise stay in the user's folder.
 void RemoveTemporaryFileOnInterrupt(const char* message = nullptr);
@@ -223,6 +247,11 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder);
 // MAX_PATH less its terminating zero (the "\\?\" prefix is not used);
 // elsewhere any length.
 bool WithinPathLimit(const fs::path& path);
+// True when the file system would take a file created at path: its name
+// within the limit of its folder's file system (NAME_MAX bytes, 255 UTF-16
+// units on Windows) and the whole path within the system's (PATH_MAX bytes;
+// on Windows WithinPathLimit of the absolute path).
+bool NameWithinLimits(const fs::path& path);
 
 // ---- names as the file system compares them ----
 
@@ -246,14 +275,17 @@ bool SameFile(const fs::path& a, const fs::path& b);
 //   Writing   N incomplete under its temporary name: N removed; T and B as
 //             they were.
 //   Complete  N whole and flushed: held; the replace goes on.
-//   BackedUp  T is B now (the older B replaced in the same step), N still
-//             under its temporary name: held; the replace goes on. Only an
-//             end no program can stop (SIGKILL, a power cut) leaves this
-//             state on the disk: the previous T is kept as B, N under its
-//             temporary name.
+//   BackedUp  T is B now (the older B replaced in one step), N still under
+//             its temporary name: held; the replace goes on. On POSIX T
+//             also keeps its name (B is a hard link of it) unless the file
+//             system takes no links. Only an end no program can stop
+//             (SIGKILL, a power cut) leaves this state on the disk: the
+//             previous T is kept as B, N under its temporary name.
 //   Replaced  N is T: the interrupt, held till now, ends the process.
-// When the last move fails after the backup was made, N stays under its
-// temporary name and the error says which (FileError::Step::Replace).
+// When the last move fails after the backup was made and no file is left at
+// T, N stays under its temporary name and the error says which
+// (FileError::Step::Replace); where T is still there (the backup was a hard
+// link), N is removed.
 enum class ReplaceStep { Complete, BackedUp, Replaced };
 // Called at each step with interrupts held, for tests that interrupt the
 // replace at a given step; nothing is called unless a test sets it.

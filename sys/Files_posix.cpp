@@ -11,6 +11,8 @@
 #endif
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +31,14 @@ namespace {
 }
 
 int Descriptor(NativeFile file) { return static_cast<int>(file); }
+
+// Why something that is not a plain file is not read.
+std::string NotAPlainFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a pipe, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "it is a device, not a file";
+}
 
 }  // namespace
 
@@ -149,9 +159,25 @@ void OutputFile::Close() {
 
 // ---- InputFile ----
 
+// Only a plain file is opened: a FIFO would wait in open() for a writer, a
+// device in read() for input, and a folder reads as nothing. The path is
+// looked at first, so nothing else is ever opened, and the file opened is
+// looked at again (without waiting: O_NONBLOCK), in case the name was
+// given to something else in between.
 InputFile::InputFile(const fs::path& path) : path_(path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) FailWithErrno(FileError::Step::Read, path_);
+  if (!S_ISREG(status.st_mode)) throw FileError(FileError::Step::Read, path_, NotAPlainFile(status.st_mode));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) FailWithErrno(FileError::Step::Read, path_);
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const std::string reason = S_ISREG(status.st_mode) ? SystemErrorText(static_cast<unsigned long>(errno))
+                                                       : NotAPlainFile(status.st_mode);
+    ::close(fd);
+    throw FileError(FileError::Step::Read, path_, reason);
+  }
+  // Reads of a plain file never wait anyway; the flag goes as it came.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
 }
 
@@ -214,17 +240,61 @@ bool IsImmutable(const fs::path& file) {
 
 }  // namespace
 
+namespace {
+
+// The old file gets the backup's name as well: a hard link under a
+// temporary name, which then takes the older backup's place in one rename,
+// so that the old file keeps its own name throughout. False, with nothing
+// changed, where no link can be made (FAT and some network shares take
+// none); raises as FailToBackUp when the link cannot become the backup.
+bool LinkAsBackup(const fs::path& target, const fs::path& backup) {
+  fs::path link;
+  for (int attempt = 0;; ++attempt) {
+    link = TemporaryName(FolderOf(backup));
+    // No flags: a symbolic link at target is linked itself, as rename would
+    // move it.
+    if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, link.c_str(), 0) == 0) break;
+    if (errno != EEXIST || attempt >= 16) return false;
+  }
+  const bool renamed = ::rename(link.c_str(), backup.c_str()) == 0;
+  const int code = errno;
+  // Gone after a rename unless the backup was the same file already: then
+  // rename does nothing and the link is left over.
+  ::unlink(link.c_str());
+  errno = code;
+  if (!renamed) FailToBackUp(target, backup);
+  return true;
+}
+
+// The folder's entries to the disk, so that the renames survive a power cut.
+// A folder that cannot be opened, or a file system that does not sync
+// folders (EINVAL), leaves nothing more to do; a failure of the disk raises.
+void SyncFolder(const fs::path& folder, const fs::path& target) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  const bool synced = ::fsync(fd) == 0;
+  const int code = errno;
+  ::close(fd);
+  if (synced || code == EINVAL || code == EROFS || code == EBADF) return;
+  throw FileError(FileError::Step::Flush, target,
+                  SystemErrorText(static_cast<unsigned long>(code)) + " (its folder; the new file is in place)");
+}
+
+}  // namespace
+
 // rename replaces an existing file in one step: the older backup is never
-// deleted first. Only a file becomes the backup: anything else at target
-// stays and makes the last step fail.
+// deleted first, and the new file takes the old one's name without a moment
+// in which no file has it. Only a file becomes the backup: anything else at
+// target stays and makes the last step fail.
 void FileSystem::Replace(const fs::path& target, const fs::path& replacement, const fs::path& backup) {
   if (!backup.empty() && FileExists(target)) {
-    if (::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) FailToBackUp(target, backup);
+    if (!LinkAsBackup(target, backup) && ::rename(target.c_str(), backup.c_str()) != 0 && errno != ENOENT)
+      FailToBackUp(target, backup);
     CallReplaceStepHook(ReplaceStep::BackedUp);
   }
   if (::rename(replacement.c_str(), target.c_str()) != 0) FailWithErrno(FileError::Step::Replace, target);
+  SyncFolder(FolderOf(target), target);
 }
-
 
 // ---- an interrupt while a temporary file is written ----
 
@@ -237,13 +307,22 @@ volatile std::sig_atomic_t temporaryNoted = 0;
 
 const char* interruptMessage = nullptr;
 
-extern "C" void RemoveTemporaryAndExit(int signal) {
+extern "C" void RemoveTemporaryAndExit(int signal, siginfo_t* info, void*) {
+  // A write of this process to a pipe whose reader is gone raises SIGPIPE
+  // as sent by the process itself; the write then fails with EPIPE, which
+  // its caller reports. Only a SIGPIPE from outside ends the process.
+  if (signal == SIGPIPE && info && info->si_code == SI_USER && info->si_pid == ::getpid()) return;
   if (temporaryNoted) ::unlink(temporaryPath);
   if (interruptMessage && ::write(STDERR_FILENO, interruptMessage, std::strlen(interruptMessage)) < 0) {
     // Nothing more to do about a message that cannot be said.
   }
   ::_exit(128 + signal);
 }
+
+// Every signal that ends the process and that a handler can catch, but for
+// those of a fault (SIGSEGV, SIGBUS ...), after which nothing can be relied
+// on.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 }  // namespace
 
@@ -263,7 +342,7 @@ InterruptsHeld::InterruptsHeld() {
   static_assert(sizeof(sigset_t) <= sizeof saved_);
   sigset_t held;
   sigemptyset(&held);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  for (const int signal : kInterrupts) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
 }
 
@@ -272,9 +351,9 @@ InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cas
 void RemoveTemporaryFileOnInterrupt(const char* message) {
   interruptMessage = message;
   struct sigaction action {};
-  action.sa_handler = RemoveTemporaryAndExit;
+  action.sa_sigaction = RemoveTemporaryAndExit;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
   for (const int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
   for (const int signal : kInterrupts) ::sigaction(signal, &action, nullptr);
 }
@@ -292,6 +371,16 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 }
 
 bool WithinPathLimit(const fs::path&) { return true; }
+
+bool NameWithinLimits(const fs::path& path) {
+  if (path.native().size() >= PATH_MAX) return false;
+  const fs::path folder = FolderOrCurrent(path);
+  errno = 0;
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  // No limit, or none that can be told: the usual one.
+  const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit) : (errno == 0 ? SIZE_MAX : NAME_MAX);
+  return path.filename().native().size() <= most;
+}
 
 
 // ---- names as the file system compares them ----

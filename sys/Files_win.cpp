@@ -193,10 +193,19 @@ void OutputFile::Close() {
 
 // ---- InputFile ----
 
+// Only a file on a disk is read: a pipe or a device (CON, COM1) would wait
+// for input. Opening either does not wait; the handle tells what it is.
 InputFile::InputFile(const fs::path& path) : path_(path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw FileError(FileError::Step::Read, path_, "it is a folder, not a file");
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FailWithLastError(FileError::Step::Read, path_);
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    throw FileError(FileError::Step::Read, path_, "it is a device or a pipe, not a file");
+  }
   handle_ = FileOf(h);
 }
 
@@ -356,5 +365,11 @@ std::optional<fs::path> ResolvedFolder(const fs::path& folder) {
 
 // MAX_PATH less the terminating zero.
 bool WithinPathLimit(const fs::path& path) { return path.native().size() <= MAX_PATH - 1; }
+
+bool NameWithinLimits(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return StoredPath(path).filename().native().size() <= 255 && WithinPathLimit(ec ? path : absolute);
+}
 
 }  // namespace zorvik::sys

@@ -39,6 +39,8 @@ class Control {
   virtual ~Control() = default;
   virtual const std::string& Name() const = 0;
   virtual void SetFocus() = 0;
+  // Moves and sizes the control (layout pixels, at 96 dots per inch).
+  virtual void SetPlace(Bounds bounds) = 0;
   // What the control holds or selects changed, by the user or the program
   // (an edit's text, a list's items or selection, a choice, a check): called
   // on the window's thread after the change, never from inside a getter.
@@ -65,9 +67,7 @@ class Edit : public Control {
 
 // A list with extended multiple selection (Shift and Ctrl ranges) and a focused
 // item kept apart from the selection. In sorted mode every added text goes to
-// its place in ascending order, the order of the back end's platform (on
-// Windows that of its own sorted lists, in memory text::CompareText);
-// switching the mode on sorts the items, clears the selection and keeps the
+// its place in ascending order (SortsBefore: numbers by value); switching the mode on sorts the items, clears the selection and keeps the
 // focus and the first visible position at the same position numbers.
 class ListBox : public Control {
  public:
@@ -84,6 +84,8 @@ class ListBox : public Control {
   virtual void Clear() = 0;
   virtual bool Selected(int index) const = 0;
   virtual void SetSelected(int index, bool selected) = 0;
+  // The selected positions, ascending, asked of the list at once.
+  virtual std::vector<int> SelectedIndexes() const = 0;
   // The focused item, -1 when the list is empty.
   virtual int ItemIndex() const = 0;
   virtual void SetItemIndex(int index) = 0;
@@ -120,6 +122,10 @@ class Button : public Control {
   // Presses the button as the user would: runs OnClick through the
   // platform's dispatch, which shows an escaping error in an error box.
   virtual void Click() = 0;
+  // A button that stands for a state shows it pressed in while it holds;
+  // a click does not change that, the program does.
+  virtual bool Pressed() const = 0;
+  virtual void SetPressed(bool pressed) = 0;
 };
 
 // The keys held at a click.
@@ -151,8 +157,6 @@ class PreviewPane : public Control {
   // The pane's size in pixels.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // The pane's place in layout pixels (at 96 dots per inch).
-  virtual void SetPlace(Bounds bounds) = 0;
   // The whole picture again, through Draw, when the window next paints.
   virtual void Repaint() = 0;
   // Draws onto the kept picture now, clipped to pixels (the pane's own
@@ -223,6 +227,10 @@ class Window {
   virtual int Height() const = 0;
   // Sizes the client area (layout pixels), no smaller than the least size.
   virtual void SetSize(int width, int height) = 0;
+  // Maximised, or at its position and size; before the window is shown,
+  // how it will be shown.
+  virtual bool Maximized() const = 0;
+  virtual void SetMaximized(bool maximized) = 0;
 };
 
 struct WindowLayout {
@@ -279,6 +287,9 @@ class Platform {
   virtual int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) = 0;
   // A modal box that says what was done; message is UTF-8.
   virtual void ShowInformation(std::string_view message) = 0;
+  // A modal box that says what was done, and what of it was not as asked
+  // (the index written but not opened, drawings not embedded).
+  virtual void ShowWarning(std::string_view message) = 0;
   // The progress box of a task about to run, saying message (UTF-8).
   virtual std::unique_ptr<Progress> ShowProgress(std::string_view message) = 0;
   // A modal error box; message is UTF-8, as in every box: a folder's name
@@ -301,6 +312,9 @@ class Platform {
   void Dispatch(const std::function<void()>& handler);
 };
 
+// The order of a list's sorted mode on every back end: names as a file
+// manager lists them (text::CompareNatural); Shift-JIS texts.
+bool SortsBefore(std::string_view a, std::string_view b);
 // Position at which text goes into items kept in ascending order.
 int SortedPosition(const std::vector<std::string>& items, std::string_view text);
 

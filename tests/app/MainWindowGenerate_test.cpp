@@ -10,6 +10,7 @@
 
 #include "WindowFixture.hpp"
 #include "app/Messages.hpp"
+#include "index/ChosenGrid.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
 #include "support/FaultyFiles.hpp"
@@ -123,8 +124,10 @@ TEST_F(GenerateTest, WithTheCheckBoxTheDrawingsAreEmbeddedAndTheUnsafeOnesNamed)
   Control<ui::CheckBox>("embedCheck").SetChecked(true);
   Control<ui::Button>("generateButton").Click();
 
-  ASSERT_EQ(platform->Errors().size(), 1u);
-  const std::string& message = platform->Errors()[0];
+  // Written all the same: a warning, not an error.
+  EXPECT_TRUE(platform->Errors().empty());
+  ASSERT_EQ(platform->Warnings().size(), 1u);
+  const std::string& message = platform->Warnings()[0];
   EXPECT_EQ(message.find("インデックスファイルを書き込みましたが、次の図面は埋め込めなかった"), 0u) << message;
   EXPECT_NE(message.find("  bb.jww：ブロック図形「loop」が自分自身を挿入しています\n"), std::string::npos) << message;
   EXPECT_NE(message.find("  c.jww：図面を読み込めません（"), std::string::npos) << message;
@@ -150,7 +153,8 @@ TEST_F(GenerateTest, ASecondRunAsksKeepsTheBackupAndWritesTheSameBytes) {
   Control<ui::Button>("generateButton").Click();
 
   EXPECT_EQ(platform->Questions(),
-            std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？"});
+            std::vector<std::string>{"指定したファイルが既に存在します。上書きしてもよろしいですか？\nファイル：" +
+                                     sys::Utf8Path(Output()) + "\n以前のファイルは INDEX.BAK として残ります。"});
   EXPECT_EQ(platform->QuestionDefaults(), std::vector{ui::DefaultAnswer::Yes}) << "the old one stays as the backup";
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.BAK")), first);
   EXPECT_EQ(ReadFileBytes(InDir("INDEX.JWW")), first);
@@ -180,8 +184,9 @@ TEST_F(GenerateTest, AnIndexTheShellCannotOpenIsSaidWrittenWithTheReason) {
     platform->FailShellOpen(c.failure);
     ChooseTypicalRun();
     Control<ui::Button>("generateButton").Click();
-    ASSERT_EQ(platform->Errors().size(), 1u);
-    EXPECT_EQ(platform->Errors()[0], "インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" +
+    EXPECT_TRUE(platform->Errors().empty());
+    ASSERT_EQ(platform->Warnings().size(), 1u);
+    EXPECT_EQ(platform->Warnings()[0], "インデックスファイルを書き込みましたが、開けませんでした。\nファイル：" +
                                          sys::Utf8Path(Output()) + "\n" + c.reason + c.fix);
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{Output()});
     EXPECT_TRUE(sys::FileExists(InDir("INDEX.JWW")));
@@ -271,6 +276,10 @@ TEST_F(GenerateTest, TheNameIsTakenAsItStandsWithoutATypedExtension) {
     Control<ui::Button>("generateButton").Click();
     EXPECT_TRUE(sys::FileExists(dir.path() / sys::NativePath(c.file)));
     EXPECT_EQ(platform->ShellOpens(), std::vector<std::filesystem::path>{dir.path() / sys::NativePath(c.file)});
+    // The field and the settings hold the name as written, without ".JWW".
+    const std::string written = c.file.substr(0, c.file.size() - 4);
+    EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), written);
+    EXPECT_NE(ReadFileBytes(IniPath()).find("NEWF=" + written + "\r\n"), std::string::npos);
   }
 }
 
@@ -460,6 +469,8 @@ TEST_F(GenerateTest, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
 TEST_F(GenerateTest, AFurtherSheetInPlaceOfADrawingIsRefused) {
   platform->ChooseFiles({dir.path() / "a.jww", dir.path() / "index-2.jww"});
   Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(0);
+  Control<ui::ComboBox>("rowsList").SetItemIndex(0);
   platform->ChooseNextAnswer(0);
   Control<ui::Button>("generateButton").Click();
   ASSERT_EQ(platform->Errors().size(), 1u);
@@ -469,24 +480,64 @@ TEST_F(GenerateTest, AFurtherSheetInPlaceOfADrawingIsRefused) {
   EXPECT_TRUE(FilesInDir().empty());
 }
 
-// 自動 sets the columns and rows to the grid chosen for the listed drawings;
-// with none listed it beeps and leaves them.
-TEST_F(GenerateTest, TheAutomaticGridButton) {
-  Control<ui::ComboBox>("columnsList").SetItemIndex(4);
-  Control<ui::Button>("autoGridButton").Click();
-  EXPECT_EQ(platform->Beeps(), 1);
-  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 4);
+// Until the user picks the columns or rows by hand, the grid is the one
+// chosen for the listed drawings on the chosen paper, after every change of
+// the list or the paper; 自動 returns to following, and shows it pressed in.
+TEST_F(GenerateTest, TheGridFollowsTheListUntilPickedByHand) {
+  auto& columns = Control<ui::ComboBox>("columnsList");
+  auto& rows = Control<ui::ComboBox>("rowsList");
+  auto& automatic = Control<ui::Button>("autoGridButton");
+  // The window follows on the tick after a change.
+  const auto tick = [&] { Control<ui::memory::MemoryPreviewPane>("previewPane").Tick(); };
+  const auto grid = [&] {
+    tick();
+    return std::array{columns.ItemIndex() + 1, rows.ItemIndex() + 1};
+  };
+  const auto chosen = [&] {
+    const index::Grid g = index::ChooseGridFor(form->Settings());
+    return std::array{g.Columns, g.Rows};
+  };
+  EXPECT_TRUE(automatic.Pressed());
 
-  std::vector<fs::path> chosen;
-  for (int i = 1; i <= 11; ++i) chosen.push_back(dir.path() / (std::to_string(i) + ".jww"));
-  platform->ChooseFiles(chosen);
+  // Nineteen drawings added to a fresh window: nineteen cells, nothing left out.
+  std::vector<fs::path> chosenFiles;
+  for (int i = 1; i <= 19; ++i) chosenFiles.push_back(dir.path() / (std::to_string(i) + ".jww"));
+  platform->ChooseFiles(chosenFiles);
   Control<ui::Button>("addButton").Click();
-  Control<ui::ComboBox>("paperList").SetItemIndex(1);  // A0 portrait
-  Control<ui::Button>("autoGridButton").Click();
-  EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), 2);  // 3 x 4, as the grid chosen for them
-  EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), 3);
+  EXPECT_EQ(grid(), chosen());
+  EXPECT_GE(grid()[0] * grid()[1], 19);
+  EXPECT_LT((grid()[0] - 1) * grid()[1], 19);
   Control<ui::Button>("generateButton").Click();
   EXPECT_TRUE(platform->ThreeWayQuestions().empty());
+
+  // The paper, the list shortened, a label's text type: each followed.
+  Control<ui::ComboBox>("paperList").SetItemIndex(1);  // A0 portrait
+  EXPECT_EQ(grid(), chosen());
+  for (int i = 11; i < 19; ++i) List().SetSelected(i, true);
+  Control<ui::Button>("deleteButton").Click();
+  EXPECT_EQ(grid(), (std::array{3, 4}));  // eleven drawings on A0 portrait
+  Control<ui::ComboBox>("textTypeList").SetItemIndex(9);
+  EXPECT_EQ(grid(), chosen());
+
+  // Picked by hand, the grid stays as the user left it.
+  columns.SetItemIndex(4);
+  tick();
+  EXPECT_FALSE(automatic.Pressed());
+  platform->ChooseFiles({dir.path() / "a.jww", dir.path() / "b.jww"});
+  Control<ui::Button>("addButton").Click();
+  Control<ui::ComboBox>("paperList").SetItemIndex(8);
+  EXPECT_EQ(grid()[0], 5);
+  EXPECT_EQ(form->Settings().Grid.Columns, 5);
+
+  // 自動 follows again; an empty list gives the one cell.
+  automatic.Click();
+  EXPECT_TRUE(automatic.Pressed());
+  EXPECT_EQ(grid(), chosen());
+  List().SetSelected(0, true);
+  for (int i = 0; i < List().Count(); ++i) List().SetSelected(i, true);
+  Control<ui::Button>("deleteButton").Click();
+  EXPECT_EQ(grid(), (std::array{1, 1}));
+  EXPECT_EQ(platform->Beeps(), 0);
 }
 
 // The question names the columns across and the rows down, as the window's
@@ -628,27 +679,28 @@ TEST(NotEmbeddedMessage, WordsEachCauseInJapanese) {
   };
   using Read = jww::ReadRefusal::Kind;
   const Case cases[] = {
-      {{.Drawing = "t.jww", .Refused = jww::ReadRefusal{.What = Read::TooLarge, .Bytes = 600000000}},
+      {{"t.jww", index::ReaderRefused{{.What = Read::TooLarge, .Bytes = 600000000}, "in English"}},
        "  t.jww：図面を読み込めません（ファイルが 600000000 バイトあり、図面として読み込める 512 MB を超えています）\n"},
-      {{.Drawing = "u.jww", .Refused = jww::ReadRefusal{.What = Read::Changed}},
+      {{"u.jww", index::ReaderRefused{{.What = Read::Changed}, ""}},
        "  u.jww：図面を読み込めません（読み込んでいる間にファイルが変更されました）\n"},
-      {{.Drawing = "v.jww", .Refused = jww::ReadRefusal{.What = Read::NoMemory, .Bytes = 300000000}},
+      {{"v.jww", index::ReaderRefused{{.What = Read::NoMemory, .Bytes = 300000000}, ""}},
        "  v.jww：図面を読み込めません（300000000 バイトの図面を読み込むメモリが足りません）\n"},
-      {{.Drawing = "w.jww", .Cause = "cannot read w.jww: Access is denied.", .FileReason = "アクセスが拒否されました。"},
+      {{"w.jww", index::CannotReadFile{{sys::FileError::Step::Read, "w.jww", "アクセスが拒否されました。"}}},
        "  w.jww：図面を読み込めません（アクセスが拒否されました。）\n"},
-      {{"b.jww", "", index::NestingProblem{Kind::InsertsItself, {"loop"}}, std::nullopt},
+      {{"x.jww", index::ReadFailed{"std::bad_alloc"}}, "  x.jww：図面を読み込めません（原因を特定できませんでした）\n"},
+      {{"b.jww", index::NestingProblem{Kind::InsertsItself, {"loop"}}},
        "  b.jww：ブロック図形「loop」が自分自身を挿入しています\n"},
-      {{"c.jww", "", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}, std::nullopt},
+      {{"c.jww", index::NestingProblem{Kind::InsertEachOther, {"A", "B", "A"}}},
        "  c.jww：ブロック図形「A」→「B」→「A」が互いを挿入しています\n"},
-      {{"d.jww", "", index::NestingProblem{Kind::TooDeep, {"d1"}}, std::nullopt},
+      {{"d.jww", index::NestingProblem{Kind::TooDeep, {"d1"}, 32}},
        "  d.jww：ブロック図形の入れ子が 32 段を超えています（「d1」から）\n"},
-      {{"e.jww", "", index::NestingProblem{Kind::TooLarge, {}}, std::nullopt},
+      {{"e.jww", index::NestingProblem{Kind::TooLarge, {}, 10000000}},
        "  e.jww：ブロック図形を展開すると 10000000 個を超える要素になります\n"},
-      {{"f.jww", "", index::NestingProblem{Kind::TooLarge, {"big"}}, std::nullopt},
+      {{"f.jww", index::NestingProblem{Kind::TooLarge, {"big"}, 10000000}},
        "  f.jww：ブロック図形「big」を展開すると 10000000 個を超える要素になります\n"},
-      {{"g.jww", "", std::nullopt, index::NotEmbedded::IndexLimit::Entities},
+      {{"g.jww", index::IndexTooManyEntities{10000000}},
        "  g.jww：この図面を入れると、インデックスファイル全体で 10000000 個を超える要素になります\n"},
-      {{"h.jww", "", std::nullopt, index::NotEmbedded::IndexLimit::Bytes},
+      {{"h.jww", index::IndexTooLarge{std::uint64_t{512} << 20}},
        "  h.jww：この図面を入れると、インデックスファイルが 512 MiB を超えて読み込めなくなります\n"},
   };
   for (const Case& c : cases) {
@@ -675,6 +727,7 @@ TEST_F(GenerateTest, TheReadersRefusalsAreWordedInJapanese) {
     std::string reason;
   } cases[] = {
       {"not a drawing", "JWW 形式のファイルではありません"},
+      {"", "ファイルが空です（0 バイト）"},
       {"JwwData", "ファイルが途中で切れています。0 バイト目からの記録に 1 バイト足りません"},
       {version1728053248, "ファイルの形式のバージョン 1728053248 は、読み込めるバージョン（220～700）のどれでもありません"},
       {whole.substr(0, whole.size() - 3), "ファイルが途中で切れています。" + std::to_string(whole.size() - 4) +
@@ -690,8 +743,8 @@ TEST_F(GenerateTest, TheReadersRefusalsAreWordedInJapanese) {
     Control<ui::Button>("addButton").Click();
     Control<ui::CheckBox>("embedCheck").SetChecked(true);
     Control<ui::Button>("generateButton").Click();
-    ASSERT_EQ(platform->Errors().size(), 1u);
-    const std::string& message = platform->Errors()[0];
+    ASSERT_EQ(platform->Warnings().size(), 1u);
+    const std::string& message = platform->Warnings()[0];
     const std::string line = "  a.jww：図面を読み込めません（" + c.reason + "）\n";
     EXPECT_NE(message.find(line), std::string::npos) << message;
     // The one word of the reader in Latin letters is the format's name.

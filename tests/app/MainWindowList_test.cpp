@@ -41,6 +41,25 @@ struct AddCase {
   Names listed;
 };
 
+// A taller window gives the list its height; the controls below it keep
+// their distance from the window's foot.
+TEST_F(ListTest, TheListGrowsWithTheWindowsHeight) {
+  auto& window = *platform->MainWindow();
+  const ui::Bounds list = List().Place();
+  const ui::Bounds generate = Control<ui::memory::MemoryButton>("generateButton").Place();
+  const ui::Bounds columns = Control<ui::memory::MemoryComboBox>("columnsList").Place();
+  window.Resize(window.Width(), window.Height() + 300);
+  EXPECT_EQ(List().Place().Height, list.Height + 300);
+  EXPECT_EQ(List().Place().Top, list.Top);
+  EXPECT_EQ(Control<ui::memory::MemoryButton>("generateButton").Place().Top, generate.Top + 300);
+  EXPECT_EQ(Control<ui::memory::MemoryComboBox>("columnsList").Place().Top, columns.Top + 300);
+  EXPECT_EQ(Control<ui::memory::MemoryComboBox>("columnsList").Place().Left, columns.Left);
+  // No shorter than the default, whatever the window's height.
+  window.Resize(window.Width(), 100);
+  EXPECT_EQ(List().Place().Height, list.Height);
+  EXPECT_EQ(Control<ui::memory::MemoryButton>("generateButton").Place().Top, generate.Top);
+}
+
 TEST_F(ListTest, AddKeepsOnlyJwwDrawingsByTheirExtension) {
   const std::string table = Sjis("表.jww");  // its first character ends in the byte 0x5C
   const AddCase cases[] = {

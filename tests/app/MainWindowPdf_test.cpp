@@ -64,7 +64,7 @@ TEST_F(PdfTest, AnExistingPdfIsReplacedOnlyOnYesAndKeptAsTheBackup) {
   platform->AnswerNextQuestion(Answer::No);
   Click();
   ASSERT_EQ(platform->Questions().size(), 1u);
-  EXPECT_EQ(platform->Questions()[0], app::OverwriteQuestion());
+  EXPECT_EQ(platform->Questions()[0], app::OverwriteQuestion({Pdf()}, {dir.path() / "INDEX.pdf.BAK"}));
   EXPECT_EQ(platform->QuestionDefaults()[0], ui::DefaultAnswer::Yes);
   EXPECT_EQ(ReadFileBytes(Pdf()), "the old PDF");
   EXPECT_TRUE(platform->Progresses().empty());

@@ -67,6 +67,74 @@ TEST_F(SettingsTest, WhatTheWindowShowsForAStoredFile) {
   }
 }
 
+// Whether the grid follows the list is kept with the settings; a file from
+// before that says nothing of it follows when it stores no grid either.
+TEST_F(SettingsTest, TheGridFollowsOrKeepsWhatTheFileSays) {
+  const struct {
+    const char* name;
+    const char* file;  // nullptr: no settings file
+    bool follows;
+    int columns, rows;  // no drawings listed: following gives 1 x 1
+  } cases[] = {
+      {"no file", nullptr, true, 0, 0},
+      {"no grid, no state", "[Sets]\r\nPAPE=8\r\n", true, 0, 0},
+      {"a grid without its state stays", "[Sets]\r\nYOKO=3\r\nTATE=2\r\n", false, 3, 2},
+      {"a column count alone is a grid", "[Sets]\r\nYOKO=3\r\n", false, 3, 0},
+      {"following", "[Sets]\r\nYOKO=3\r\nTATE=2\r\nAUTO=1\r\n", true, 0, 0},
+      {"picked by hand", "[Sets]\r\nAUTO=0\r\n", false, 0, 0},
+      {"a state that is neither counts as none", "[Sets]\r\nYOKO=3\r\nAUTO=2\r\n", false, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(IniPath());
+    if (c.file) WriteFileBytes(IniPath(), c.file);
+    Restart();
+    EXPECT_EQ(form->GridFollowsList(), c.follows);
+    EXPECT_EQ(Control<ui::Button>("autoGridButton").Pressed(), c.follows);
+    EXPECT_EQ(Control<ui::ComboBox>("columnsList").ItemIndex(), c.columns);
+    EXPECT_EQ(Control<ui::ComboBox>("rowsList").ItemIndex(), c.rows);
+  }
+
+  // Stored as it is when the window closes; a grid picked by hand in a
+  // file that never said otherwise writes the file it always wrote.
+  std::filesystem::remove(IniPath());
+  Restart();
+  platform->MainWindow()->Close();
+  EXPECT_NE(ReadFileBytes(IniPath()).find("TATE=0\r\nAUTO=1\r\n"), std::string::npos);
+  Restart();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(2);
+  Control<ui::memory::MemoryPreviewPane>("previewPane").Tick();  // followed on the tick after a change
+  EXPECT_FALSE(Control<ui::Button>("autoGridButton").Pressed());
+  platform->MainWindow()->Close();
+  EXPECT_NE(ReadFileBytes(IniPath()).find("YOKO=2\r\nTATE=0\r\nAUTO=0\r\n"), std::string::npos);
+  std::filesystem::remove(IniPath());
+  Restart();
+  Control<ui::ComboBox>("columnsList").SetItemIndex(2);
+  platform->MainWindow()->Close();
+  EXPECT_EQ(ReadFileBytes(IniPath()).find("AUTO"), std::string::npos);
+}
+
+// A maximised window comes back maximised, at the size and place it goes
+// back to; one never maximised keeps the key out of the file.
+TEST_F(SettingsTest, AMaximisedWindowComesBackMaximised) {
+  Show();
+  platform->MainWindow()->Close();
+  EXPECT_EQ(ReadFileBytes(IniPath()).find("F1_M"), std::string::npos);
+  Restart();
+  EXPECT_FALSE(platform->MainWindow()->Maximized());
+  platform->MainWindow()->SetSize(1000, 600);
+  platform->MainWindow()->SetMaximized(true);
+  platform->MainWindow()->Close();
+  Restart();
+  EXPECT_TRUE(platform->MainWindow()->Maximized());
+  EXPECT_EQ(platform->MainWindow()->Width(), 1000);
+  EXPECT_EQ(platform->MainWindow()->Height(), 600);
+  platform->MainWindow()->SetMaximized(false);
+  platform->MainWindow()->Close();
+  Restart();
+  EXPECT_FALSE(platform->MainWindow()->Maximized());
+}
+
 TEST_F(SettingsTest, AFileWrittenFromScratch) {
   Show();
   platform->MainWindow()->SetPosition(-12, 345);
@@ -125,7 +193,7 @@ TEST_F(SettingsTest, AProgramFolderShiftJisCannotHoldKeepsItsSettings) {
   platform->MainWindow()->Close();
   EXPECT_EQ(ReadFileBytes(programFolder / "zorvik.ini"),
             "[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=\r\nJVER=8\r\nPAPE=8\r\nYOKO=0\r\n"
-            "TATE=0\r\nUPDN=0\r\nMOJI=0\r\n");
+            "TATE=0\r\nAUTO=1\r\nUPDN=0\r\nMOJI=0\r\n");
 
   start();
   EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 8);
@@ -142,7 +210,7 @@ TEST_F(SettingsTest, AnExistingFileKeepsItsOtherLines) {
   platform->MainWindow()->Close();
   const std::string expected = "; Zorvik\r\n[Other]\r\nA = 1\r\n\r\n[form]\r\nf1_x=5\r\n; keep\r\nF1_Y=109\r\n\r\n"
                                "[Tail]\r\nB=2\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=" +
-                               dir.folder() + "\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nUPDN=0\r\nMOJI=0\r\n";
+                               dir.folder() + "\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nAUTO=1\r\nUPDN=0\r\nMOJI=0\r\n";
   EXPECT_EQ(ReadFileBytes(IniPath()), expected);
 }
 
@@ -271,6 +339,31 @@ TEST_F(SettingsTest, ASettingsFileTooLargeIsIgnoredWithAMessage) {
   EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(IniPath()) + "\n"), std::string::npos) << message;
   EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "INDEX");
   EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 0);
+}
+
+// A settings file at the size limit is read, and closing the window keeps
+// it within the limit: the settings that do not fit are named, the file
+// reads back on the next start, and nothing asks for a folder to be made
+// writable.
+TEST_F(SettingsTest, AFileAtTheLimitStaysReadable) {
+  std::string file = "[Sets]\r\nNEWF=PLAN\r\nPAPE=8\r\n";
+  file.resize(app::kMaxSettingsFileBytes - 2, ';');
+  file += "\r\n";
+  WriteFileBytes(IniPath(), file);
+  Restart();
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
+  platform->MainWindow()->Close();
+  ASSERT_EQ(platform->Errors().size(), 1u);
+  const std::string& message = platform->Errors()[0];
+  EXPECT_TRUE(message.starts_with("設定ファイルが 64 KB を超えるため、次の設定を保存できませんでした：F1_X、F1_Y、"))
+      << message;
+  EXPECT_NE(message.find("ファイル：" + sys::Utf8Path(IniPath()) + "\n"), std::string::npos) << message;
+  EXPECT_LE(std::filesystem::file_size(IniPath()), app::kMaxSettingsFileBytes);
+  Restart();
+  EXPECT_TRUE(platform->Errors().empty());
+  EXPECT_EQ(Control<ui::Edit>("nameEdit").Text(), "PLAN");
+  EXPECT_EQ(Control<ui::ComboBox>("paperList").ItemIndex(), 8);
 }
 
 // The settings of a written index are stored at once: a crash afterwards

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <variant>
 #include <vector>
 
+#include "jww/Writer.hpp"
 #include "support/Documents.hpp"
 #include "support/RecordedScene.hpp"
 #include "WindowFixture.hpp"
@@ -68,6 +70,8 @@ class PreviewTest : public FormTest {
     Pane().Tick();
     return Pane().Repaints() - before;
   }
+  // Ticks until every drawing is read and painted.
+  void Settle() { ASSERT_TRUE(form->PreviewOf().Settle()); }
 };
 
 TEST_F(PreviewTest, ThePaneTakesTheRoomRightOfTheControls) {
@@ -90,8 +94,10 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(1);  // 2 x 1: c.jww left out
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   EXPECT_EQ(RepaintsOfATick(), 1);
   EXPECT_EQ(RepaintsOfATick(), 0);  // nothing changed
+  Settle();
 
   Picture picture = Paint();
   // The sheet on the index's background.
@@ -112,7 +118,7 @@ TEST_F(PreviewTest, ShowsEachDrawingInItsCellAndFollowsTheControls) {
   const std::vector<render::Label> labels = picture.All<render::Label>();
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].Text, "a.jww");
-  EXPECT_EQ(labels[2].Text, "入らない図面：c.jww");
+  EXPECT_EQ(labels[2].Text, "入らない図面（1 個）：c.jww");
   EXPECT_GT(labels[2].Start.y, cells[0].Bottom);  // under the sheet
 
   // Each control that changes the index repaints.
@@ -139,7 +145,7 @@ TEST_F(PreviewTest, ADrawingThatCannotBeReadShowsItsFrameAndTheCauseInJapanese) 
   std::filesystem::path junk = InDir("junk.jww");
   { std::ofstream(junk) << "no drawing"; }
   AddDrawings({"junk.jww"});
-  Pane().Tick();
+  Settle();
   const Picture picture = Paint();
   ASSERT_EQ(picture.All<render::ImageFrame>().size(), 1u);
   EXPECT_EQ(picture.All<render::ImageFrame>()[0].Name, "junk.jww");
@@ -152,8 +158,9 @@ TEST_F(PreviewTest, TheSelectionMarksItsCellsAndAClickOnACellSelectsItsDrawing) 
   Show();
   AddDrawings({"a.jww", "b.jww", "c.jww"});
   Control<MemoryComboBox>("columnsList").SetItemIndex(2);  // 3 x 1
+  Control<MemoryComboBox>("rowsList").SetItemIndex(0);
   List().SetSelected(1, true);
-  Pane().Tick();
+  Settle();
   Picture picture = Paint();
   const std::vector<Picture::Rect> cells = picture.Cells();
   ASSERT_EQ(cells.size(), 3u);
@@ -201,13 +208,122 @@ TEST_F(PreviewTest, TheSelectionMarksItsCellsAndAClickOnACellSelectsItsDrawing) 
 TEST_F(PreviewTest, ADrawingSavedAgainIsShownAsItIsNow) {
   Show();
   AddDrawings({"a.jww"});
-  Pane().Tick();
+  Settle();
+  Paint();
   EXPECT_EQ(Paint().All<render::Segment>().size(), 4u + 1u);
   ASSERT_EQ(WriteSheetDiagonal(InDir("a.jww"), 2), "");  // now with two insertions of three lines
-  int repaints = 0;
-  for (int i = 0; i < 25; ++i) repaints += RepaintsOfATick();
-  EXPECT_EQ(repaints, 1);
-  EXPECT_EQ(Paint().All<render::Segment>().size(), 4u + 1u + 6u);
+  // Seen at the loader's next look, about a second on: painted over what is
+  // shown, its cell alone.
+  const int repaints = Pane().Repaints();
+  for (int i = 0; i < 1000 && Pane().PaintedParts().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Pane().Tick();
+  }
+  ASSERT_EQ(Pane().PaintedParts().size(), 1u);
+  EXPECT_EQ(Pane().Repaints(), repaints);
+  // Three short lines twice in one place: one line at the pane's detail.
+  EXPECT_EQ(Paint().All<render::Segment>().size(), 4u + 1u + 1u);
+}
+
+// One change of the controls lays the index out once, however many changes
+// come before the tick; a paint lays nothing out and looks at no file: the
+// picture stays with the drawings' folder gone. A drawing that arrives is
+// painted alone, over its cell.
+TEST_F(PreviewTest, OneLayoutPerChangeNonePerPaintAndACellArrivesAlone) {
+  Show();
+  app::Preview& preview = form->PreviewOf();
+  AddDrawings({"a.jww", "b.jww"});
+  Control<MemoryComboBox>("columnsList").SetItemIndex(1);
+  Control<MemoryComboBox>("rowsList").SetItemIndex(1);  // 2 x 2
+  Pane().Tick();
+  const Picture frames = Paint();  // the drawings not read yet: their frames
+  EXPECT_EQ(frames.All<render::ImageFrame>().size(), 2u);
+  Settle();
+  ASSERT_EQ(Pane().PaintedParts().size(), 2u);
+  const std::vector<Picture::Rect> cells = frames.Cells();
+  std::vector<std::size_t> painted;
+  for (const auto& part : Pane().PaintedParts()) {
+    const ui::Bounds& p = part.Pixels;
+    const auto cell = std::find_if(cells.begin(), cells.end(), [&](const Picture::Rect& c) {
+      return c.Holds({p.Left + p.Width / 2.0, p.Top + p.Height / 2.0});
+    });
+    ASSERT_NE(cell, cells.end());
+    painted.push_back(static_cast<std::size_t>(cell - cells.begin()));
+    EXPECT_LE(p.Left, cell->Left);
+    EXPECT_GE(p.Left + p.Width, cell->Right);
+    EXPECT_LT(p.Width, (cells[1].Right - cells[0].Left) * 0.75);  // not the whole sheet
+  }
+  std::sort(painted.begin(), painted.end());
+  EXPECT_EQ(painted, (std::vector<std::size_t>{0, 1}));
+
+  const std::size_t settled = preview.Layouts();
+  for (int i = 0; i < 3; ++i) Paint();
+  EXPECT_EQ(preview.Layouts(), settled);
+  std::filesystem::rename(dir.path() / "a.jww", dir.path() / "moved.jww");
+  std::filesystem::rename(dir.path() / "b.jww", dir.path() / "moved-b.jww");
+  EXPECT_EQ(Paint().All<render::Segment>().size(), 16u + 2u);  // the guide and both diagonals
+  EXPECT_EQ(preview.Layouts(), settled);
+
+  // Many changes, one layout (none needs a drawing read again).
+  for (int i = 0; i < 50; ++i) List().SetSelected(i % 2, i % 3 == 0);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(1);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(0);
+  Control<MemoryComboBox>("labelPositionList").SetItemIndex(1);
+  Pane().Tick();
+  EXPECT_EQ(preview.Layouts(), settled + 1);
+  Pane().Tick();
+  EXPECT_EQ(preview.Layouts(), settled + 1);  // nothing changed since
+}
+
+// The wheel zooms about the mouse, a drag pans, a double click on a cell
+// zooms to it and another fits the sheet again; zoomed in, a drawing's text
+// too small to read at the sheet's fit is drawn as text.
+TEST_F(PreviewTest, ZoomAndPanShowTheDrawingsAtTheirScale) {
+  Show();
+  jww::Document doc = SizedDocument();
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  jww::Text& text = AddText(doc, "01_note");
+  text.Attr.PenColor = 1;
+  text.StartX = -40, text.EndX = 40, text.SizeX = text.SizeY = 8;
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, InDir("t.jww"), jww::kVersion700, &error)) << error;
+  form->AddFiles({InDir("t.jww")});
+  Control<MemoryComboBox>("columnsList").SetItemIndex(3);
+  Control<MemoryComboBox>("rowsList").SetItemIndex(3);  // 4 x 4: a small cell
+  Settle();
+  app::Preview& preview = form->PreviewOf();
+  const auto texts = [&] {
+    std::vector<std::string> found;
+    for (const render::Label& l : Paint().All<render::Label>()) found.push_back(l.Text);
+    return found;
+  };
+  const auto has = [](const std::vector<std::string>& all, const std::string& text) {
+    return std::find(all.begin(), all.end(), text) != all.end();
+  };
+  EXPECT_FALSE(has(texts(), "01_note"));  // a line along its base at the fit
+  const std::vector<Picture::Rect> cells = Paint().Cells();
+  ASSERT_FALSE(cells.empty());
+
+  Pane().DoubleClick(cells[0].CentreX(), cells[0].CentreY());
+  EXPECT_GT(preview.Zoom(), 3);
+  Settle();
+  EXPECT_TRUE(has(texts(), "01_note"));
+  Pane().DoubleClick(cells[0].CentreX(), cells[0].CentreY());  // the cell zoomed to: the sheet again
+  EXPECT_EQ(preview.Zoom(), 1);
+
+  // The point under the mouse stays under it.
+  const int x = cells[0].CentreX(), y = cells[0].CentreY();
+  ASSERT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  Pane().Wheel(x, y, 3);
+  EXPECT_NEAR(preview.Zoom(), 1.25 * 1.25 * 1.25, 1e-9);
+  EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  Pane().Drag(-5000, 0);
+  EXPECT_NE(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  Pane().Wheel(x, y, -10);
+  EXPECT_EQ(preview.Zoom(), 1);
+  EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
 }
 
 TEST_F(PreviewTest, TheWindowSizeIsStoredWithItsPositionAndComesBack) {

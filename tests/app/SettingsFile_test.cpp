@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/FaultyFiles.hpp"
 #include "support/TempDir.hpp"
@@ -98,6 +99,31 @@ TEST_F(IniTest, AFileTooLargeToBeSettingsIsLeftAlone) {
     }
   }
   EXPECT_FALSE(app::SettingsFileTooLarge(dir.path() / "missing.ini"));
+}
+
+// A write never carries the file past what a read takes: a value that would
+// is left out and named, the others are set, and the file reads back.
+TEST_F(IniTest, AWriteStaysWithinTheSizeThatIsReadBack) {
+  const std::string top = "[Sets]\r\nNEWF=PLAN\r\n";
+  std::string file = top;
+  file.resize(app::kMaxSettingsFileBytes - 8, ';');
+  file += "\r\n";
+  WriteFileBytes(Path(), file);  // six bytes of room
+  const std::vector<app::SettingValue> values = {
+      {"Sets", "NEWF", "DONE"},      // as long as before
+      {"Sets", "NFLD", "C:\\plans"},  // more than the room
+      {"Sets", "PAPE", "8"},         // "PAPE=8" and its line end: 8 bytes, more than the room
+      {"Sets", "JVER", ""},          // "JVER=" and its line end: 7 bytes
+      {"Sets", "Y", ""},             // "Y=" and its line end: 4 bytes, it fits
+  };
+  std::vector<std::string> dropped;
+  ASSERT_TRUE(app::WriteSettings(values, Path(), sys::TheFileSystem(), &dropped));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"NFLD", "PAPE", "JVER"}));
+  EXPECT_EQ(std::filesystem::file_size(Path()), app::kMaxSettingsFileBytes - 2);
+  std::string value;
+  EXPECT_TRUE(ReadSetting("Sets", "NEWF", value, File(), 255));
+  EXPECT_EQ(value, "DONE");
+  EXPECT_FALSE(ReadSetting("Sets", "NFLD", value, File(), 255));
 }
 
 TEST_F(IniTest, ANegativeBufferSizeIsRefused) {

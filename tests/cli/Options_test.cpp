@@ -28,8 +28,7 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
        With([](Options& o) {
          o.Name = "PLAN";
          o.Paper = index::PaperAt(19);
-         o.Columns = 4;
-         o.Rows = 3;
+         o.Grid = {4, 3};
          o.AutoGrid = false;
          o.Label = index::LabelPosition::Below;
          o.TextType = index::TextTypeNumber(10);
@@ -40,7 +39,7 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
        })},
       {"values after =, options after drawings",
        {"a.jww", "--grid=20X20", "b.jww", "--format=6.00", "--paper=a4l"}, With([](Options& o) {
-         o.Columns = o.Rows = 20;
+         o.Grid = {20, 20};
          o.AutoGrid = false;
          o.Format = 600;
          o.Paper = index::PaperAt(8);
@@ -56,13 +55,12 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
          o.Drawings = {"x.jww"};
        })},
       {"the last of a repeated option wins", {"--grid", "2x2", "--grid", "3x1"}, With([](Options& o) {
-         o.Columns = 3;
-         o.Rows = 1;
+         o.Grid = {3, 1};
          o.AutoGrid = false;
        })},
       {"the grid chosen, in any letter case, and further sheets", {"--grid", "2x2", "--grid=Auto", "--sheets"},
        With([](Options& o) {
-         o.Columns = o.Rows = 2;
+         o.Grid = {2, 2};
          o.Sheets = true;
        })},
       {"-- ends the options", {"--", "--yes", "-a.jww"}, With([](Options& o) { o.Drawings = {"--yes", "-a.jww"}; })},
@@ -82,8 +80,7 @@ TEST(Options, ParsesToTheIndexDrawingsSettings) {
     const Options& e = c.expected;
     EXPECT_EQ(o.Name, e.Name);
     EXPECT_EQ(o.Paper, e.Paper);
-    EXPECT_EQ(o.Columns, e.Columns);
-    EXPECT_EQ(o.Rows, e.Rows);
+    EXPECT_EQ(o.Grid, e.Grid);
     EXPECT_EQ(o.AutoGrid, e.AutoGrid);
     EXPECT_EQ(o.Sheets, e.Sheets);
     EXPECT_EQ(o.Label, e.Label);

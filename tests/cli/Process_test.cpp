@@ -175,7 +175,7 @@ TEST_F(Tool, AnInterruptedPictureLeavesNoTemporaryFile) {
   jww::Document nested = test::NestedInsertions(6);
   test::WriteFileBytes(drawings() / "big.jww", test::FileBytes(nested, jww::kVersion700));
   test::WriteFileBytes(drawings() / "big.svg", "the old picture");
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(signal);
     const std::string tool = ToolPath().string();
     std::vector<std::string> owned = {tool, "--render", "big.jww", "big.svg"};
@@ -221,7 +221,7 @@ TEST_F(Tool, AnInterruptOnceTheIndexIsWholeLetsTheReplaceEnd) {
   // Built beside this test program.
   const fs::path interrupted = fs::read_symlink("/proc/self/exe").parent_path() / "zorvik-cli-interrupted";
   for (const char* step : {"complete", "backed-up", "replaced"}) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
       SCOPED_TRACE(std::string(step) + ", signal " + std::to_string(signal));
       test::WriteFileBytes(index, "previous");
       test::WriteFileBytes(backup, "older");
@@ -236,6 +236,51 @@ TEST_F(Tool, AnInterruptOnceTheIndexIsWholeLetsTheReplaceEnd) {
       std::sort(names.begin(), names.end());
       EXPECT_EQ(names, (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW", "a.jww", "平面図.jww"}));
     }
+  }
+}
+
+// Standard output or error to a pipe whose reader is gone: the run does all
+// its work (every sheet and picture), says on the other stream what could
+// not be printed, and fails.
+TEST_F(Tool, AClosedPipeStopsNeitherTheWorkNorTheExitStatusFromSayingSo) {
+  for (const int closed : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(closed == STDOUT_FILENO ? "the output closed" : "the error stream closed");
+    for (const char* file : {"INDEX.JWW", "INDEX-2.JWW", "INDEX.BAK", "INDEX-2.BAK", "p.svg", "p-2.svg"})
+      fs::remove(drawings() / file);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    const std::string tool = ToolPath().string();
+    // The skipped argument gives a warning before the first sheet.
+    std::vector<std::string> owned = {tool, "--grid", "1x1", "--sheets", "--yes", "--preview", "p.svg", "notes.txt",
+                                      "a.jww", "平面図.jww"};
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path other = dir.path() / "scratch" / "other.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, drawings().c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], closed);
+    posix_spawn_file_actions_addopen(&actions, closed == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO, other.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const char* file : {"INDEX.JWW", "INDEX-2.JWW", "p.svg", "p-2.svg"})
+      EXPECT_TRUE(fs::exists(drawings() / file)) << file;
+    const std::string said = test::ReadFileBytes(other);
+    if (closed == STDOUT_FILENO)
+      EXPECT_NE(said.find("zorvik-cli: error: cannot write to the standard output: Broken pipe\n"), std::string::npos)
+          << said;
+    else
+      EXPECT_NE(said.find("p-2.svg\n"), std::string::npos) << said;
   }
 }
 #endif

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "cli/Picture.hpp"
 #include "cli/Run.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
@@ -260,6 +261,31 @@ TEST(Embed, ProgressOnlyOnATerminal) {
     EXPECT_EQ(host.err.find("drawing 1 of 5") != std::string::npos, terminal) << host.err;
     EXPECT_EQ(host.err.find("drawing 5 of 5") != std::string::npos, terminal) << host.err;
   }
+}
+
+// A picture of an index is refused once the drawings it has read could not
+// fit in it, in words that name its size: nothing in these drawings inserts
+// a block that inserts blocks.
+TEST(IndexPicture, TooLargeIsRefusedForItsSize) {
+  test::TempDir dir;
+  // 6,000 lines inserted 10 times: 60,000 lines, some 2.4 MB of picture each.
+  for (const char* name : {"a.jww", "b.jww"}) ASSERT_EQ(test::WriteFan(dir.path() / name, 6'000, 10), "");
+  index::IndexSettings settings;
+  settings.Folder = dir.path();
+  settings.Drawings = {"a.jww", "b.jww"};
+  settings.Grid = {2, 1};
+  render::SvgOptions options;
+  options.MaxBytes = std::size_t{1} << 20;
+  QuietHost host;
+  const fs::path picture = dir.path() / "index.svg";
+  try {
+    WriteIndexPicture(settings, options, "the index", Utf8(picture), host);
+    FAIL() << "drawn";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("the picture would be larger than 1 MiB"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("multiply"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(picture));
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include "app/MainWindow.hpp"
 #include "cli/Picture.hpp"
@@ -404,6 +410,57 @@ TEST(RunCli, AFurtherSheetInPlaceOfADrawingIsRefused) {
                                 [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.jww"}); },
                                 {"a.jww", "INDEX-2.jww"});
   EXPECT_EQ(leftOut.status, kWritten) << leftOut.err;
+  // A listed drawing of a further sheet's very name is a drawing, not a
+  // sheet an earlier run left.
+  const Outcome oneSheet = RunIn({"--grid", "2x1"},
+                                 [](const fs::path& dir, FakeHost&) { MakeDrawings(dir, {"INDEX-2.JWW"}); },
+                                 {"a.jww", "INDEX-2.JWW"});
+  EXPECT_EQ(oneSheet.status, kWritten) << oneSheet.err;
+  EXPECT_EQ(oneSheet.err, "");
+}
+
+// A listed drawing that is, as the file system resolves it, a file the run
+// replaces (the index drawing, a further sheet, a backup) is refused with
+// the drawing named, before anything is written: the drawing's bytes would
+// end up as a backup, and a run later be gone.
+TEST(RunCli, ANameThatReplacesADrawingThroughALinkIsRefused) {
+  const struct {
+    const char* name;
+    Args extra;
+    const char* linkedTo;
+    bool symbolic;
+  } cases[] = {
+      {"a link to the index drawing", {}, "INDEX.JWW", true},
+      {"a link to a further sheet", {"--grid", "1x1", "--sheets"}, "INDEX-2.JWW", true},
+      {"a link to the backup", {}, "INDEX.BAK", true},
+      {"a hard link of the index drawing", {}, "INDEX.JWW", false},
+  };
+  for (const auto& c : cases) {
+#ifdef _WIN32
+    if (c.symbolic) continue;  // symbolic links take a privilege there
+#endif
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> files;
+    const Outcome o = RunIn(
+        [&] {
+          Args args = c.extra;
+          args.push_back("--yes");
+          return args;
+        }(),
+        [&](const fs::path& dir, FakeHost&) {
+          test::WriteFileBytes(dir / c.linkedTo, "the drawing");
+          fs::remove(dir / "a.jww");
+          if (c.symbolic)
+            fs::create_symlink(c.linkedTo, dir / "a.jww");
+          else
+            fs::create_hard_link(dir / c.linkedTo, dir / "a.jww");
+          files = Files(dir);
+        });
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_NE(o.err.find("would replace the drawing a.jww; choose another --name"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.files, files);
+  }
 }
 
 TEST(RunCli, AnExistingIndexDrawingIsReplacedOnlyWhenAllowed) {
@@ -727,7 +784,10 @@ TEST(RunCli, APictureNeverReplacesADrawingTheIndexOrItsBackup) {
   fs::create_directory(dir.path() / "sub");
   test::WriteFileBytes(dir.path() / "INDEX.JWW", "previous");
   test::WriteFileBytes(dir.path() / "INDEX.BAK", "older");
-  const auto in = [&](const char* name) { return Utf8(dir.path() / FromUtf8(name)); };
+  // An earlier run's third sheet and its backup.
+  test::WriteFileBytes(dir.path() / "INDEX-3.JWW", "third");
+  test::WriteFileBytes(dir.path() / "INDEX-3.BAK", "third's backup");
+  const auto in = [&](const std::string& name) { return Utf8(dir.path() / FromUtf8(name)); };
   const std::string a = in("a.jww"), b = in("b.jww");
   const struct {
     const char* name;
@@ -744,6 +804,15 @@ TEST(RunCli, APictureNeverReplacesADrawingTheIndexOrItsBackup) {
       {"the drawing drawn", {"--render", a, in("a.jww.")}, false, "must not replace"},
       {"the backup in small letters", {"--yes", "--preview", in("index.bak. "), a, b}, false, "must not replace"},
       {"a drawing's name", {"--preview", in("c.JWW. "), a}, false, "would be named c.JWW, a drawing's name"},
+      {"the backup of an earlier run's sheet", {"--yes", "--sheets", "--grid", "1x1", "--preview", in("INDEX-3.BAK"), a, b},
+       true, "it is " + in("INDEX-3.BAK") + ", which the picture must not replace"},
+      {"the backup of a sheet this run does not write", {"--yes", "--preview", in("INDEX-3.BAK"), a, b}, true,
+       "must not replace"},
+      {"the backup of an earlier run's sheet in small letters", {"--yes", "--preview", in("index-3.bak"), a, b}, false,
+       "must not replace"},
+      // Sheet 1's picture takes 254 bytes, sheet 2's 256.
+      {"sheet 2's picture's name too long", {"--yes", "--sheets", "--grid", "1x1", "--preview",
+       in(std::string(250, 'p') + ".svg"), a, b}, true, "the name is too long for the file system"},
   };
   for (const auto& c : cases) {
     if (!c.everywhere && !kWindows) continue;
@@ -753,12 +822,58 @@ TEST(RunCli, APictureNeverReplacesADrawingTheIndexOrItsBackup) {
     EXPECT_NE(host.err.find("error: cannot write "), std::string::npos) << host.err;
     EXPECT_NE(host.err.find(c.message), std::string::npos) << host.err;
     EXPECT_EQ(host.out, "");
-    EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.BAK", "INDEX.JWW", "a.jww", "b.jww", "sub"}));
+    EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX-3.BAK", "INDEX-3.JWW", "INDEX.BAK", "INDEX.JWW",
+                                                           "a.jww", "b.jww", "sub"}));
+    EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.BAK"), "third's backup");
     EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.JWW"), "previous");
     EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX.BAK"), "older");
     EXPECT_EQ(test::ReadFileBytes(dir.path() / "a.jww"), "drawing a.jww");
   }
 }
+
+#ifdef __linux__
+// Sets or clears the immutable flag (chattr +i); false where that is not
+// allowed (it takes CAP_LINUX_IMMUTABLE) or the file system has no flags.
+bool SetImmutable(const fs::path& file, bool on) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A picture that cannot be put in place (an old one marked immutable) is an
+// error of its own: every sheet is still written and named, and every later
+// picture tried.
+TEST(RunCli, APictureThatFailsEndsNeitherTheSheetsNorTheOtherPictures) {
+  test::TempDir dir;
+  MakeDrawings(dir.path(), {"a.jww", "b.jww", "c.jww"});
+  const fs::path held = dir.path() / "index.svg";
+  test::WriteFileBytes(held, "the old picture");
+  if (!SetImmutable(held, true)) GTEST_SKIP() << "this user cannot mark a file immutable";
+  for (const bool only : {false, true}) {
+    SCOPED_TRACE(only ? "the pictures only" : "the sheets and their pictures");
+    Args args = {"--grid", "1x1", "--sheets", "--yes", "--preview", Utf8(held)};
+    if (only) args.push_back("--preview-only");
+    for (const char* d : {"a.jww", "b.jww", "c.jww"}) args.push_back(Utf8(dir.path() / d));
+    FakeHost host;
+    EXPECT_EQ(RunCli(args, host), kFailed);
+    std::string printed;
+    for (const char* sheet : {"", "-2", "-3"}) {
+      if (!only) printed += Utf8(dir.path() / ("INDEX" + std::string(sheet) + ".JWW")) + "\n";
+      if (*sheet) printed += Utf8(dir.path() / ("index" + std::string(sheet) + ".svg")) + "\n";
+    }
+    EXPECT_EQ(host.out, printed);
+    EXPECT_NE(host.err.find("error: cannot write " + Utf8(held)), std::string::npos) << host.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "index-3.svg"));
+  }
+  SetImmutable(held, false);
+  EXPECT_EQ(test::ReadFileBytes(held), "the old picture");
+}
+#endif
 
 #ifndef _WIN32
 TEST(RunCli, APipeAsThePictureIsRefusedAndStays) {
@@ -774,6 +889,18 @@ TEST(RunCli, APipeAsThePictureIsRefusedAndStays) {
       << host.err;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"INDEX.JWW", "a.jww", "pipe.svg"}));
+}
+
+// A pipe named as the drawing to draw would keep open() waiting for a
+// writer: it is refused before it is opened.
+TEST(RunCli, APipeAsTheDrawingToDrawIsRefused) {
+  test::TempDir dir;
+  const fs::path fifo = dir.path() / "f.jww";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FakeHost host;
+  EXPECT_EQ(RunCli({"--render", Utf8(fifo), Utf8(dir.path() / "out.svg")}, host), kFailed);
+  EXPECT_EQ(host.err, "zorvik-cli: error: cannot read " + Utf8(fifo) + ": it is a pipe, not a file\n");
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"f.jww"});
 }
 
 // Names of files are bytes here: an archive made on Japanese Windows

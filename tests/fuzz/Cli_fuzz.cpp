@@ -138,7 +138,7 @@ bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
 void CheckValue(const std::string& arg) {
   if (const auto paper = index::PaperNamed(arg)) FUZZ_CHECK(index::PositionOf(*paper) >= 0);
-  if (const auto grid = cli::ParseGrid(arg)) FUZZ_CHECK(InRange(grid->first, 1, 20) && InRange(grid->second, 1, 20));
+  if (const auto grid = cli::ParseGrid(arg)) FUZZ_CHECK(InRange(grid->Columns, 1, 20) && InRange(grid->Rows, 1, 20));
   if (const auto label = cli::ParseLabel(arg)) FUZZ_CHECK(InRange(static_cast<int>(*label), 0, 1));
   if (const auto type = cli::ParseTextType(arg)) FUZZ_CHECK(InRange(type->Number(), 1, 10));
   if (const auto format = cli::ParseFormat(arg)) FUZZ_CHECK(jww::IsWrittenVersion(*format));
@@ -165,7 +165,7 @@ void CheckParse(const std::vector<std::string>& args) {
     FUZZ_CHECK(*e.what() != '\0');
     return;
   }
-  FUZZ_CHECK(index::PositionOf(o.Paper) >= 0 && InRange(o.Columns, 1, 20) && InRange(o.Rows, 1, 20));
+  FUZZ_CHECK(index::PositionOf(o.Paper) >= 0 && InRange(o.Grid.Columns, 1, 20) && InRange(o.Grid.Rows, 1, 20));
   FUZZ_CHECK(InRange(static_cast<int>(o.Label), 0, 1) && InRange(o.TextType.Number(), 1, 10) &&
              jww::IsWrittenVersion(o.Format));
   FUZZ_CHECK(InRange(static_cast<int>(o.Background), 0, 2));

@@ -7,6 +7,8 @@
 // stream to its last byte and finds the objects, definitions and images the
 // document asks for. Now and then the same document also goes through the
 // file driver, which must leave exactly the streamed bytes or no file at all.
+// The sizes of its entity lists worked out without writing them are the
+// sizes the writer writes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -404,6 +406,35 @@ void CheckDrawing(const Document& doc, std::int32_t version, const std::string& 
   }
 }
 
+// The bytes EntityListBytes works out for the drawing's list and for each
+// definition's members, against those the writer writes for them; where the
+// writer refuses a list, the count refuses it with the same words.
+void CheckListBytes(const Document& doc, std::int32_t version) {
+  const auto check = [&](const EntityArrays& arrays, std::int32_t count) {
+    std::string written, counted;
+    std::uint64_t bytes = 0;
+    try {
+      MemorySink sink;
+      Archive ar(sink);
+      BodyContext cx{ar, version, doc.Header.DataVersion, {}};
+      WriteListCount(ar, ListCount(cx, arrays, count));
+      WriteEntities(cx, arrays, count);
+      ar.Flush();
+      bytes = sink.bytes.size();
+    } catch (const std::exception& e) {
+      written = e.what();
+    }
+    try {
+      FUZZ_CHECK(EntityListBytes(arrays, count, version, doc.Header.DataVersion) == bytes);
+    } catch (const std::exception& e) {
+      counted = e.what();
+    }
+    FUZZ_CHECK(counted == written);
+  };
+  check(doc, doc.Header.EntityCount);
+  for (const BlockDefinition& def : doc.BlockDefs) check(def, def.EntityCount);
+}
+
 // The file driver on the same document: the streamed bytes, or nothing left
 // behind (neither the drawing nor its temporary file). A write that fails at
 // byte cut leaves the earlier drawing as it was.
@@ -442,6 +473,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Document doc = build.MakeDocument(version);
   const bool throughFile = build.Chance(8);
   const auto cut = static_cast<std::uint64_t>(build.Int());
+
+  CheckListBytes(doc, version);
 
   std::vector<bool> usedBefore;
   for (const auto& image : doc.BindImages) usedBefore.push_back(image.Used);

@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <initializer_list>
 #include <iostream>
 #include <string_view>
@@ -20,11 +24,13 @@
 #include "app/Preview.hpp"
 #include "jww/Driver.hpp"
 #include "gui/GuiDriver.hpp"
+#include "gui/Png.hpp"
+#include "render/Svg.hpp"
 #include "support/Documents.hpp"
 #include "support/JwwReader.hpp"
 #include "support/TempDir.hpp"
 #include "ui/memory/MemoryPlatform.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 #include <commctrl.h>
 
@@ -76,7 +82,14 @@ struct Program {
   std::wstring ClickAndAnswer(const char* button, int answer) {
     return AnswerTheBox(answer, [&] { Click(button); });
   }
-  void Choose(const char* combo, int index) { SendMessageW((*this)[combo], CB_SETCURSEL, index, 0); }
+  // Chooses an item as the user does: the selection, then the notification
+  // the list sends its window.
+  void Choose(const char* combo, int index) {
+    const HWND list = (*this)[combo];
+    SendMessageW(list, CB_SETCURSEL, index, 0);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  }
   int Chosen(const char* combo) { return static_cast<int>(SendMessageW((*this)[combo], CB_GETCURSEL, 0, 0)); }
   void Type(const char* edit, const std::wstring& text) { SetWindowTextW((*this)[edit], text.c_str()); }
   std::wstring Text(const char* name) { return TextOf((*this)[name]); }
@@ -116,7 +129,7 @@ struct Program {
   }
   int FocusRow() { return static_cast<int>(SendMessageW((*this)["drawingList"], LB_GETCARETINDEX, 0, 0)); }
 
-  ui::Win32Platform platform;
+  TestPlatform platform;
   std::unique_ptr<app::MainWindow> form;
 };
 
@@ -124,6 +137,9 @@ struct Program {
 struct Drawings {
   explicit Drawings(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) std::ofstream(dir.path() / name) << "drawing";
+  }
+  explicit Drawings(const std::vector<std::wstring>& names) {
+    for (const std::wstring& name : names) std::ofstream(dir.path() / name) << "drawing";
   }
   std::wstring WideFolder() const { return dir.path().wstring() + L"\\"; }
   fs::path operator/(const wchar_t* name) const { return dir.path() / name; }
@@ -160,6 +176,13 @@ std::wstring LocaleTag() {
 // The window's layout is drawn at 96 dots per inch; at the screen's scale
 // each of its pixels becomes this many.
 int Scaled(HWND window, int pixels) { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96); }
+
+// The height a font was made with (negative: its characters' height).
+LONG FontHeight(HFONT font) {
+  LOGFONTW made{};
+  GetObjectW(font, sizeof made, &made);
+  return made.lfHeight;
+}
 
 // The name of a picture taken in this run: what, the locale, the scale.
 fs::path PictureFile(HWND window, const wchar_t* what) {
@@ -259,9 +282,13 @@ TEST(MainWindow, StandsAsDesignedWithItsStartingValues) {
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
     EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
     EXPECT_EQ(font.lfCharSet, program.platform.Face().CharSet);
-    // A label's font may be up to two pixels smaller, to fit a wider face.
-    EXPECT_LE(font.lfHeight, -S(row.fontHeight - (lstrcmpiW(row.cls, L"Static") == 0 ? 2 : 0)));
-    EXPECT_GE(font.lfHeight, -S(row.fontHeight));
+    // The platform's font of the layout's height; a label's may be up to
+    // two pixels smaller, to fit a wider face.
+    std::set<LONG> heights;
+    heights.insert(FontHeight(program.platform.Font(S(row.fontHeight))));
+    if (lstrcmpiW(row.cls, L"Static") == 0)
+      for (int smaller = 0; smaller <= 2; ++smaller) heights.insert(-S(row.fontHeight - smaller));
+    EXPECT_TRUE(heights.count(font.lfHeight)) << font.lfHeight;
   }
 
   EXPECT_TRUE(GetWindowLongPtrW(program["drawingList"], GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -486,7 +513,7 @@ TEST(MainWindow, MessageAndQuestionBoxesReadInTheWindowsFontAtItsScale) {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETFONT, 0, 0)), sizeof font, &font);
       EXPECT_EQ(font.lfFaceName, program.platform.Face().Name);
-      EXPECT_EQ(font.lfHeight, -Scaled(main, 13));
+      EXPECT_EQ(font.lfHeight, FontHeight(program.platform.Font(Scaled(main, 13))));
       ExpectReadable(box, [](HWND, HWND) { return false; });
       // Centred on the window.
       RECT place{};
@@ -517,7 +544,7 @@ TEST(MainWindow, AQuestionOfThreeAnswers) {
   Program program(programDir);
   const HWND main = program.Main();
   const std::array<std::string, 3> captions = {"続きのファイルに書き込む(&S)", "除いて書き込む(&L)", "書き込まない(&N)"};
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  const int first = ui::kFirstAnswerId;
   struct Row {
     const wchar_t* picture;
     int press;      // a button's id, or 0 for the key
@@ -575,7 +602,7 @@ TEST(MainWindow, ReLaysItselfOutOnAMonitorOfAnotherScale) {
   EXPECT_EQ(client.bottom, MulDiv(340, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").left, MulDiv(312, newDpi, 96));
   EXPECT_EQ(placeOf("closeButton").bottom, MulDiv(289, newDpi, 96));
-  EXPECT_EQ(fontHeightOf("closeButton"), -MulDiv(13, newDpi, 96));
+  EXPECT_EQ(fontHeightOf("closeButton"), FontHeight(program.platform.Font(MulDiv(13, newDpi, 96))));
   EXPECT_GE(SendMessageW(program["drawingList"], LB_GETITEMHEIGHT, 0, 0), MulDiv(13, newDpi, 96));
   moveTo(dpi);
   const RECT listBack = placeOf("drawingList"), closeBack = placeOf("closeButton");
@@ -665,7 +692,8 @@ TEST(MainWindow, TypicalRunWritesTheIndexDrawingAndAsksBeforeReplacingIt) {
   std::ofstream(index, std::ios::app) << "mark";
   const std::string marked = ReadFileBytes(index);
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDNO);
-  EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？");
+  EXPECT_EQ(asked, L"指定したファイルが既に存在します。上書きしてもよろしいですか？\nファイル：" + index.wstring() +
+                       L"\n以前のファイルは INDEX.BAK として残ります。");
   EXPECT_EQ(ReadFileBytes(index), marked);
   EXPECT_FALSE(fs::exists(backup));
   EXPECT_EQ(program.Focus(), program["nameEdit"]);
@@ -944,36 +972,29 @@ TEST(MainWindow, ListEditingKeepsTheSelectionMarks) {
             (std::vector<std::wstring>{L"a.jww", L"B.JWW", L"bb.jww", L"c.jww", L"e.jww", L"\x8868.jww"}));
 }
 
-// The order of Windows' own sorted list box for the same names.
-std::vector<std::wstring> PlatformOrder(HWND parent, const std::vector<std::wstring>& names) {
-  const HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 10, 10, parent,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
-  for (const auto& name : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  std::vector<std::wstring> order = TextsOf(list);
-  order.erase(order.begin());  // the list's own (empty) window text
-  DestroyWindow(list);
-  return order;
-}
-
-// Sorted as Windows sorts in the user's locale: punctuation before letters,
-// letter case ignored, a full-width letter right after its half-width twin.
-TEST(MainWindow, SortFollowsThePlatformsOrder) {
-  const std::vector<std::wstring> sorted{L"a_b.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"AB2.jww"};  // Ａｂ.jww
-  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww"});
+// Sorted as a file manager lists names: numbers by value, full-width digits
+// too; marks before letters, letter case ignored, a full-width letter right
+// after its half-width twin.
+TEST(MainWindow, SortOrdersNumbersByTheirValue) {
+  const std::vector<std::wstring> sorted{L"a_b.jww",          L"ab.jww",           L"\xFF21\xFF42.jww",  // Ａｂ.jww
+                                         L"AB2.jww",          L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww",
+                                         L"\u56F3\u976210.jww"};  // 図面2, 図面９, 図面10
+  Drawings drawings({L"AB2.jww", L"ab.jww", L"\xFF21\xFF42.jww", L"a_b.jww", L"\u56F3\u976210.jww",
+                     L"\u56F3\u97622.jww", L"\u56F3\u9762\xFF19.jww"});
   TempDir programDir;
   Program program(programDir);
-  EXPECT_EQ(PlatformOrder(program.Main(), sorted), sorted);
   program.Type("folderEdit", drawings.WideFolder());
 
   // The sort button sorts what is there ...
-  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\"");
-  program.Add(L"\"ab.jww\" \"a_b.jww\"");
+  program.Add(L"\"AB2.jww\" \"\xFF21\xFF42.jww\" \"\u56F3\u976210.jww\"");
+  program.Add(L"\"ab.jww\" \"a_b.jww\" \"\u56F3\u97622.jww\" \"\u56F3\u9762\xFF19.jww\"");
   program.Click("sortButton");
   EXPECT_EQ(program.Items(), sorted);
 
   // ... and names added afterwards go to their place.
   SendMessageW(program["drawingList"], LB_RESETCONTENT, 0, 0);
-  for (const wchar_t* name : {L"\"AB2.jww\"", L"\"ab.jww\"", L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\""})
+  for (const wchar_t* name : {L"\"\u56F3\u976210.jww\"", L"\"AB2.jww\"", L"\"ab.jww\"", L"\"\u56F3\u97622.jww\"",
+                              L"\"a_b.jww\"", L"\"\xFF21\xFF42.jww\"", L"\"\u56F3\u9762\xFF19.jww\""})
     program.Add(name);
   EXPECT_EQ(program.Items(), sorted);
 }
@@ -1076,7 +1097,8 @@ TEST(MainWindow, DrawingsBeyondTheCellsOnFurtherSheetsLeftOutOrNothing) {
   program.Type("folderEdit", drawings.WideFolder());
   program.Add(L"\"01.jww\" \"02.jww\" \"03.jww\"");
   program.Choose("columnsList", 1);  // 2 x 1
-  const int first = ui::Win32Platform::kFirstAnswerId;
+  program.Choose("rowsList", 0);
+  const int first = ui::kFirstAnswerId;
   const std::wstring asked = program.ClickAndAnswer("generateButton", IDOK);  // Enter: the default
   EXPECT_EQ(asked.rfind(L"一覧の図面は 3 個ですが、横 2 × 縦 1 のマスは 2 個です。\n"
                         L"次の図面はインデックスファイルに入りません。\n  03.jww\n"
@@ -1433,17 +1455,17 @@ struct PaneScene final : render::SceneSink {
   std::vector<Box> Cells, Drawings;
   std::vector<render::Group> groups;  // open now, outermost first
   int inGuide = 0;
-  bool sheetSeen = false;
 
   std::size_t Blocks() const { return static_cast<std::size_t>(std::count(groups.begin(), groups.end(), render::Group::Block)); }
 
-  void Begin(const render::Head&) override {}
+  // The sheet comes with the head.
+  void Begin(const render::Head& head) override {
+    const double w = head.Sheet.Width / 2, h = head.Sheet.Height / 2;
+    for (const render::Vec corner : {render::Vec{-w, -h}, render::Vec{w, h}}) Sheet.Add(head.Frame(corner));
+  }
   render::PenId AddPen(const render::Pen&) override { return 0; }
   void Add(const render::Primitive& p) override {
-    if (const auto* fill = std::get_if<render::Fill>(&p); fill && !sheetSeen) {
-      sheetSeen = true;
-      for (const render::Vec& c : fill->Corners) Sheet.Add(c);
-    } else if (const auto* start = std::get_if<render::GroupStart>(&p)) {
+    if (const auto* start = std::get_if<render::GroupStart>(&p)) {
       if (start->Kind == render::Group::Guide) inGuide = 1;
       if (start->Kind == render::Group::Block && Blocks() == 0) Drawings.emplace_back();
       groups.push_back(start->Kind);
@@ -1477,7 +1499,7 @@ PaneScene SceneOf(Program& program) {
   const index::IndexSettings settings = program.form->Settings();
   for (const std::string& drawing : settings.Drawings) list->Add(drawing);
   app::Preview preview(*pane, *list, [&] { return settings; });
-  for (int i = 0; i < 100 && (i == 0 || preview.Layout().NotRead > 0); ++i) preview.Tick();
+  EXPECT_TRUE(preview.Settle());
   PaneScene scene;
   static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(scene);
   return scene;
@@ -1570,8 +1592,489 @@ TEST(MainWindow, ThePaneFollowsTheControlsAndAClickSelectsADrawing) {
   EXPECT_EQ(SendMessageW(program["drawingList"], LB_GETCARETINDEX, 0, 0), 0);
 }
 
-// Sized or maximised, the controls keep their places and the pane fills the
-// rest; the size comes back at the next start, the position with it.
+// --- underscores ---
+
+// Where a window's client area lies in a picture of the window.
+POINT ClientOrigin(HWND hwnd) {
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return {origin.x - frame.left, origin.y - frame.top};
+}
+
+// The pixels of an area of a picture (in its window's client coordinates)
+// that stand apart from the area's commonest colour, its background.
+int MarksIn(const Picture& picture, HWND hwnd, RECT area) {
+  const POINT origin = ClientOrigin(hwnd);
+  OffsetRect(&area, origin.x, origin.y);
+  area.left = std::max(area.left, 0L), area.top = std::max(area.top, 0L);
+  area.right = std::min(area.right, static_cast<LONG>(picture.width));
+  area.bottom = std::min(area.bottom, static_cast<LONG>(picture.height));
+  std::map<std::array<std::uint8_t, 3>, int> colours;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) ++colours[PixelAt(picture, x, y)];
+  if (colours.empty()) return 0;
+  const auto background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int marks = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const auto p = PixelAt(picture, x, y);
+      int apart = 0;
+      for (std::size_t c = 0; c < 3; ++c) apart = std::max(apart, std::abs(p[c] - background[c]));
+      marks += apart > 48;
+    }
+  return marks;
+}
+
+// The metrics of the font a control draws in.
+TEXTMETRICW MetricsOf(HWND control) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return metrics;
+}
+
+// A line's area below its base line: from the base line down to the foot of
+// the line's row.
+RECT BelowTheBaseLine(RECT row, int baseLine) {
+  row.top = baseLine;
+  return row;
+}
+
+// 01_配置図.jww and its twin with a blank for the underscore: what the first
+// shows below the base line and the second does not is the underscore.
+const std::wstring kUnderscored = L"01_\x914D\x7F6E\x56F3.jww", kBlanked = L"01 \x914D\x7F6E\x56F3.jww";
+
+// An underscore shows in the list, in a box and in the status line at every
+// scale, whatever sizes the face's own hinting loses it at (IPAGothic's at
+// 12 pixels, the status line at 96 dots per inch, and at 18 and 20, the
+// list and the boxes at 144): the pixels below the base line of a name with
+// an underscore, less those of its twin with a blank, are the underscore's.
+TEST(MainWindow, EveryTextShowsItsUnderscoreInTheListABoxAndTheStatusLine) {
+  Drawings drawings({kUnderscored.c_str(), kBlanked.c_str()});
+  TempDir programDir;
+  Program program(programDir);
+  const HWND main = program.Main();
+  DropFiles(main, {(drawings / kUnderscored.c_str()).wstring(), (drawings / kBlanked.c_str()).wstring()});
+  Wait(600);
+  ASSERT_EQ(program.Items(), (std::vector<std::wstring>{kUnderscored, kBlanked}));
+  // At least half the advance of an underscore of the 13-pixel font, one
+  // row high.
+  const int least = Scaled(main, 4);
+
+  const HWND list = program["drawingList"];
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  const Picture listPicture = Capture(list);
+  SavePng(listPicture, PictureFile(main, L"underscore-list"));
+  const TEXTMETRICW listMetrics = MetricsOf(list);
+  int listMarks[2] = {};
+  for (int row = 0; row < 2; ++row) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    listMarks[row] = MarksIn(listPicture, list, BelowTheBaseLine(item, item.top + listMetrics.tmAscent));
+  }
+  EXPECT_GE(listMarks[0] - listMarks[1], least) << "list: " << listMarks[0] << " against " << listMarks[1];
+
+  int boxMarks[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    DialogAnswer answer([&](HWND box) {
+      const HWND message = GetDlgItem(box, 0xFFFF);
+      const Picture picture = Capture(message);
+      if (k == 0) SavePng(Capture(box), PictureFile(main, L"underscore-box"));
+      RECT client{};
+      GetClientRect(message, &client);
+      boxMarks[k] = MarksIn(picture, message, BelowTheBaseLine(client, MetricsOf(message).tmAscent));
+      Press(box, IDOK);
+    });
+    program.platform.ShowInformation(Utf8(k == 0 ? kUnderscored : kBlanked));
+    EXPECT_TRUE(answer.Seen());
+  }
+  EXPECT_GE(boxMarks[0] - boxMarks[1], least) << "box: " << boxMarks[0] << " against " << boxMarks[1];
+
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 2u);
+  RECT client{};
+  GetClientRect(pane, &client);
+  const TEXTMETRICW statusMetrics = MetricsOf(pane);
+  const RECT strip{0, client.bottom - Scaled(main, 18), client.right, client.bottom};
+  // The status line's text is centred on the strip's height.
+  const int baseLine = static_cast<int>(strip.top + (strip.bottom - strip.top - statusMetrics.tmHeight) / 2 +
+                                        statusMetrics.tmAscent);
+  int statusMarks[2] = {};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const PaneScene::Box& cell = scene.Cells[k];
+    SendMessageW(pane, WM_MOUSEMOVE, 0,
+                 MAKELPARAM(static_cast<int>((cell.Left + cell.Right) / 2), static_cast<int>((cell.Top + cell.Bottom) / 2)));
+    Pump();
+    const Picture picture = Capture(pane);
+    if (k == 0) SavePng(picture, PictureFile(main, L"underscore-status"));
+    statusMarks[k] = MarksIn(picture, pane, BelowTheBaseLine(strip, baseLine));
+  }
+  EXPECT_GE(statusMarks[0] - statusMarks[1], least) << "status line: " << statusMarks[0] << " against "
+                                                     << statusMarks[1];
+}
+
+// --- the pane against the SVG of the same picture ---
+
+// What the pane draws, handed to the SVG writer: the primitives from the
+// pane's pixels back to the sheet's millimetres in the SVG's frame. The
+// texts, points and dashed segments met are kept in the pane's pixels.
+struct ToTheSvg final : render::SceneSink {
+  ToTheSvg(render::SceneSink& svg, const render::Transform& frame) : svg(svg), frame(frame) {}
+  void Begin(const render::Head& head) override {
+    pane = head;
+    const render::Transform& m = head.Frame;
+    const double det = m.Determinant();
+    const render::Transform inverse{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det,
+                                    (m.b * m.e - m.a * m.f) / det};
+    toSheet = frame * inverse;
+    scale = std::sqrt(std::abs(toSheet.Determinant()));
+    svg.Begin({head.Sheet, head.Background, frame});
+  }
+  render::PenId AddPen(const render::Pen& pen) override {
+    pens.push_back(pen);
+    return svg.AddPen(pen);
+  }
+  void Add(const render::Primitive& p) override {
+    render::Primitive mapped = p;
+    const auto map = [&](render::Vec& v) { v = toSheet(v); };
+    if (auto* segment = std::get_if<render::Segment>(&mapped)) {
+      if (segment->Pen < pens.size() && !pens[segment->Pen].Dashes.empty()) dashed.push_back(*segment);
+      map(segment->From), map(segment->To);
+    } else if (auto* arc = std::get_if<render::EllipseArc>(&mapped)) {
+      arc->Shape = toSheet * arc->Shape;
+    } else if (auto* dot = std::get_if<render::Dot>(&mapped)) {
+      dots.push_back(*dot);
+      map(dot->At);
+    } else if (auto* label = std::get_if<render::Label>(&mapped)) {
+      labels.push_back(*label);
+      map(label->Start), map(label->End);
+      label->Along = toSheet.Linear(label->Along);
+      label->Up = toSheet.Linear(label->Up);
+      label->Height *= scale;
+    } else if (auto* frame = std::get_if<render::ImageFrame>(&mapped)) {
+      for (render::Vec& c : frame->Corners) map(c);
+    } else if (auto* fill = std::get_if<render::Fill>(&mapped)) {
+      for (render::Vec& c : fill->Corners) map(c);
+    }
+    svg.Add(mapped);
+  }
+
+  render::SceneSink& svg;
+  render::Transform frame, toSheet;
+  double scale = 1;
+  render::Head pane;
+  std::vector<render::Pen> pens;
+  std::vector<render::Segment> dashed;
+  std::vector<render::Dot> dots;
+  std::vector<render::Label> labels;
+};
+
+// The path Linux gives a file of the Wine prefix.
+std::string UnixPath(const fs::path& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return {};
+  char* unix = toUnix(path.c_str());
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// The SVG rasterised by rsvg-convert at width x height pixels, through
+// Wine's start of a Linux program; an empty picture when it cannot be had.
+Picture Rasterise(const fs::path& svg, int width, int height) {
+  const fs::path png = fs::path(svg).replace_extension(L".rsvg.png");
+  const std::string from = UnixPath(svg), to = UnixPath(png);
+  Picture picture;
+  if (from.empty() || to.empty()) return picture;
+  std::wstring command = L"start.exe /wait /unix /usr/bin/rsvg-convert -w " + std::to_wstring(width) + L" -h " +
+                         std::to_wstring(height) + L" -o \"" + fs::path(to).wstring() + L"\" \"" +
+                         fs::path(from).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process))
+    return picture;
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The Linux program may finish after start does.
+  for (int i = 0; i < 200; ++i, Sleep(50)) {
+    std::ifstream in(png, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (DecodePng(bytes.str(), picture.width, picture.height, picture.rgb)) return picture;
+  }
+  return {};
+}
+
+// Ink: what is drawn on the sheet, against its white; the light guide of
+// the cells and the antialiased fringe of strokes are not ink.
+struct Ink {
+  Ink(const Picture& picture, int dx, int dy) : picture(picture), dx(dx), dy(dy) {}
+  // At the pane's pixel (x, y).
+  bool At(int x, int y) const {
+    x -= dx, y -= dy;
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                            static_cast<std::size_t>(x)) * 3;
+    return std::min({picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]}) < 215;
+  }
+  // Within reach pixels of (x, y), across and down.
+  bool Near(int x, int y, int reach) const {
+    for (int j = -reach; j <= reach; ++j)
+      for (int i = -reach; i <= reach; ++i)
+        if (At(x + i, y + j)) return true;
+    return false;
+  }
+  const Picture& picture;
+  int dx, dy;
+};
+
+// How two pictures agree over some pixels: the share of each one's ink that
+// has ink of the other within reach.
+struct Agreement {
+  int PaneInk = 0, SvgInk = 0, PaneMatched = 0, SvgMatched = 0;
+  void Count(const Ink& pane, const Ink& svg, int x, int y, int reach) {
+    if (pane.At(x, y)) PaneInk++, PaneMatched += svg.Near(x, y, reach);
+    if (svg.At(x, y)) SvgInk++, SvgMatched += pane.Near(x, y, reach);
+  }
+  double OfPane() const { return PaneInk ? static_cast<double>(PaneMatched) / PaneInk : 1; }
+  double OfSvg() const { return SvgInk ? static_cast<double>(SvgMatched) / SvgInk : 1; }
+};
+
+// A drawing to compare by: a large text with an underscore, a row of
+// points, three dashed lines of other patterns and a solid frame, on A4.
+void WriteComparedDrawing(const fs::path& path) {
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  doc.Header.Signature = "JwwData.";
+  doc.Header.PaperSize = 4;
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  const auto pen = [](std::uint8_t style, std::uint16_t color) {
+    jww::Attributes a;
+    a.PenStyle = style;
+    a.PenColor = color;
+    a.PenWidth = 1;
+    return a;
+  };
+  const auto entity = [&](std::int32_t kind, std::size_t index) {
+    doc.EntityList.push_back({kind, static_cast<std::int32_t>(index)});
+  };
+  doc.Lines.push_back({pen(1, 1), -140, -100, 140, -100});
+  doc.Lines.push_back({pen(1, 1), 140, -100, 140, 100});
+  doc.Lines.push_back({pen(1, 1), 140, 100, -140, 100});
+  doc.Lines.push_back({pen(1, 1), -140, 100, -140, -100});
+  // Dashes of 16, 8 and 48 dots with gaps of 16, 24 and 16: wide enough for
+  // the pane at 96 dots per inch (a dot is under half a pixel there).
+  doc.LineTypes[0] = {static_cast<std::int32_t>(0xFFFF0000u), 32, 1, 1};
+  doc.LineTypes[1] = {static_cast<std::int32_t>(0xFF000000u), 32, 1, 1};
+  doc.LineTypes[2] = {static_cast<std::int32_t>(0xFFFFFF00u), 32, 2, 2};
+  for (std::uint8_t style = 2; style <= 4; ++style)
+    doc.Lines.push_back({pen(style, 1), -130, -25.0 - 15 * style, 130, -25.0 - 15 * style});
+  for (std::size_t i = 0; i < doc.Lines.size(); ++i) entity(jww::entLine, i);
+  for (int i = 0; i < 6; ++i) {
+    doc.Points.push_back({pen(1, 1), -120.0 + 40 * i, -20, 0, 0, 0, 0});
+    entity(jww::entPoint, doc.Points.size() - 1);
+  }
+  // As long as its characters are wide (half a height each): an SVG
+  // renderer that ignores textLength draws it as long.
+  jww::Text text{pen(1, 1), -120, 30, -45, 30, 1, 15, 30, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                 "AB_12"};
+  doc.Texts.push_back(text);
+  entity(jww::entText, 0);
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+// Ink of a picture in the band under a label's font base line (the bottom
+// of its characters is 0.12 heights lower), between the shares from and to
+// of its length: where an underscore is drawn.
+int InkUnderTheBaseLine(const Ink& ink, const render::Label& label, double from, double to) {
+  const double upLength = std::hypot(label.Up.x, label.Up.y);
+  const render::Vec down{-label.Up.x / upLength, -label.Up.y / upLength};
+  const render::Vec along{label.End.x - label.Start.x, label.End.y - label.Start.y};
+  std::set<std::pair<int, int>> pixels;
+  for (double t = from; t <= to; t += 0.01)
+    for (double v = -0.12 * label.Height + 1; v <= 0.1 * label.Height; v += 0.25) {
+      const int x = static_cast<int>(std::floor(label.Start.x + t * along.x + v * down.x));
+      const int y = static_cast<int>(std::floor(label.Start.y + t * along.y + v * down.y));
+      if (ink.At(x, y)) pixels.insert({x, y});
+    }
+  return static_cast<int>(pixels.size());
+}
+
+// The pane's picture against the SVG that the same primitives make,
+// rasterised at the pane's scale by rsvg-convert: cell by cell their ink
+// agrees within two pixels; every text that is drawn as text has its glyphs
+// where the SVG has them, the label's underscore too; every point is drawn;
+// every dashed line is dashed where the SVG's is.
+TEST(MainWindow, ThePaneAgreesWithTheSvgInTextsPointsAndDashes) {
+  TempDir drawings;
+  for (const wchar_t* name : {L"01_配置図.jww", L"02_平面図.jww"}) WriteComparedDrawing(drawings.path() / name);
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), {(drawings.path() / L"01_配置図.jww").wstring(), (drawings.path() / L"02_平面図.jww").wstring()});
+  program.Choose("paperList", 8);  // A4横
+  program.Choose("columnsList", 1);
+  program.Choose("rowsList", 0);
+  program.Choose("textTypeList", 9);
+  Wait(600);
+  const HWND paneHandle = program["previewPane"];
+  const Picture shown = Capture(paneHandle);
+  SavePng(shown, PictureFile(program.Main(), L"preview-compared"));
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 2u);
+
+  // The same primitives as SVG, and its view's corner in the pane's pixels.
+  RECT client{};
+  GetClientRect(paneHandle, &client);
+  ui::memory::MemoryPlatform memory;
+  ui::WindowLayout layout;
+  auto window = memory.CreateMainWindow(layout);
+  auto pane = memory.CreatePreviewPane(*window, "previewPane", {0, 0, client.right, client.bottom});
+  auto list = memory.CreateListBox(*window, "drawingList", {0, 0, 10, 10}, 13);
+  const index::IndexSettings settings = program.form->Settings();
+  for (const std::string& drawing : settings.Drawings) list->Add(drawing);
+  app::Preview preview(*pane, *list, [&] { return settings; });
+  EXPECT_TRUE(preview.Settle());
+  std::string svgText;
+  render::Head paneHead;
+  std::vector<render::Segment> dashed;
+  std::vector<render::Dot> dots;
+  std::vector<render::Label> labels;
+  render::RenderSceneSvg(
+      [&](render::SceneSink& sink, const render::Transform& frame) {
+        ToTheSvg toSvg(sink, frame);
+        static_cast<ui::memory::MemoryPreviewPane&>(*pane).Paint(toSvg);
+        paneHead = toSvg.pane, dashed = toSvg.dashed, dots = toSvg.dots, labels = toSvg.labels;
+        return render::SceneReport{};
+      },
+      [&](std::string_view piece) { svgText += piece; });
+  fs::path svgFile = PictureFile(program.Main(), L"preview-compared-svg");
+  svgFile.replace_extension(L".svg");
+  std::ofstream(svgFile, std::ios::binary) << svgText;
+  const double s = std::sqrt(std::abs(paneHead.Frame.Determinant()));
+  const double margin = 0.02 * std::max(paneHead.Sheet.Width, paneHead.Sheet.Height);
+  const render::Vec corner = paneHead.Frame({-paneHead.Sheet.Width / 2 - margin, paneHead.Sheet.Height / 2 + margin});
+  const int svgWidth = static_cast<int>(std::lround(s * (paneHead.Sheet.Width + 2 * margin)));
+  const int svgHeight = static_cast<int>(std::lround(s * (paneHead.Sheet.Height + 2 * margin)));
+  const Picture rasterised = Rasterise(svgFile, svgWidth, svgHeight);
+  ASSERT_EQ(rasterised.width, svgWidth) << "rsvg-convert gave no picture of " << UnixPath(svgFile);
+  SavePng(rasterised, PictureFile(program.Main(), L"preview-compared-svg"));
+  const Ink paneInk(shown, 0, 0), svgInk(rasterised, static_cast<int>(std::lround(corner.x)),
+                                         static_cast<int>(std::lround(corner.y)));
+
+  // Cell by cell, the ink within two pixels of the other's.
+  for (std::size_t k = 0; k < scene.Cells.size(); ++k) {
+    SCOPED_TRACE("cell " + std::to_string(k));
+    const PaneScene::Box& cell = scene.Cells[k];
+    Agreement cellAgrees;
+    for (int y = static_cast<int>(cell.Top) + 3; y <= static_cast<int>(cell.Bottom) - 3; ++y)
+      for (int x = static_cast<int>(cell.Left) + 3; x <= static_cast<int>(cell.Right) - 3; ++x)
+        cellAgrees.Count(paneInk, svgInk, x, y, 2);
+    std::cout << "cell " << k << ": pane ink " << cellAgrees.PaneInk << " (" << cellAgrees.OfPane()
+              << " near the SVG's), SVG ink " << cellAgrees.SvgInk << " (" << cellAgrees.OfSvg() << " near the pane's)\n";
+    EXPECT_GT(cellAgrees.SvgInk, 200);
+    EXPECT_GE(cellAgrees.OfPane(), 0.9);
+    EXPECT_GE(cellAgrees.OfSvg(), 0.9);
+  }
+
+  // Texts drawn as text: in the box of each, the SVG's glyphs have the pane's
+  // near them and the other way round.
+  int texts = 0;
+  const render::Label* underscored = nullptr;
+  for (const render::Label& label : labels) {
+    if (label.Height < 8) continue;
+    SCOPED_TRACE(label.Text);
+    ++texts;
+    if (label.Text == "01_\xE9\x85\x8D\xE7\xBD\xAE\xE5\x9B\xB3.jww") underscored = &label;  // 01_配置図.jww
+    const double upLength = std::hypot(label.Up.x, label.Up.y);
+    const render::Vec up{label.Up.x / upLength, label.Up.y / upLength};
+    Agreement textAgrees;
+    std::set<std::pair<int, int>> seen;
+    for (double t = 0; t <= 1; t += 0.002)
+      for (double v = -0.3 * label.Height; v <= 1.1 * label.Height; v += 0.5) {
+        const int x = static_cast<int>(std::floor(label.Start.x + t * (label.End.x - label.Start.x) + v * up.x));
+        const int y = static_cast<int>(std::floor(label.Start.y + t * (label.End.y - label.Start.y) + v * up.y));
+        if (seen.insert({x, y}).second) textAgrees.Count(paneInk, svgInk, x, y, 2);
+      }
+    std::cout << "text " << label.Text << " " << label.Height << " px: pane ink " << textAgrees.PaneInk << " ("
+              << textAgrees.OfPane() << "), SVG ink " << textAgrees.SvgInk << " (" << textAgrees.OfSvg() << ")\n";
+    EXPECT_GT(textAgrees.SvgInk, 20);
+    EXPECT_GE(textAgrees.PaneInk, textAgrees.SvgInk / 3);
+    EXPECT_GE(textAgrees.OfPane(), 0.85);
+    EXPECT_GE(textAgrees.OfSvg(), 0.85);
+  }
+  EXPECT_GE(texts, 4);  // two labels, a text in each drawing
+  ASSERT_NE(underscored, nullptr);
+  // "01_配置図.jww" is 6.5 widths of a full-width character: the underscore
+  // lies between 1 and 1.5 of them.
+  const int paneUnderscore = InkUnderTheBaseLine(paneInk, *underscored, 1.1 / 6.5, 1.4 / 6.5);
+  const int svgUnderscore = InkUnderTheBaseLine(svgInk, *underscored, 1.1 / 6.5, 1.4 / 6.5);
+  std::cout << "underscore of 01_配置図: " << paneUnderscore << " pixels in the pane, " << svgUnderscore
+            << " in the SVG\n";
+  EXPECT_GE(paneUnderscore, 2);
+  EXPECT_GE(paneUnderscore, svgUnderscore / 2);
+
+  // Points: each drawn, within a pixel of where the SVG has it.
+  ASSERT_GE(dots.size(), 12u);
+  for (const render::Dot& dot : dots) {
+    const int x = static_cast<int>(std::lround(dot.At.x)), y = static_cast<int>(std::lround(dot.At.y));
+    EXPECT_TRUE(paneInk.Near(x, y, 1)) << x << "," << y;
+    EXPECT_TRUE(svgInk.Near(x, y, 1)) << x << "," << y;
+  }
+
+  // Dashes: along each dashed line, the pane has ink where the SVG has,
+  // give or take a pixel along it, and gaps where it has gaps.
+  ASSERT_GE(dashed.size(), 6u);
+  for (const render::Segment& line : dashed) {
+    const double length = std::hypot(line.To.x - line.From.x, line.To.y - line.From.y);
+    if (length < 40) continue;
+    const auto along = [&](const Ink& ink, int step) {
+      const double t = step / length;
+      const int x = static_cast<int>(std::lround(line.From.x + t * (line.To.x - line.From.x)));
+      const int y = static_cast<int>(std::lround(line.From.y + t * (line.To.y - line.From.y)));
+      return ink.Near(x, y, 1);
+    };
+    int agree = 0, paneGaps = 0, svgGaps = 0;
+    const int steps = static_cast<int>(length);
+    for (int i = 2; i < steps - 2; ++i) {
+      const bool here = along(paneInk, i);
+      paneGaps += !here;
+      svgGaps += !along(svgInk, i);
+      agree += here == along(svgInk, i - 1) || here == along(svgInk, i) || here == along(svgInk, i + 1);
+    }
+    const double share = static_cast<double>(agree) / (steps - 4);
+    std::cout << "dashed line of " << length << " px: " << share << " agree; gaps " << paneGaps << " in the pane, "
+              << svgGaps << " in the SVG\n";
+    EXPECT_GE(share, 0.85);
+    // Where the SVG's dashes are pixels apart, the pane's are too (a
+    // pattern finer than that is a line in both).
+    if (svgGaps > steps / 10) {
+      EXPECT_GT(paneGaps, steps / 10);
+    }
+  }
+}
+
+// Sized or maximised, the pane fills the room right of the controls and the
+// list takes the height, the controls below it keeping their distance from
+// the window's foot; the window is never smaller than its controls. The size
+// comes back at the next start, the position with it, and so does being
+// maximised.
 TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
   TempDir programDir;
   const auto S = [](HWND main, int pixels) { return Scaled(main, pixels); };
@@ -1580,8 +2083,10 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
     Program program(programDir);
     const HWND main = program.Main();
     const RECT list = PlaceIn(main, program["drawingList"]), close = PlaceIn(main, program["closeButton"]);
+    RECT client{};
+    GetClientRect(main, &client);
+    const LONG startHeight = client.bottom;
     const auto fills = [&] {
-      RECT client{};
       GetClientRect(main, &client);
       const RECT pane = PlaceIn(main, program["previewPane"]);
       EXPECT_EQ(pane.left, S(main, 499));
@@ -1589,8 +2094,14 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
       EXPECT_EQ(pane.right, client.right);
       EXPECT_EQ(pane.bottom, client.bottom);
       const RECT listNow = PlaceIn(main, program["drawingList"]), closeNow = PlaceIn(main, program["closeButton"]);
-      EXPECT_TRUE(EqualRect(&list, &listNow));
-      EXPECT_TRUE(EqualRect(&close, &closeNow));
+      EXPECT_EQ(listNow.left, list.left);
+      EXPECT_EQ(listNow.top, list.top);
+      EXPECT_EQ(listNow.right, list.right);
+      EXPECT_EQ(closeNow.left, close.left);
+      // The list grows as much as the controls below it move down.
+      EXPECT_NEAR(listNow.bottom - list.bottom, closeNow.top - close.top, 1);
+      EXPECT_NEAR(closeNow.top - close.top, std::max(0L, client.bottom - startHeight), 2);
+      EXPECT_LE(closeNow.bottom, client.bottom);
     };
     fills();
     RECT frame{};
@@ -1604,24 +2115,231 @@ TEST(MainWindow, SizedOrMaximisedThePaneFillsTheRoomAndTheSizeComesBack) {
     ShowWindow(main, SW_MAXIMIZE);
     Pump();
     fills();
+    SavePng(Capture(main), PictureFile(main, L"maximised"));
     ShowWindow(main, SW_RESTORE);
     Pump();
-    // No smaller than the controls and a pane of 240.
+    // No smaller than the controls and a pane of 240: every control shows.
     SetWindowPos(main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     RECT least{};
     GetClientRect(main, &least);
     EXPECT_GE(least.right, S(main, 499 + 240) - 1);
     EXPECT_GE(least.bottom, S(main, 297) - 1);
+    for (const char* control : {"closeButton", "generateButton", "textTypeList", "autoGridButton"}) {
+      const RECT r = PlaceIn(main, program[control]);
+      EXPECT_LE(r.bottom, least.bottom) << control;
+      EXPECT_LE(r.right, least.right) << control;
+    }
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + S(main, 200), frame.bottom - frame.top + S(main, 100),
                  SWP_NOMOVE | SWP_NOZORDER);
     Pump();
+    // Closed while maximised: the size it goes back to is the one stored.
+    ShowWindow(main, SW_MAXIMIZE);
+    Pump();
   }
-  Program again(programDir);
+  {
+    Program again(programDir);
+    EXPECT_TRUE(IsZoomed(again.Main()));
+    ShowWindow(again.Main(), SW_RESTORE);
+    Pump();
+    RECT client{};
+    GetClientRect(again.Main(), &client);
+    EXPECT_EQ(client.right, sized.right);
+    EXPECT_EQ(client.bottom, sized.bottom);
+  }
+  Program third(programDir);
+  EXPECT_FALSE(IsZoomed(third.Main()));
+}
+
+// Until the user picks the columns or rows, the grid is the one chosen for
+// the listed drawings: nineteen drawings in a fresh window get nineteen
+// cells, and 自動 shows it pressed in. A grid picked by hand stays as it is
+// when drawings are added.
+TEST(MainWindow, TheGridFollowsTheListUntilPickedByHand) {
+  std::vector<std::wstring> names;
+  std::wstring typed;
+  for (int i = 1; i <= 21; ++i) {
+    wchar_t name[32];
+    swprintf(name, 32, L"%02d_\x914D\x7F6E\x56F3.jww", i);  // 01_配置図.jww
+    names.push_back(name);
+    if (i <= 19) typed += std::wstring(L"\"") + name + L"\" ";
+  }
+  Drawings drawings(names);
+  TempDir programDir;
+  Program program(programDir);
+  program.Type("folderEdit", drawings.WideFolder());
+  const auto cells = [&] { return (program.Chosen("columnsList") + 1) * (program.Chosen("rowsList") + 1); };
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  program.Add(typed);
+  Pump();
+  EXPECT_GE(cells(), 19);
+  EXPECT_LT(cells(), 19 + program.Chosen("columnsList") + 1);  // no row left empty
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  Sleep(300);
+  Pump();
+  SavePng(Capture(program.Main()), PictureFile(program.Main(), L"nineteen"));
+
+  // Picked by hand: 5 x 2 stays when two more come.
+  program.Choose("columnsList", 4);
+  program.Choose("rowsList", 1);
+  Sleep(120);
+  Pump();
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  program.Add(L"\"20_\x914D\x7F6E\x56F3.jww\" \"21_\x914D\x7F6E\x56F3.jww\"");
+  Sleep(120);
+  Pump();
+  EXPECT_EQ(program.Chosen("columnsList"), 4);
+  EXPECT_EQ(program.Chosen("rowsList"), 1);
+
+  // 自動 follows again.
+  program.Click("autoGridButton");
+  Pump();
+  EXPECT_EQ(SendMessageW(program["autoGridButton"], BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_GE(cells(), 21);
+}
+
+// A stored size past any screen gives the screen's size, however large:
+// scaled and framed it never overflows into the smallest window.
+TEST(MainWindow, AStoredSizePastTheScreenGivesTheScreensSize) {
+  TempDir programDir;
+  const auto sizeFor = [&](const char* stored) {
+    test::WriteFileBytes(programDir.path() / "zorvik.ini", std::string("[Form]\r\nF1_X=0\r\nF1_Y=0\r\nF1_W=") +
+                                                             stored + "\r\nF1_H=" + stored + "\r\n");
+    Program program(programDir);
+    RECT frame{};
+    GetWindowRect(program.Main(), &frame);
+    return std::pair(frame.right - frame.left, frame.bottom - frame.top);
+  };
+  const auto screen = sizeFor("100000");
+  EXPECT_GT(screen.first, 1000);
+  for (const char* stored : {"2147483647", "1000000000", "65537"}) {
+    SCOPED_TRACE(stored);
+    EXPECT_EQ(sizeFor(stored), screen);
+  }
+}
+
+// --- zoom and pan ---
+
+// A drawing on A4 whose frame runs from (-140, -100) to (140, 100) and
+// holds one small text, 1.5 high: a line at the sheet's fit in any cell.
+void WriteSmallTextDrawing(const fs::path& path) {
+  jww::Document doc;
+  jww::ResetDocument(doc);
+  jww::SizeDocumentTables(doc);
+  doc.Header.Signature = "JwwData.";
+  doc.Header.PaperSize = 4;
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2, group.Scale = 1;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  jww::Attributes pen;
+  pen.PenStyle = 1;
+  pen.PenColor = 1;
+  pen.PenWidth = 1;
+  doc.Lines = {{pen, -140, -100, 140, -100}, {pen, 140, -100, 140, 100}, {pen, 140, 100, -140, 100},
+               {pen, -140, 100, -140, -100}};
+  for (std::size_t i = 0; i < doc.Lines.size(); ++i)
+    doc.EntityList.push_back({jww::entLine, static_cast<std::int32_t>(i)});
+  doc.Texts.push_back({pen, -120, 30, -108, 30, 1, 1.5, 1.5, 0, 0, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                       "ABCDEFGH"});
+  doc.EntityList.push_back({jww::entText, 0});
+  doc.Header.EntityCount = static_cast<std::int32_t>(doc.EntityList.size());
+  std::string error;
+  ASSERT_TRUE(jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) << error;
+}
+
+// Rows of the picture with ink within reach of (x, y), across and down: one
+// or two for a text drawn as a line, its height's worth for a text drawn as
+// text.
+int InkRowsNear(const Picture& picture, int x, int y, int reach) {
+  const Ink ink(picture, 0, 0);
+  int rows = 0;
+  for (int j = -reach; j <= reach; ++j) {
+    bool any = false;
+    for (int i = -reach; i <= reach && !any; ++i) any = ink.At(x + i, y + j);
+    rows += any;
+  }
+  return rows;
+}
+
+// The wheel zooms about the mouse, a drag pans, a double click on a cell
+// zooms to it and a second one fits the sheet again; a text too small to
+// read at the fit is drawn as a line there and as text once zoomed in, its
+// drawing read again at the finer detail.
+TEST(MainWindow, ThePaneZoomsAboutTheMousePansAndFitsAndAZoomedTextReadsAsText) {
+  TempDir folder;
+  const fs::path drawing = folder.path() / "small_text.jww";
+  WriteSmallTextDrawing(drawing);
+  TempDir programDir;
+  Program program(programDir);
+  DropFiles(program.Main(), std::vector<std::wstring>(4, drawing.wstring()));
+  app::Preview& preview = program.form->PreviewOf();
+  ASSERT_TRUE(preview.Settle());
+  const HWND pane = program["previewPane"];
+  const PaneScene scene = SceneOf(program);
+  ASSERT_EQ(scene.Cells.size(), 4u);
+  ASSERT_EQ(scene.Drawings.size(), 4u);
+  // The text's middle in the first cell, from the drawing's frame.
+  const PaneScene::Box& frame = scene.Drawings[0];
+  const int x = static_cast<int>(std::lround(frame.Left + (-114.0 + 140) / 280 * (frame.Right - frame.Left)));
+  const int y = static_cast<int>(std::lround(frame.Bottom - (30.75 + 100) / 200 * (frame.Bottom - frame.Top)));
+  const int reach = Scaled(program.Main(), 6);
+  const Picture fitted = Capture(pane);
+  EXPECT_LE(InkRowsNear(fitted, x, y, reach), 2) << "a line at the fit";
+  EXPECT_EQ(preview.Zoom(), 1);
+
+  // Ten notches of the wheel over the text: it stays under the mouse, now
+  // large enough to read.
+  POINT screen{x, y};
+  ClientToScreen(pane, &screen);
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
+  ASSERT_TRUE(preview.Settle());
+  const Picture zoomed = Capture(pane);
+  SavePng(zoomed, PictureFile(program.Main(), L"preview-zoomed"));
+  EXPECT_GE(InkRowsNear(zoomed, x, y, reach), Scaled(program.Main(), 5)) << "text once zoomed in";
+
+  // A drag moves the picture with the mouse, at the same zoom; it is no
+  // click: the selection stays as it was.
+  const std::vector<int> selected = program.SelectedRows();
+  const int dx = Scaled(program.Main(), 40), dy = Scaled(program.Main(), 30);
+  SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+  SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+  Pump();
+  ASSERT_TRUE(preview.Settle());
+  const Picture panned = Capture(pane);
+  EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
+  EXPECT_EQ(program.SelectedRows(), selected);
+  EXPECT_GE(InkRowsNear(panned, x + dx, y + dy, reach), Scaled(program.Main(), 5)) << "the text moved with the drag";
+  EXPECT_LE(InkRowsNear(panned, x, y, reach), 2) << "and left its place";
+
+  // A double click on the last cell: that cell fills the pane, in its
+  // middle; another on it fits the whole sheet again.
+  SendMessageW(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-20 * WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  const auto middle = [](const PaneScene::Box& box) {
+    return std::pair{static_cast<int>((box.Left + box.Right) / 2), static_cast<int>((box.Top + box.Bottom) / 2)};
+  };
+  const auto [lastX, lastY] = middle(scene.Cells[3]);
+  const auto [firstX, firstY] = middle(scene.Cells[0]);
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(lastX, lastY));
+  Pump();
   RECT client{};
-  GetClientRect(again.Main(), &client);
-  EXPECT_EQ(client.right, sized.right);
-  EXPECT_EQ(client.bottom, sized.bottom);
+  GetClientRect(pane, &client);
+  EXPECT_GT(preview.Zoom(), 1.5);
+  EXPECT_EQ(preview.CellAt(client.right / 2, client.bottom / 2), std::optional<std::size_t>{3});
+  EXPECT_NE(preview.CellAt(firstX, firstY), std::optional<std::size_t>{0}) << "the first cell is out of the way";
+  ASSERT_TRUE(preview.Settle());
+  SavePng(Capture(pane), PictureFile(program.Main(), L"preview-cell"));
+  SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  Pump();
+  EXPECT_EQ(preview.Zoom(), 1);
+  ASSERT_TRUE(preview.Settle());
+  // Without the status line of the mouse's last place.
+  SendMessageW(pane, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Capture(pane).rgb, fitted.rgb) << "the sheet as at first";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "gui/Png.hpp"
 
+#include <zlib.h>
+
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace zorvik::test {
@@ -80,6 +83,73 @@ std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rg
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", "");
   return png;
+}
+
+bool DecodePng(const std::string& png, int& width, int& height, std::vector<std::uint8_t>& rgb) {
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at + 3]));
+  };
+  if (png.size() < 8 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+  std::string data;
+  int channels = 0;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = u32(at);
+    if (at + 12 + length > png.size()) return false;
+    const std::string type = png.substr(at + 4, 4);
+    if (type == "IHDR") {
+      width = static_cast<int>(u32(at + 8));
+      height = static_cast<int>(u32(at + 12));
+      const int depth = static_cast<std::uint8_t>(png[at + 16]), colour = static_cast<std::uint8_t>(png[at + 17]);
+      if (depth != 8 || (colour != 2 && colour != 6) || png[at + 20] != 0) return false;
+      channels = colour == 6 ? 4 : 3;
+    } else if (type == "IDAT") {
+      data.append(png, at + 8, length);
+    }
+    at += 12 + length;
+  }
+  if (channels == 0 || width <= 0 || height <= 0) return false;
+  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+  std::vector<std::uint8_t> raw((stride + 1) * static_cast<std::size_t>(height));
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())) !=
+          Z_OK ||
+      size != raw.size())
+    return false;
+  // Each row: its filter, then its bytes as differences from their neighbours.
+  std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    const std::uint8_t filter = raw[y * (stride + 1)];
+    const std::uint8_t* in = &raw[y * (stride + 1) + 1];
+    std::uint8_t* out = &pixels[y * stride];
+    const std::uint8_t* up = y > 0 ? &pixels[(y - 1) * stride] : nullptr;
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int a = i >= static_cast<std::size_t>(channels) ? out[i - static_cast<std::size_t>(channels)] : 0;
+      const int b = up ? up[i] : 0;
+      const int c = up && i >= static_cast<std::size_t>(channels) ? up[i - static_cast<std::size_t>(channels)] : 0;
+      int predicted = 0;
+      switch (filter) {
+        case 0: break;
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: return false;
+      }
+      out[i] = static_cast<std::uint8_t>(in[i] + predicted);
+    }
+  }
+  rgb.clear();
+  rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0; i < pixels.size(); i += static_cast<std::size_t>(channels))
+    rgb.insert(rgb.end(), pixels.begin() + static_cast<std::ptrdiff_t>(i), pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+  return true;
 }
 
 }  // namespace zorvik::test

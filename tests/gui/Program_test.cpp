@@ -121,7 +121,7 @@ TEST(Program, RunsItsWindowAndStoresItsSettingsBesideItselfInAnyFolder) {
     EXPECT_EQ(run.folderShown, folder.wstring() + L"\\");
     EXPECT_EQ(run.settings.rfind("[Form]\r\nF1_X=192\r\nF1_Y=109\r\n[Sets]\r\nNEWF=INDEX\r\nNFLD=", 0), 0u)
         << run.settings;
-    EXPECT_NE(run.settings.find("\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nUPDN=0\r\nMOJI=0\r\n"),
+    EXPECT_NE(run.settings.find("\r\nJVER=8\r\nPAPE=0\r\nYOKO=0\r\nTATE=0\r\nAUTO=1\r\nUPDN=0\r\nMOJI=0\r\n"),
               std::string::npos)
         << run.settings;
     if (!c.shiftJis) {

@@ -3,11 +3,13 @@
 // name Shift-JIS cannot hold, a stored position off every monitor).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include "gui/GuiDriver.hpp"
 #include "support/TempDir.hpp"
-#include "ui/win32/Win32Platform.hpp"
+#include "gui/TestPlatform.hpp"
 
 namespace zorvik::test {
 namespace {
@@ -35,7 +37,7 @@ struct SmallForm {
 };
 
 TEST(Win32Platform, AnErrorEscapingAClickIsShownAndTheWindowStaysUsable) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   int clicks = 0;
@@ -67,7 +69,7 @@ struct DialogFolder {
 };
 
 TEST(Win32Platform, FileDialogGivesEveryChosenFileAsItIs) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   DialogFolder folder;
@@ -100,7 +102,7 @@ TEST(Win32Platform, FileDialogGivesEveryChosenFileAsItIs) {
 }
 
 TEST(Win32Platform, QuestionBoxShowsTheQuestionAndTellsYesFromNo) {
-  ui::Win32Platform platform;
+  TestPlatform platform;
   SmallForm form(platform);
   platform.ShowMainWindow();
   for (const int button : {IDYES, IDNO}) {
@@ -133,7 +135,7 @@ TEST(Win32Platform, APositionOffEveryMonitorFallsBackToTheDefault) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ui::Win32Platform platform;
+    TestPlatform platform;
     SmallForm form(platform);
     form.window->OnShow = [&] { form.window->SetPosition(row.left, row.top); };
     platform.ShowMainWindow();
@@ -163,6 +165,54 @@ TEST(Win32Platform, FontFaceIsTheWantedOneWhenInstalledElseAnInstalledJapaneseOn
   EXPECT_EQ(substitute.CharSet, SHIFTJIS_CHARSET);
   // Debian's IPA fonts, under the English or the Japanese family name.
   EXPECT_TRUE(substitute.Name == L"IPAGothic" || substitute.Name == L"IPA\x30B4\x30B7\x30C3\x30AF");
+}
+
+// The ink of "_" drawn in a font, black on white.
+int UnderscoreInk(HFONT font) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const RECT all{0, 0, 64, 64};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 4, 4, L"_", 1);
+  GdiFlush();
+  int ink = 0;
+  for (int i = 0; i < 64 * 64; ++i) ink += (static_cast<const std::uint32_t*>(bits)[i] & 0xFFFFFF) != 0xFFFFFF;
+  SelectObject(dc, oldBitmap);
+  SelectObject(dc, oldFont);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return ink;
+}
+
+// The controls' font of every height draws its underscore: at the height
+// asked where the face draws one there, else at the nearest height within
+// a fifth (IPAGothic's hinting loses it at 10 to 12, 16 to 20 and 27 to 29
+// pixels, and below 13 none at all), from the 11 pixels of a label's font
+// made smaller to fit on.
+TEST(Win32Platform, TheFontOfEveryHeightDrawsAnUnderscore) {
+  TestPlatform platform;
+  SmallForm form(platform);
+  const ui::FontFace& face = platform.Face();
+  for (int height = 11; height <= 40; ++height) {
+    SCOPED_TRACE(height);
+    const HFONT font = platform.Font(height);
+    LOGFONTW made{};
+    GetObjectW(font, sizeof made, &made);
+    EXPECT_GT(UnderscoreInk(font), 0);
+    EXPECT_LE(std::abs(-made.lfHeight - height), std::max(1, height / 5));
+    const HFONT asked = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face.CharSet, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.Name.c_str());
+    if (UnderscoreInk(asked) > 0) {
+      EXPECT_EQ(made.lfHeight, -height);
+    }
+    DeleteObject(asked);
+  }
 }
 
 TEST(Win32Platform, ProgramPathNamesThisExecutable) {

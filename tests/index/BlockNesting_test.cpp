@@ -37,10 +37,19 @@ jww::Document Chain(std::int32_t depth) {
   return doc;
 }
 
-// The problem as zorvik-cli words it, or "(none)".
+// The problem as its kind, the definitions it names and the limit passed
+// ("TooDeep d1 32"), or "(none)".
 std::string Described(const jww::Document& doc) {
   const auto problem = BlockNestingProblem(doc);
-  return problem ? problem->Describe() : "(none)";
+  if (!problem) return "(none)";
+  using Kind = NestingProblem::Kind;
+  std::string described = problem->What == Kind::InsertsItself     ? "InsertsItself"
+                          : problem->What == Kind::InsertEachOther ? "InsertEachOther"
+                          : problem->What == Kind::TooDeep         ? "TooDeep"
+                                                                   : "TooLarge";
+  for (const std::string& name : problem->Definitions) described += " " + name;
+  if (problem->Limit) described += " " + std::to_string(problem->Limit);
+  return described;
 }
 
 TEST(BlockNesting, CyclesAreNamed) {
@@ -51,9 +60,9 @@ TEST(BlockNesting, CyclesAreNamed) {
   };
   const Case cases[] = {
       {"none", {{1, 2}, {2, 3}, {1, 3}}, nullptr},
-      {"inserts itself", {{1, 2}, {2, 2}}, "block definition 'B' inserts itself"},
-      {"A -> B -> A", {{1, 2}, {2, 1}}, "block definitions 'A' -> 'B' -> 'A' insert each other"},
-      {"a cycle below", {{1, 2}, {2, 3}, {3, 2}}, "block definitions 'B' -> 'C' -> 'B' insert each other"},
+      {"inserts itself", {{1, 2}, {2, 2}}, "InsertsItself B"},
+      {"A -> B -> A", {{1, 2}, {2, 1}}, "InsertEachOther A B A"},
+      {"a cycle below", {{1, 2}, {2, 3}, {3, 2}}, "InsertEachOther B C B"},
       {"an insert of a number nobody has", {{1, 9}}, nullptr},
   };
   for (const Case& c : cases) {
@@ -79,7 +88,7 @@ TEST(BlockNesting, CyclesAreNamed) {
   // carry it.
   jww::Document unused = test::SizedDocument();
   test::AddMember(Define(unused, 5, "loop"), InsertOf(5));
-  EXPECT_EQ(Described(unused), "block definition 'loop' inserts itself");
+  EXPECT_EQ(Described(unused), "InsertsItself loop");
 }
 
 TEST(BlockNesting, DepthUpToTheLimitWhateverTheOrder) {
@@ -92,10 +101,32 @@ TEST(BlockNesting, DepthUpToTheLimitWhateverTheOrder) {
       return doc;
     };
     EXPECT_FALSE(BlockNestingProblem(chain(kMaxBlockNesting)));
-    EXPECT_EQ(Described(chain(kMaxBlockNesting + 1)), "block definitions nested more than 32 deep ('d1' and on)");
+    EXPECT_EQ(Described(chain(kMaxBlockNesting + 1)), "TooDeep d1 32");
     // Forty thousand deep: refused without running deep itself.
     EXPECT_EQ(BlockNestingProblem(chain(40'000))->What, NestingProblem::Kind::TooDeep);
   }
+}
+
+// Each level of a chain also inserts a one-line leaf, after the next level
+// at odd levels and before it at even ones: the tallest child decides the
+// height, whichever member inserts it.
+TEST(BlockNesting, TheTallestChildDecidesNotTheLastOrTheFirst) {
+  const auto chain = [](std::int32_t depth) {
+    jww::Document doc = test::SizedDocument();
+    const std::int32_t leaf = depth + 1;
+    test::AddMember(Define(doc, leaf, "leaf"), jww::Line{});
+    for (std::int32_t n = 1; n <= depth; ++n) {
+      jww::BlockDefinition& def = Define(doc, n, "d" + std::to_string(n));
+      if (n % 2 == 0) test::AddMember(def, InsertOf(leaf));
+      if (n < depth) test::AddMember(def, InsertOf(n + 1));
+      if (n % 2 == 1) test::AddMember(def, InsertOf(leaf));
+    }
+    test::AddEntity(doc, InsertOf(1));
+    return doc;
+  };
+  // The chain's levels and the leaf below the last.
+  EXPECT_EQ(Described(chain(kMaxBlockNesting - 1)), "(none)");
+  EXPECT_EQ(Described(chain(kMaxBlockNesting)), "TooDeep d1 32");
 }
 
 TEST(BlockNesting, ExpansionWithinTheBudget) {
@@ -116,14 +147,14 @@ TEST(BlockNesting, ExpansionWithinTheBudget) {
   };
   // Each insert counts itself: 1,000 inserts of 9,999 lines are 10,000,000.
   EXPECT_EQ(Described(fan(9'999, 1'000, false)), "(none)");
-  EXPECT_EQ(Described(fan(9'999, 1'001, false)), "the drawing's inserts expand to more than 10000000 entities");
-  EXPECT_EQ(Described(fan(9'999, 1'001, true)), "block definition 'by' expands to more than 10000000 entities");
+  EXPECT_EQ(Described(fan(9'999, 1'001, false)), "TooLarge 10000000");
+  EXPECT_EQ(Described(fan(9'999, 1'001, true)), "TooLarge by 10000000");
   // Inserts of an empty definition, or of one nobody has, count as well.
   EXPECT_EQ(Described(fan(0, 100'000, true)), "(none)");
   jww::Document missing = fan(0, 10'000, true);
   missing.BlockDefs[1].Blocks.assign(10'000, InsertOf(7));
   for (int k = 0; k < 1'000; ++k) test::AddEntity(missing, InsertOf(2));
-  EXPECT_EQ(Described(missing), "the drawing's inserts expand to more than 10000000 entities");
+  EXPECT_EQ(Described(missing), "TooLarge 10000000");
 
   // Each level inserts the one below ten times: far past any count a 64-bit
   // number holds, still refused, at the first level past the budget.
@@ -133,7 +164,7 @@ TEST(BlockNesting, ExpansionWithinTheBudget) {
     jww::BlockDefinition& def = Define(tower, n, "level" + std::to_string(n));
     for (int k = 0; k < 10; ++k) test::AddMember(def, InsertOf(n - 1));
   }
-  EXPECT_EQ(Described(tower), "block definition 'level8' expands to more than 10000000 entities");
+  EXPECT_EQ(Described(tower), "TooLarge level8 10000000");
 }
 
 }  // namespace

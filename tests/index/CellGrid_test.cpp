@@ -27,7 +27,7 @@ jww::Document DocumentWithTextTypes() {
 // embedding holds them.
 void LayOut(jww::Document& doc, double width, double height, std::int32_t columns, std::int32_t rows,
             LabelPosition label, TextTypeNumber labelType, const std::vector<std::string>& names) {
-  PutCells(doc, LayOutCells(doc, width, height, columns, rows, label, labelType, names));
+  PutCells(doc, LayOutCells(doc, width, height, {columns, rows}, label, labelType, names));
 }
 
 struct Placed {
@@ -141,7 +141,7 @@ TEST(LayOutCells, ImageAreasOfTheCells) {
     SCOPED_TRACE(r.name);
     jww::Document doc = DocumentWithTextTypes();
     const std::vector<Cell> cells =
-        LayOutCells(doc, kA4Width, kA4Height, r.columns, r.rows, r.position, kType7, {"a", "b", "c", "d", "e"});
+        LayOutCells(doc, kA4Width, kA4Height, {r.columns, r.rows}, r.position, kType7, {"a", "b", "c", "d", "e"});
     ASSERT_EQ(cells.size(), std::min<std::size_t>(5, static_cast<std::size_t>(r.columns * r.rows)));
     const Area& a = cells.at(r.cell).ImageArea;
     EXPECT_EQ(a.Left, r.area.Left);
@@ -199,8 +199,8 @@ TEST(LayOutCells, CursorWrapsAfterTheLastColumn) {
 
 TEST(LayOutCells, RefusesAGridWithoutCellsAndAnUnknownTextType) {
   jww::Document doc = DocumentWithTextTypes();
-  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 0, 2, kAbove, kType1, {"a.jww"}), std::invalid_argument);
-  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, 2, 0, kAbove, kType1, {"a.jww"}), std::invalid_argument);
+  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, {0, 2}, kAbove, kType1, {"a.jww"}), std::invalid_argument);
+  EXPECT_THROW(LayOutCells(doc, kA4Width, kA4Height, {2, 0}, kAbove, kType1, {"a.jww"}), std::invalid_argument);
   EXPECT_THROW(TextTypeNumber(0), std::out_of_range);
   EXPECT_THROW(TextTypeNumber(11), std::out_of_range);
   EXPECT_EQ(TextTypeNumber(10).Entry(), 9u);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "support/TempDir.hpp"
 
 namespace zorvik::index {
+
+// Failures name the grid as columns x rows.
+void PrintTo(const Grid& grid, std::ostream* out) { *out << grid.Columns << "x" << grid.Rows; }
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -88,6 +93,33 @@ TEST(ChooseGrid, TheSmallestDrawingDecides) {
   EXPECT_EQ(ChooseGrid(On("A0L"), sheets), (Grid{4, 3}));
 }
 
+// A large sheet and a small one of the other shape: the small one comes out
+// largest in any grid, and the grid that suits it is not the one chosen. On
+// A0 portrait an A1 landscape and an A4 portrait drawing come out at 0.99
+// and 1.97 of their size one above the other, at 0.50 and 1.98 side by side;
+// on A0 landscape two A1 landscape drawings and an A4 portrait one at 0.69
+// and 1.39 in 2x2, at 0.47 and 1.87 in a row.
+TEST(ChooseGrid, TheSmallestScaleDecidesNotTheLargest) {
+  const Area a4 = SheetArea(4);
+  const Area a4Portrait{-a4.Height / 2, -a4.Width / 2, a4.Height, a4.Width};
+  EXPECT_EQ(ChooseGrid(On("A0P"), {kLandscape, a4Portrait}), (Grid{1, 2}));
+  EXPECT_EQ(ChooseGrid(On("A0L"), {kLandscape, kLandscape, a4Portrait}), (Grid{2, 2}));
+}
+
+// Grids whose cells are as large, the drawings' sheets alike but for one
+// small one: the cells' image areas differ by rounding alone from column to
+// column and row to row, and the one that decides is then a tie, wherever the
+// small drawing stands. On A5 landscape the height of five rows decides for
+// five columns and for six: 5x5 leaves no cell empty, 6x5 five.
+TEST(ChooseGrid, ScalesEqualUpToRoundingAreATieInEveryOrder) {
+  for (std::size_t at = 0; at < 25; ++at) {
+    SCOPED_TRACE("the A2 drawing at " + std::to_string(at));
+    std::vector<Area> sheets(25, kLandscape);
+    sheets[at] = SheetArea(2);
+    EXPECT_EQ(ChooseGrid(On("A5L"), sheets), (Grid{5, 5}));
+  }
+}
+
 void WriteDrawing(const fs::path& path, std::int32_t paperCode) {
   jww::Document doc = test::SizedDocument();
   doc.Header.PaperSize = paperCode;
@@ -123,6 +155,28 @@ TEST(DrawingSheets, TheHeadersPaperOrA1) {
     SCOPED_TRACE(k);
     EXPECT_EQ(sheets[k].Width, widths[k]);
   }
+}
+
+// Each file is read once while its size and time of writing stay; a file
+// rewritten is read again, and one that is not there is tried each time.
+TEST(SheetMemory, ReadsAFileAgainOnlyWhenItChanged) {
+  test::TempDir dir;
+  WriteDrawing(dir.path() / "a.jww", 3);
+  WriteDrawing(dir.path() / "b.jww", 0);
+  SheetMemory memory;
+  const std::vector<std::string> names = {"a.jww", "b.jww", "a.jww", "missing.jww"};
+  EXPECT_EQ(memory.Sheets(dir.path(), names).at(0).Width, 420);
+  EXPECT_EQ(memory.Reads(), 3u);
+  const std::vector<Area> again = memory.Sheets(dir.path(), names);
+  EXPECT_EQ(memory.Reads(), 4u);  // the missing one alone
+  EXPECT_EQ(again.at(1).Width, 1189);
+  EXPECT_EQ(again.at(3).Width, 841);
+  fs::remove(dir.path() / "a.jww");
+  std::ofstream(dir.path() / "a.jww") << "not a drawing any more";
+  const std::vector<Area> changed = memory.Sheets(dir.path(), names);
+  EXPECT_EQ(changed.at(0).Width, 841);
+  EXPECT_EQ(changed.at(2).Width, 841);
+  EXPECT_EQ(memory.Reads(), 6u);
 }
 
 TEST(ChooseGridFor, ReadsTheDrawingsSheets) {

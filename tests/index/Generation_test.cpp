@@ -25,7 +25,7 @@ TEST(IndexDrawing, ThreeDrawingsOnA4WrittenAt700) {
   doc.Header.Signature = "JwwData.";
   const Paper& paper = PaperAt(8);
   doc.Header.PaperSize = paper.Code;
-  PutCells(doc, LayOutCells(doc, paper.Width, paper.Height, 2, 2, LabelPosition::Above, TextTypeNumber(1),
+  PutCells(doc, LayOutCells(doc, paper.Width, paper.Height, {2, 2}, LabelPosition::Above, TextTypeNumber(1),
                             {"a.jww", "bb.jww", "c.jww"}));
 
   test::TempDir dir;

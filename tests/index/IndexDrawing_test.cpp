@@ -21,15 +21,13 @@ IndexSettings SettingsIn(const test::TempDir& dir, Names drawings) {
   settings.Folder = dir.path();
   settings.Drawings = std::move(drawings);
   settings.Paper = *PaperNamed("A4L");
-  settings.Columns = 2;
-  settings.Rows = 2;
+  settings.Grid = {2, 2};
   return settings;
 }
 
 TEST(LeftOutDrawings, ThoseBeyondTheCells) {
   IndexSettings settings;
-  settings.Columns = 2;
-  settings.Rows = 1;
+  settings.Grid = {2, 1};
   settings.Drawings = {"a.jww", "b.jww"};
   EXPECT_EQ(LeftOutDrawings(settings), Names{});
   settings.Drawings = {"a.jww", "b.jww", "c.jww", "d.jww"};
@@ -74,12 +72,12 @@ TEST(WriteIndex, WritesAndReportsTheLeftOut) {
   IndexSettings settings = SettingsIn(dir, {"a.jww", "b.jww", "c.jww", "d.jww", "e.jww"});
   const WriteOutcome outcome = WriteIndex(settings, {});
   const Written written = As<Written>(outcome);
-  EXPECT_EQ(written.Path, dir.path() / "INDEX.JWW");
+  ASSERT_EQ(written.Sheets.size(), 1u);
+  EXPECT_EQ(written.Sheets[0].Path, dir.path() / "INDEX.JWW");
   EXPECT_EQ(written.LeftOut, Names{"e.jww"});
-  EXPECT_EQ(written.Document.Texts.size(), 8u);
-  EXPECT_EQ(written.Build.Sheet.Width, 297.0);
-  EXPECT_EQ(written.Build.Sheet.Bottom, -105.0);
-  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(written.Path));
+  EXPECT_EQ(written.Sheets[0].Build.Sheet.Width, 297.0);
+  EXPECT_EQ(written.Sheets[0].Build.Sheet.Bottom, -105.0);
+  const test::ReadDrawing read = test::ReadJww(test::ReadFileBytes(written.Sheets[0].Path));
   EXPECT_EQ(read.version, 700);
   EXPECT_EQ(read.entities.size(), 8u);
 }
@@ -214,8 +212,7 @@ Names Numbered(std::size_t from, std::size_t to) {
 
 TEST(SheetSettings, AGridsWorthASheetInListOrder) {
   IndexSettings settings;
-  settings.Columns = 4;
-  settings.Rows = 3;
+  settings.Grid = {4, 3};
   const struct {
     std::size_t drawings, sheets;
   } counts[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {30, 3}};
@@ -228,7 +225,25 @@ TEST(SheetSettings, AGridsWorthASheetInListOrder) {
   EXPECT_EQ(SheetSettings(settings, 1).Drawings, Numbered(1, 12));
   EXPECT_EQ(SheetSettings(settings, 3).Name, "INDEX-3");
   EXPECT_EQ(SheetSettings(settings, 3).Drawings, Numbered(25, 30));
-  EXPECT_EQ(SheetSettings(settings, 3).Columns, 4);
+  EXPECT_EQ(SheetSettings(settings, 3).Grid, (Grid{4, 3}));
+}
+
+// A grid with a side below 1 has no cells: every drawing is left out, on one
+// sheet that keeps them all.
+TEST(SheetSettings, AGridWithoutCells) {
+  for (const Grid grid : {Grid{0, 3}, Grid{3, 0}, Grid{-1, -1}}) {
+    SCOPED_TRACE(std::to_string(grid.Columns) + "x" + std::to_string(grid.Rows));
+    EXPECT_FALSE(grid.HasCells());
+    EXPECT_EQ(grid.Cells(), 0u);
+    IndexSettings settings;
+    settings.Grid = grid;
+    settings.Drawings = Numbered(1, 5);
+    EXPECT_EQ(LeftOutDrawings(settings), Numbered(1, 5));
+    EXPECT_EQ(SheetCount(settings), 1u);
+    EXPECT_EQ(SheetSettings(settings, 1).Drawings, Numbered(1, 5));
+  }
+  EXPECT_EQ((Grid{20, 20}).Cells(), 400u);
+  EXPECT_EQ((Grid{1, 1}).Cells(), 1u);
 }
 
 // 30 drawings on a 4x3 grid: three sheets whose cells hold the drawings in
@@ -236,8 +251,7 @@ TEST(SheetSettings, AGridsWorthASheetInListOrder) {
 TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   test::TempDir dir;
   IndexSettings settings = SettingsIn(dir, Numbered(1, 30));
-  settings.Columns = 4;
-  settings.Rows = 3;
+  settings.Grid = {4, 3};
   test::WriteFileBytes(dir.path() / "INDEX-2.JWW", "old second");
 
   std::vector<Names> leftOut;
@@ -253,8 +267,9 @@ TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   EXPECT_EQ(leftOut, std::vector<Names>{Numbered(13, 30)});
   EXPECT_EQ(asked, (std::vector<std::vector<fs::path>>{{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}}));
   EXPECT_TRUE(written.LeftOut.empty());
-  ASSERT_EQ(written.Further.size(), 2u);
-  EXPECT_EQ(written.Further[1].Path, dir.path() / "INDEX-3.JWW");
+  ASSERT_EQ(written.Sheets.size(), 3u);
+  EXPECT_EQ(written.Sheets[0].Path, dir.path() / "INDEX.JWW");
+  EXPECT_EQ(written.Sheets[2].Path, dir.path() / "INDEX-3.JWW");
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX.JWW"), Numbered(1, 12));
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX-2.JWW"), Numbered(13, 24));
   EXPECT_EQ(LabelsOn(dir.path() / "INDEX-3.JWW"), Numbered(25, 30));
@@ -267,14 +282,14 @@ TEST(WriteIndex, FurtherSheetsOnThatAnswer) {
   const std::string third = test::ReadFileBytes(dir.path() / "INDEX-3.JWW");
   settings.Drawings = Numbered(1, 13);
   const Written again = As<Written>(WriteIndex(settings, hooks));
-  EXPECT_EQ(again.Further.size(), 1u);
+  EXPECT_EQ(again.Sheets.size(), 2u);
   EXPECT_EQ(again.OlderSheets, std::vector<fs::path>{dir.path() / "INDEX-3.JWW"});
   EXPECT_EQ(test::ReadFileBytes(dir.path() / "INDEX-3.JWW"), third);
   // Leaving drawings out says so too.
   hooks.ChooseBeyond = [](const Names&, const std::vector<fs::path>&) { return Beyond::LeaveOut; };
   const Written one = As<Written>(WriteIndex(settings, hooks));
   EXPECT_EQ(one.LeftOut, Numbered(13, 13));
-  EXPECT_TRUE(one.Further.empty());
+  EXPECT_EQ(one.Sheets.size(), 1u);
   EXPECT_EQ(one.OlderSheets, (std::vector<fs::path>{dir.path() / "INDEX-2.JWW", dir.path() / "INDEX-3.JWW"}));
 }
 

@@ -7,13 +7,21 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <utility>
 
+#include "index/SheetFixture.hpp"
 #include "jww/Entities.hpp"
 #include "support/Documents.hpp"
 
 namespace zorvik::index {
 namespace {
+
+using test::Circle;
+using test::kA4;
+using test::Line;
+using test::OnSheet;
+using test::Pen;
 
 // Every layer and layer group shown, paper A4: the sheet -148.5..148.5 x
 // -105..105.
@@ -23,22 +31,6 @@ jww::Document Drawing() {
   for (jww::Layer& layer : doc.Layers) layer.State = 2;
   doc.Header.PaperSize = 4;
   return doc;
-}
-
-const Area kA4{-148.5, -105, 297, 210};
-
-jww::Attributes Pen(std::uint8_t style = 1, std::uint16_t color = 1, std::uint16_t group = 0,
-                    std::uint16_t layer = 0) {
-  jww::Attributes attr;
-  attr.PenStyle = style;
-  attr.PenColor = color;
-  attr.LayerGroup = group;
-  attr.Layer = layer;
-  return attr;
-}
-
-jww::Line Line(double x1, double y1, double x2, double y2, jww::Attributes attr = Pen()) {
-  return {attr, x1, y1, x2, y2};
 }
 
 // The lines left, in order, as their start x.
@@ -151,122 +143,6 @@ TEST(PrintedSheet, AListInAnyOrderKeepsItsOrder) {
   }
 }
 
-TEST(PrintedSheet, LinesAreCutAtTheSheetsEdge) {
-  struct Case {
-    const char* name;
-    jww::Line line;
-    bool kept;
-    jww::Line cut;
-  };
-  const Case cases[] = {
-      {"inside: as it was", Line(-10, -10, 10, 20), true, Line(-10, -10, 10, 20)},
-      {"crosses the right edge", Line(100, 0, 200, 10), true, Line(100, 0, 148.5, 4.85)},
-      {"crosses both sides", Line(-300, 50, 300, 50), true, Line(-148.5, 50, 148.5, 50)},
-      {"crosses top and left", Line(-200, 0, -100, 200), true, Line(-148.5, 103, -147.5, 105)},
-      {"on the edge", Line(148.5, -200, 148.5, 200), true, Line(148.5, -105, 148.5, 105)},
-      {"wholly outside", Line(-705, 500, 377, 526), false, {}},
-      {"outside across a corner", Line(140, 120, 160, 100), false, {}},
-      {"not a number", Line(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1), false, {}},
-      // Far-away ends: the cut points come out on the edges all the same.
-      {"from 1e18 away", Line(-1e18, 3, 300, 3), true, Line(-148.5, 3, 148.5, 3)},
-      {"from 1e100 away, rising by 1", Line(-1e100, 0, 1e5, 1), true, Line(-148.5, 1, 148.5, 1)},
-      {"both ends far away", Line(-1e20, 0, 1e17, 0), true, Line(-148.5, 0, 148.5, 0)},
-      {"a diagonal from 1e18 away", Line(-1e18, -1e18, 100, 100), true, Line(-105, -105, 100, 100)},
-      {"from one end of the doubles to the other", Line(-1.7e308, 1, 1.7e308, -1), true, Line(-148.5, 0, 148.5, 0)},
-  };
-  for (const Case& c : cases) {
-    jww::Document doc = Drawing();
-    test::AddEntity(doc, c.line);
-    CutToSheet(doc, kA4);
-    ASSERT_EQ(doc.Header.EntityCount, c.kept ? 1u : 0u) << c.name;
-    if (!c.kept) continue;
-    const jww::Line& got = doc.Lines.at(0);
-    EXPECT_NEAR(got.StartX, c.cut.StartX, 1e-9) << c.name;
-    EXPECT_NEAR(got.StartY, c.cut.StartY, 1e-9) << c.name;
-    EXPECT_NEAR(got.EndX, c.cut.EndX, 1e-9) << c.name;
-    EXPECT_NEAR(got.EndY, c.cut.EndY, 1e-9) << c.name;
-  }
-}
-
-jww::Arc Circle(double x, double y, double radius) {
-  jww::Arc arc;
-  arc.Attr = Pen();
-  arc.CenterX = x, arc.CenterY = y, arc.Radius = radius, arc.Flatness = 1;
-  arc.ArcAngle = 2 * std::numbers::pi;
-  arc.FullCircle = 1;
-  return arc;
-}
-
-// A point of an arc at its parameter t.
-std::pair<double, double> At(const jww::Arc& arc, double t) {
-  const double ct = std::cos(arc.TiltAngle), st = std::sin(arc.TiltAngle);
-  const double u = arc.Radius * std::cos(t), v = arc.Radius * arc.Flatness * std::sin(t);
-  return {arc.CenterX + ct * u - st * v, arc.CenterY + st * u + ct * v};
-}
-
-bool OnSheet(std::pair<double, double> p) {
-  return p.first >= -148.5 - 1e-9 && p.first <= 148.5 + 1e-9 && p.second >= -105 - 1e-9 && p.second <= 105 + 1e-9;
-}
-bool OnEdge(std::pair<double, double> p) {
-  return OnSheet(p) && (std::abs(std::abs(p.first) - 148.5) < 1e-9 || std::abs(std::abs(p.second) - 105) < 1e-9);
-}
-
-TEST(PrintedSheet, ArcsAreCutIntoTheArcsOnTheSheet) {
-  jww::Arc ellipse = Circle(150, 0, 20);
-  ellipse.Flatness = 0.1;  // its long axis along x reaches in; turned upright, it is off the sheet
-  jww::Arc upright = ellipse;
-  upright.TiltAngle = std::numbers::pi / 2;
-  upright.CenterX = 160;
-  jww::Arc arch = Circle(0, 20, 100);  // a half circle rising above the top edge: two feet
-  arch.ArcAngle = std::numbers::pi, arch.FullCircle = 0;
-  jww::Arc clockwise = arch;
-  clockwise.StartAngle = std::numbers::pi, clockwise.ArcAngle = -std::numbers::pi;
-  jww::Arc inside = Circle(0, 0, 50);
-  const struct {
-    const char* name;
-    jww::Arc arc;
-    std::size_t pieces;
-  } cases[] = {
-      {"a circle crossing the right edge", Circle(150, 0, 10), 1},
-      {"a circle round a corner", Circle(148.5, 105, 10), 1},
-      {"a circle crossing every edge", Circle(0, 0, 150), 4},
-      {"a circle of radius 1e6 round the sheet", Circle(0, 0, 1e6), 0},
-      {"a circle of radius 1e6 through the sheet", Circle(1e6, 0, 1e6), 1},
-      {"a flat ellipse reaching in", ellipse, 1},
-      {"the flat ellipse turned upright, off the sheet", upright, 0},
-      {"an arch", arch, 2},
-      {"the arch drawn clockwise", clockwise, 2},
-      {"a circle inside", inside, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    jww::Document doc = Drawing();
-    test::AddEntity(doc, c.arc);
-    CutToSheet(doc, kA4);
-    ASSERT_EQ(doc.Arcs.size(), c.pieces);
-    ASSERT_EQ(doc.Header.EntityCount, static_cast<std::int32_t>(c.pieces));
-    for (const jww::Arc& piece : doc.Arcs) {
-      if (piece.FullCircle != 0) {
-        EXPECT_EQ(piece.Radius, 50) << "a circle on the sheet stays whole";
-        continue;
-      }
-      EXPECT_GT(piece.ArcAngle, 0);
-      for (int k = 0; k <= 16; ++k) EXPECT_TRUE(OnSheet(At(piece, piece.StartAngle + piece.ArcAngle * k / 16)));
-      // A piece ends on the edge, or where the arc itself ends.
-      const auto end = [&](double t) {
-        const auto p = At(piece, t);
-        const bool own = c.arc.FullCircle == 0 && (std::hypot(p.first - At(c.arc, c.arc.StartAngle).first,
-                                                              p.second - At(c.arc, c.arc.StartAngle).second) < 1e-9 ||
-                                                   std::hypot(p.first - At(c.arc, c.arc.StartAngle + c.arc.ArcAngle).first,
-                                                              p.second - At(c.arc, c.arc.StartAngle + c.arc.ArcAngle).second) < 1e-9);
-        return OnEdge(p) || own;
-      };
-      EXPECT_TRUE(end(piece.StartAngle));
-      EXPECT_TRUE(end(piece.StartAngle + piece.ArcAngle));
-    }
-  }
-}
-
 TEST(PrintedSheet, SolidsAreCutAndTextsStayWhole) {
   jww::Document doc = Drawing();
   jww::Solid square;  // 140..160 x 0..10 across the right edge
@@ -305,18 +181,6 @@ TEST(PrintedSheet, SolidsAreCutAndTextsStayWhole) {
   CutToSheet(doc, kA4);
   // The square's part, and the pentagon as a quadrilateral and a triangle.
   ASSERT_EQ(doc.Solids.size(), 3u);
-  const auto area = [](const jww::Solid& s) {
-    const double xs[] = {s.StartX, s.EndX, s.Point2X, s.Point3X}, ys[] = {s.StartY, s.EndY, s.Point2Y, s.Point3Y};
-    double twice = 0;
-    for (int i = 0; i < 4; ++i) twice += xs[i] * ys[(i + 1) % 4] - xs[(i + 1) % 4] * ys[i];
-    return std::abs(twice) / 2;
-  };
-  EXPECT_NEAR(area(doc.Solids[0]), 8.5 * 10, 1e-9);
-  EXPECT_NEAR(area(doc.Solids[1]) + area(doc.Solids[2]), 200 - 1.5 * 1.5, 1e-9);
-  for (const jww::Solid& s : doc.Solids)
-    for (const auto& corner : {std::pair{s.StartX, s.StartY}, {s.EndX, s.EndY}, {s.Point2X, s.Point2Y},
-                               {s.Point3X, s.Point3Y}})
-      EXPECT_TRUE(OnSheet(corner));
   ASSERT_EQ(doc.Texts.size(), 2u);
   EXPECT_EQ(doc.Texts[0].StartX, -160) << "a text that crosses the edge stays whole";
   EXPECT_EQ(doc.Texts[1].StartY, -108);
@@ -452,6 +316,44 @@ TEST(PrintedSheet, AValueThatIsNotFiniteCostsItsEntityAlone) {
   EXPECT_EQ(doc.BlockDefs[1].EntityCount, 1) << "the holder keeps its line";
   CutToSheet(doc, kA4);
   EXPECT_EQ(doc.Blocks.size(), 2u) << "both inserts still show their good members";
+}
+
+// Every field of a text that is not finite, in turn, costs that text: at
+// the top level it is counted, and in a block definition it is left out of
+// the definition as well.
+TEST(PrintedSheet, ATextWithAnyFieldNotFiniteIsLeftOut) {
+  using Field = double jww::Text::*;
+  const struct {
+    const char* name;
+    Field field;
+  } fields[] = {
+      {"StartX", &jww::Text::StartX}, {"StartY", &jww::Text::StartY}, {"EndX", &jww::Text::EndX},
+      {"EndY", &jww::Text::EndY},     {"SizeX", &jww::Text::SizeX},   {"SizeY", &jww::Text::SizeY},
+      {"Spacing", &jww::Text::Spacing}, {"Angle", &jww::Text::Angle},
+  };
+  jww::Text good;
+  good.Attr = Pen();
+  good.EndX = 10, good.SizeX = good.SizeY = 2;
+  good.Text = "T";
+  for (const auto& f : fields) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(bad));
+      jww::Text text = good;
+      text.*f.field = bad;
+      jww::Document doc = Drawing();
+      test::AddEntity(doc, text);
+      test::AddEntity(doc, good);
+      jww::BlockDefinition& def = test::AddBlockDef(doc, "part");
+      def.Number = 1;
+      test::AddMember(def, text);
+      test::AddMember(def, good);
+      EXPECT_EQ(LeaveOutUnprinted(doc), 2u);
+      EXPECT_EQ(doc.Header.EntityCount, 1);
+      EXPECT_EQ(doc.BlockDefs[0].EntityCount, 1);
+      EXPECT_EQ(doc.BlockDefs[0].Texts.size(), 1u);
+      for (const jww::Text& kept : doc.BlockDefs[0].Texts) EXPECT_TRUE(std::isfinite(kept.*f.field));
+    }
+  }
 }
 
 }  // namespace

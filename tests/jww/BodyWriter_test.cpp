@@ -114,6 +114,168 @@ TEST(WriteBody, WritesOnlyUpToTheEntityCount) {
   EXPECT_EQ(std::get<Text>(read.entities[0].record).Text, "first");
 }
 
+// What the list writer writes for the first count entries, with their count.
+std::string WrittenList(const EntityArrays& arrays, std::int32_t count, std::int32_t version,
+                        std::int32_t dataVersion) {
+  return Write([&](Archive& ar) {
+    BodyContext cx{ar, version, dataVersion, {}};
+    WriteListCount(ar, ListCount(cx, arrays, count));
+    WriteEntities(cx, arrays, count);
+  });
+}
+
+Text TextOf(std::string font, std::string content) {
+  Text text;
+  text.FontName = std::move(font);
+  text.Text = std::move(content);
+  return text;
+}
+
+Dimension DimensionOf(std::uint16_t sxfMode, std::uint8_t pointStyle) {
+  Dimension dim;
+  dim.Text = TextOf("MS Gothic", "1200");
+  dim.SxfMode = sxfMode;
+  for (Point* p : {&dim.AuxPoint1, &dim.AuxPoint2, &dim.AuxPoint3, &dim.AuxPoint4}) p->Attr.PenStyle = pointStyle;
+  return dim;
+}
+
+// Worked out without writing, the count must be what the writer writes, at
+// every version and with dimensions of old and new data.
+TEST(EntityListBytes, WhatTheWriterWritesForEveryKindAndEveryVersion) {
+  struct Case {
+    const char* name;
+    std::function<void(EntityArrays&)> fill;
+  };
+  const auto texts = [](std::vector<std::size_t> lengths, char c = 'a') {
+    return [lengths, c](EntityArrays& a) {
+      for (std::size_t n : lengths) {
+        test::AddRecord(a, TextOf("", std::string(n, c)));
+        test::AddRecord(a, TextOf(std::string(n, c), "x"));
+      }
+    };
+  };
+  const auto run = [](std::size_t n, auto record) {
+    return [n, record](EntityArrays& a) {
+      for (std::size_t i = 0; i < n; ++i) test::AddRecord(a, record);
+    };
+  };
+  Point coded;
+  coded.Attr.PenStyle = 100;
+  Solid ownColour;
+  ownColour.Attr.PenColor = 10;
+  Solid colour3;
+  colour3.Attr.PenColor = 3;
+  const Case cases[] = {
+      {"no entities", [](EntityArrays&) {}},
+      {"one of each fixed size", [](EntityArrays& a) {
+         test::AddRecord(a, Line{});
+         test::AddRecord(a, Arc{});
+         test::AddRecord(a, BlockInsert{});
+       }},
+      {"classes introduced, then referred to", [](EntityArrays& a) {
+         for (int i = 0; i < 3; ++i) {
+           test::AddRecord(a, Line{});
+           test::AddRecord(a, Arc{});
+           test::AddRecord(a, Point{});
+         }
+       }},
+      {"a point with its code, a plain one", [&](EntityArrays& a) {
+         test::AddRecord(a, coded);
+         test::AddRecord(a, Point{});
+       }},
+      {"solids of their own colour and of colour 3", [&](EntityArrays& a) {
+         test::AddRecord(a, ownColour);
+         test::AddRecord(a, colour3);
+       }},
+      {"texts and font names of 0, 254, 255, 256 bytes", texts({0, 254, 255, 256})},
+      {"texts of 65533, 65534, 65535, 70000 bytes", texts({65533, 65534, 65535, 70000})},
+      {"controls cleaned away: 256 bytes become 254", texts({256}, '\x01')},
+      {"a text cleaned to 254 bytes across the long prefix", [](EntityArrays& a) {
+         test::AddRecord(a, TextOf("^m", std::string(254, 'a') + "\n^m"));
+       }},
+      {"Shift-JIS texts with controls", [](EntityArrays& a) {
+         test::AddRecord(a, TextOf("\x82\xa0\x01", "\x95\x5C^m\x82"));
+       }},
+      {"dimensions plain and with SXF parts, coded points", [](EntityArrays& a) {
+         test::AddRecord(a, DimensionOf(0, 1));
+         test::AddRecord(a, DimensionOf(1, 100));
+         test::AddRecord(a, DimensionOf(2, 1));
+         test::AddRecord(a, Line{});
+         test::AddRecord(a, Point{});
+       }},
+      {"32764 points, then lines: the last class number of the short reference", [&](EntityArrays& a) {
+         run(32764, Point{})(a);
+         run(2, Line{})(a);
+       }},
+      {"32765 points, then lines: the first class number of the long reference", [&](EntityArrays& a) {
+         run(32765, Point{})(a);
+         run(2, Line{})(a);
+       }},
+      {"65535 lines: the long list count", run(65535, Line{})},
+      {"9362 expanded dimensions, then arcs: a long count, numbers, where they expand", [&](EntityArrays& a) {
+         run(9362, DimensionOf(1, 1))(a);
+         run(2, Arc{})(a);
+       }},
+  };
+  for (const Case& c : cases) {
+    EntityArrays arrays;
+    c.fill(arrays);
+    const auto count = static_cast<std::int32_t>(arrays.EntityList.size());
+    for (std::int32_t version : kVersions) {
+      for (std::int32_t dataVersion : {351, 420}) {
+        ASSERT_EQ(EntityListBytes(arrays, count, version, dataVersion),
+                  WrittenList(arrays, count, version, dataVersion).size())
+            << c.name << " at " << version << " of data " << dataVersion;
+      }
+    }
+    if (count > 1) {
+      EXPECT_EQ(EntityListBytes(arrays, count - 1, 700, 700), WrittenList(arrays, count - 1, 700, 700).size())
+          << c.name << ": the first entries only";
+    }
+  }
+}
+
+// A list the writer refuses is refused with its words (an index outside the
+// dimensions is found by the expansion's look at them, below 420).
+TEST(EntityListBytes, RefusesWhatTheWriterRefuses) {
+  struct Case {
+    const char* name;
+    std::function<void(EntityArrays&)> spoil;
+    std::int32_t count;
+  };
+  const Case cases[] = {
+      {"kind 0", [](EntityArrays& a) { a.EntityList[1].Kind = 0; }, 2},
+      {"kind 8", [](EntityArrays& a) { a.EntityList[0].Kind = 8; }, 2},
+      {"index past the end", [](EntityArrays& a) { a.EntityList[1].Index = 2; }, 2},
+      {"negative index", [](EntityArrays& a) { a.EntityList[0].Index = -1; }, 2},
+      {"index into an empty array", [](EntityArrays& a) { a.EntityList[0].Kind = entArc; }, 2},
+      {"dimension index past the end", [](EntityArrays& a) { a.EntityList[1] = {entDimension, 1}; }, 2},
+      {"negative count", [](EntityArrays&) {}, -1},
+  };
+  for (const Case& c : cases) {
+    EntityArrays arrays;
+    test::AddRecord(arrays, Dimension{});
+    test::AddRecord(arrays, Line{});
+    c.spoil(arrays);
+    std::string written, counted;
+    try {
+      WrittenList(arrays, c.count, 351, 700);
+    } catch (const std::exception& e) {
+      written = e.what();
+    }
+    try {
+      EntityListBytes(arrays, c.count, 351, 700);
+    } catch (const std::exception& e) {
+      counted = e.what();
+    }
+    EXPECT_FALSE(written.empty()) << c.name;
+    EXPECT_EQ(counted, written) << c.name;
+  }
+  EntityArrays arrays;
+  test::AddRecord(arrays, Line{});
+  EXPECT_THROW(EntityListBytes(arrays, 2, 700, 700), std::out_of_range) << "a count beyond the list";
+}
+
 TEST(ValidateDocument, RefusesWhatCannotBeWrittenWhole) {
   struct Case {
     const char* name;

@@ -174,7 +174,7 @@ TEST(Pens, PrintedInTheirPrinterColourWidthAndPitchBlackUnlessInColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     doc.Header.ColorPrint = c.colorPrint;
-    const Pens pens(doc, c.look);
+    const Pens pens(doc, false, c.look);
     EXPECT_EQ(pens.Stroke(attr), c.expected);
     EXPECT_EQ(pens.Color(attr), c.expected.Color);
     EXPECT_EQ(pens.Own(0x123456), c.look == Look::Screen || (c.look == Look::Printer && c.colorPrint) ? 0x123456 : 0);

@@ -23,7 +23,7 @@ constexpr std::int32_t Rgb(int red, int green, int blue) { return red + 256 * gr
 std::string Sjis(const char* utf8) { return text::Utf8ToSjis(utf8).value(); }
 
 // An A4 drawing (the sheet 297 x 210, so a screen dot is 0.297 mm) with every
-// layer shown, pens 1 and 2 and the line types the cases use.
+// layer shown, pens 1 and 2 and line type 5.
 jww::Document Drawing() {
   jww::Document doc;
   jww::SizeDocumentTables(doc);
@@ -33,10 +33,7 @@ jww::Document Drawing() {
   doc.Colors[0] = {Rgb(255, 255, 255), 1, 0, 0, 0};
   doc.Colors[1] = {Rgb(0, 192, 192), 1, 0, 0, 0};
   doc.Colors[2] = {Rgb(0, 0, 0), 2, 0, 0, 0};
-  doc.LineTypes[0] = {static_cast<std::int32_t>(0x99999999u), 4, 1, 10};         // line type 2
   doc.LineTypes[3] = {static_cast<std::int32_t>(0xF99FF99Fu), 16, 2, 10};        // line type 5
-  doc.DoubleLineTypes[0] = {static_cast<std::int32_t>(0xFFF99FFFu), 32, 2, 20};  // line type 16
-  doc.ColorsEx[1].ScreenColor = Rgb(1, 2, 3);
   return doc;
 }
 
@@ -111,26 +108,10 @@ TEST(RenderSvg, EachEntityKindGivesItsElement) {
         {"stroke", "#000000"},
         {"stroke-width", "0.594"},
         {"stroke-dasharray", nullptr}}},
-      {"line type 2: 1001 repeats as dash 2, gap 2",
-       [](jww::Document& d) { AddLine(d, Pen(1, 2), 0, 0, 100, 0); },
-       {"line"},
-       {{"stroke", "#00c0c0"}, {"stroke-width", "0.297"}, {"stroke-dasharray", "0.594 0.594"}}},
       {"line type 5, two dots a bit: chain of 10, 2, 2, 2",
        [](jww::Document& d) { AddLine(d, Pen(1, 5), 0, 0, 100, 0); },
        {"line"},
        {{"stroke-dasharray", "1.188 1.188 5.94 1.188"}}},
-      {"double-length line type 16 from its own table",
-       [](jww::Document& d) { AddLine(d, Pen(1, 16), 0, 0, 100, 0); },
-       {"line"},
-       {{"stroke-dasharray", "1.188 1.188 15.444 1.188"}}},
-      {"random line 11 drawn solid",
-       [](jww::Document& d) { AddLine(d, Pen(1, 11), 0, 0, 100, 0); },
-       {"line"},
-       {{"stroke-dasharray", nullptr}}},
-      {"extended colour 101",
-       [](jww::Document& d) { AddLine(d, Pen(101), 0, 0, 1, 1); },
-       {"line"},
-       {{"stroke", "#010203"}}},
       {"quarter arc anticlockwise: SVG's sweep 0 in its y-down frame",
        [](jww::Document& d) {
          Add(d, d.Arcs, jww::entArc, jww::Arc{Pen(2), 0, 0, 10, 0, std::numbers::pi / 2, 0, 1, 0});
@@ -336,63 +317,20 @@ TEST(RenderSvg, TheSheetOnItsBackground) {
   EXPECT_EQ(ParseXml(Render(doc)).Attribute("viewBox"), "-218.4 -156.9 436.8 313.8");
 }
 
+// The scene leaves out and counts what it cannot draw (its own tests); the
+// picture adds what it cannot write: a primitive whose numbers are not all
+// finite.
 TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
   const struct {
     const char* name;
     std::function<void(jww::Document&)> add;
     std::size_t skipped;
   } cases[] = {
-      {"a hidden layer",
-       [](jww::Document& d) {
-         d.Layers[3 * 16 + 5].State = 0;
-         jww::Attributes attr = Pen(1);
-         attr.LayerGroup = 3, attr.Layer = 5;
-         AddLine(d, attr, 0, 0, 1, 1);
-       },
-       0},
-      {"a hidden layer group",
-       [](jww::Document& d) {
-         d.LayerGroups[2].State = 0;
-         jww::Attributes attr = Pen(1);
-         attr.LayerGroup = 2;
-         AddLine(d, attr, 0, 0, 1, 1);
-       },
-       0},
-      {"a temporary point",
-       [](jww::Document& d) {
-         Add(d, d.Points, jww::entPoint, jww::Point{Pen(1), 1, 1, 1});
-       },
-       0},
-      {"an entry past its array",
-       [](jww::Document& d) {
-         d.EntityList.push_back({jww::entLine, 0});
-       },
-       1},
-      {"an entry of no kind",
-       [](jww::Document& d) {
-         d.EntityList.push_back({9, 0});
-       },
-       1},
       {"a coordinate that is not a number",
        [](jww::Document& d) { AddLine(d, Pen(1), std::numeric_limits<double>::quiet_NaN(), 0, 1, 1); }, 1},
       {"an infinite text size",
        [](jww::Document& d) {
          Add(d, d.Texts, jww::entText, MakeText("x", 0, 0, std::numeric_limits<double>::infinity()));
-       },
-       1},
-      {"an insertion of a missing block",
-       [](jww::Document& d) {
-         Add(d, d.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 42});
-       },
-       1},
-      {"a block that inserts itself",
-       [](jww::Document& d) {
-         jww::BlockDefinition def;
-         def.Number = 5;
-         Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 1, 0, 1, 1, 0, 5});
-         def.EntityCount = 1;
-         d.BlockDefs.push_back(def);
-         Add(d, d.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 5});
        },
        1},
   };
@@ -405,26 +343,6 @@ TEST(RenderSvg, WhatIsLeftOutAndWhatIsCountedAsSkipped) {
     EXPECT_EQ(report.Skipped, c.skipped);
     EXPECT_EQ(Shapes(DrawingGroup(svg)), 0u);
   }
-}
-
-TEST(RenderSvg, DefinitionsThatInsertEachOtherAreEachDrawnOnce) {
-  // A (1) holds a line and inserts B (2), which holds a line and inserts A:
-  // the drawing's A shows A's line and B's, and B's insertion of A is cut.
-  jww::Document doc = Drawing();
-  for (const std::int32_t number : {1, 2}) {
-    jww::BlockDefinition def;
-    def.Number = number;
-    AddLine(def, Pen(1), 0, number, 10, number);
-    Add(def, def.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 3 - number});
-    def.EntityCount = 2;
-    doc.BlockDefs.push_back(def);
-  }
-  Add(doc, doc.Blocks, jww::entBlock, jww::BlockInsert{Pen(1), 0, 0, 1, 1, 0, 1});
-  SvgReport report;
-  const XmlElement svg = ParseXml(Render(doc, {}, &report));
-  EXPECT_EQ(report.Drawn, 2u);
-  EXPECT_EQ(report.Skipped, 1u);
-  EXPECT_EQ(Shapes(DrawingGroup(svg)), 2u);
 }
 
 // A leaf definition of one line and levels 1 .. levels of ten insertions of
@@ -491,14 +409,6 @@ TEST(RenderSvg, InsertionsThatMultiplyPastALimitAreRefused) {
     if (c.refusedUnwritten) {
       EXPECT_EQ(written, 0u);
     }
-  }
-  // The same bombs within their limits: drawn whole, ten thousand lines.
-  for (const bool loop : {false, true}) {
-    jww::Document doc = InsertBomb(4, loop);
-    SvgReport report;
-    const XmlElement svg = ParseXml(Render(doc, {}, &report));
-    EXPECT_EQ(report.Drawn, 10'000u);
-    EXPECT_EQ(report.Skipped, loop ? 1u : 0u);  // the definition inserting itself
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -178,6 +179,32 @@ inline std::string WriteSheetDiagonal(const std::filesystem::path& path, int blo
     insert.BlockNumber = 1;
     for (int i = 0; i < blocks; ++i) AddEntity(doc, insert);
   }
+  std::string error;
+  if (!jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) return error.empty() ? "not written" : error;
+  return {};
+}
+
+// A drawing on A4, every layer shown: a definition of `lines` short lines
+// inserted `inserts` times in one place, and `broken` lines whose end is not
+// a number. Empty, or why it was not written.
+inline std::string WriteFan(const std::filesystem::path& path, int lines, int inserts, int broken = 0) {
+  jww::Document doc = SizedDocument();
+  for (jww::LayerGroup& group : doc.LayerGroups) group.State = 2;
+  for (jww::Layer& layer : doc.Layers) layer.State = 2;
+  doc.Header.PaperSize = 4;
+  jww::BlockDefinition& def = AddBlockDef(doc, "fan");
+  def.Number = 1;
+  jww::Line line;
+  line.Attr.PenStyle = line.Attr.PenColor = 1;
+  line.EndX = 1;
+  for (int k = 0; k < lines; ++k) AddMember(def, line);
+  jww::BlockInsert insert;
+  insert.Attr.PenStyle = insert.Attr.PenColor = 1;
+  insert.ScaleX = insert.ScaleY = 1;
+  insert.BlockNumber = 1;
+  for (int k = 0; k < inserts; ++k) AddEntity(doc, insert);
+  line.EndY = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k < broken; ++k) AddEntity(doc, line);
   std::string error;
   if (!jww::WriteJwwFile(doc, path, jww::kVersion700, &error)) return error.empty() ? "not written" : error;
   return {};

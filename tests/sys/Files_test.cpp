@@ -111,6 +111,46 @@ TEST(KindOf, ADeviceIsNeitherFileNorFolder) {
 
 // The window takes the settings file written last: times of two files
 // compare as the files were written, and a file written again is newer.
+// Only a plain file is opened for reading: a folder, or a pipe that would
+// keep open() waiting for a writer, is refused with its name, before it is
+// opened, whether named itself or through a link.
+TEST(InputFile, ReadsOnlyAPlainFile) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.path() / "file", "content");
+  fs::create_directory(dir.path() / "folder");
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", dir.path() / "link to the pipe");
+  fs::create_symlink("file", dir.path() / "link to the file");
+#endif
+  const struct {
+    const char* name;
+    const char* reason;  // nothing for a file that is read
+  } cases[] = {
+      {"file", nullptr},
+      {"folder", "it is a folder, not a file"},
+#ifndef _WIN32
+      {"pipe", "it is a pipe, not a file"},
+      {"link to the pipe", "it is a pipe, not a file"},
+      {"link to the file", nullptr},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir.path() / c.name;
+    try {
+      InputFile file(path);
+      char bytes[16];
+      EXPECT_EQ(std::string(bytes, file.Read(bytes, sizeof bytes)), "content");
+      EXPECT_EQ(c.reason, nullptr);
+    } catch (const FileError& e) {
+      ASSERT_NE(c.reason, nullptr) << e.what();
+      EXPECT_EQ(e.step, FileError::Step::Read);
+      EXPECT_EQ(std::string(e.what()), "cannot read " + Utf8Path(path) + ": " + c.reason);
+    }
+  }
+}
+
 TEST(LastWriteTime, OrdersFilesAsTheyWereWritten) {
   test::TempDir dir;
   const fs::path older = dir.path() / "older.ini", newer = dir.path() / "newer.ini";

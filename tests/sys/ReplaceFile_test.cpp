@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "support/TempDir.hpp"
 #include "sys/Files.hpp"
@@ -38,6 +40,49 @@ class Replace : public testing::Test {
 
   test::TempDir dir;
 };
+
+// While the backup is made and the new file put in place, the old file
+// keeps its name (where the file system takes hard links), and nothing is
+// left over but the file and its backup: whether an older backup is there,
+// missing, or the old file itself by another name.
+fs::path seenTarget;
+std::optional<std::string> seenAtBackup;
+void SeeTheTarget(ReplaceStep step) {
+  if (step == ReplaceStep::BackedUp)
+    seenAtBackup = FileExists(seenTarget) ? std::optional(test::ReadFileBytes(seenTarget)) : std::nullopt;
+}
+
+TEST_F(Replace, TheOldFileKeepsItsNameWhileItBecomesTheBackup) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& target, const fs::path& backup)> before;
+  } cases[] = {
+      {"an older backup there", [](const fs::path&, const fs::path&) {}},
+      {"no backup yet", [](const fs::path&, const fs::path& backup) { fs::remove(backup); }},
+      {"the backup the old file by another name",
+       [](const fs::path& target, const fs::path& backup) {
+         fs::remove(backup);
+         fs::create_hard_link(target, backup);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFileBytes(Target(), "previous");
+    test::WriteFileBytes(Backup(), "older");
+    c.before(Target(), Backup());
+    seenTarget = Target();
+    seenAtBackup.reset();
+    SetReplaceStepHook(SeeTheTarget);
+    Write(TheFileSystem());
+    SetReplaceStepHook(nullptr);
+#ifndef _WIN32
+    EXPECT_EQ(seenAtBackup, "previous");
+#endif
+    EXPECT_EQ(test::ReadFileBytes(Target()), "new");
+    EXPECT_EQ(test::ReadFileBytes(Backup()), "previous");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"X.BAK", "X.JWW"}));
+  }
+}
 
 // The old file became the backup, then the new one could not take its
 // place: the new file is all there is of it, so it stays where the message

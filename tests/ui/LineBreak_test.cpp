@@ -1,9 +1,11 @@
-// Where a box's message breaks its lines, measured in characters: each
-// line holds as many as the width given.
+// Where a box's message breaks its lines, measured in characters (each
+// line holds as many as the width given), or in the columns of a box's
+// line, as a face of full-width and half-width characters has them.
 #include "ui/LineBreak.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,34 @@
 namespace zorvik::ui {
 namespace {
 
-std::vector<std::string> Lines(std::string_view utf8, std::size_t width) {
-  const std::u16string text = text::Utf8ToUtf16(utf8);
+// The lines as a box draws them, each after its indent.
+std::vector<std::string> LinesOf(const std::u16string& text,
+                                 const std::function<std::size_t(std::size_t, std::size_t)>& fitting) {
   std::vector<std::string> lines;
-  for (const LineSpan& line : WrapParagraph(text, [&](std::size_t) { return width; }))
-    lines.push_back(text::Utf16ToUtf8(std::u16string_view(text).substr(line.Begin, line.Length)));
+  const std::u16string_view all(text);
+  for (const LineSpan& line : WrapParagraph(text, fitting))
+    lines.push_back(text::Utf16ToUtf8(std::u16string(all.substr(0, line.Indent)) +
+                                      std::u16string(all.substr(line.Begin, line.Length))));
   return lines;
+}
+
+std::vector<std::string> Lines(std::string_view utf8, std::size_t width) {
+  return LinesOf(text::Utf8ToUtf16(utf8), [&](std::size_t, std::size_t indent) { return width - indent; });
+}
+
+// Two columns a full-width character, one a half-width one.
+std::size_t Columns(char16_t c) { return c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFF9F) ? 2 : 1; }
+
+// Lines of a box: 36 full-width characters wide.
+std::vector<std::string> BoxLines(std::string_view utf8) {
+  const std::u16string text = text::Utf8ToUtf16(utf8);
+  return LinesOf(text, [&](std::size_t begin, std::size_t indent) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < indent; ++i) used += Columns(text[i]);
+    std::size_t fit = 0;
+    for (std::size_t i = begin; i < text.size() && used + Columns(text[i]) <= 72; ++i, ++fit) used += Columns(text[i]);
+    return fit;
+  });
 }
 
 using Texts = std::vector<std::string>;
@@ -66,9 +90,44 @@ TEST(WrapParagraph, KeepsAFileNameWhole) {
   });
 }
 
+// The window's messages in a box: no stray last line, no word split,
+// indented lines indented on.
+TEST(WrapParagraph, TheWindowsMessagesInABox) {
+  const struct {
+    const char* name;
+    const char* text;
+    Texts lines;
+  } cases[] = {
+      {"下さい。 does not stand alone", "ファイルを開いているプログラムがあれば閉じてから、もう一度実行して下さい。",
+       {"ファイルを開いているプログラムがあれば閉じてから、", "もう一度実行して下さい。"}},
+      {"ています。 neither", "インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）が含まれています。",
+       {"インデックスファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）", "が含まれています。"}},
+      {"フォルダ stays whole", "設定ファイルを書き込めませんでした。プログラムのフォルダにも利用者のフォルダにも書き込めません。",
+       {"設定ファイルを書き込めませんでした。プログラムのフォルダにも利用者の", "フォルダにも書き込めません。"}},
+      {"a number keeps its unit, バイト stays whole", "ファイルが途中で切れています。123456 バイト目からの記録に 8 バイト足りません",
+       {"ファイルが途中で切れています。123456 バイト目からの記録に", "8 バイト足りません"}},
+      {"an indented line goes on indented",
+       "  01_配置図.jww：図面を読み込めません（ファイルが途中で切れています。0 バイト目からの記録に 8 バイト足りません）",
+       {"  01_配置図.jww：図面を読み込めません（ファイルが途中で切れています。", "  0 バイト目からの記録に 8 バイト足りません）"}},
+      {"Latin at its blank", "フォルダとインデックスファイル名を合わせたパスが、Windows で扱える長さを超えています。",
+       {"フォルダとインデックスファイル名を合わせたパスが、Windows", "で扱える長さを超えています。"}},
+  };
+  for (const auto& c : cases) {
+    const Texts lines = BoxLines(c.text);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
 TEST(WrapParagraph, NeverCutsASurrogatePair) {
   EXPECT_EQ(Lines("ab\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 3), (Texts{"ab", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
   EXPECT_EQ(Lines("\xF0\x9F\x99\x82\xF0\x9F\x99\x82", 1), (Texts{"\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"}));
+  // A lone low half after a pair is a character of its own: the pair stays
+  // whole before it, at any width.
+  const std::u16string lone = {0xD83D, 0xDE00, 0xDC00};
+  for (const std::size_t width : {1, 2}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(WrapParagraph(lone, [&](std::size_t, std::size_t) { return width; }), (std::vector<LineSpan>{{0, 2}, {2, 1}}));
+  }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void MemoryListBox::SetSorted(bool sorted) {
   sorted_ = sorted;
   if (!sorted_) return;
   std::stable_sort(items_.begin(), items_.end(),
-                   [](const std::string& a, const std::string& b) { return text::CompareText(a, b) < 0; });
+                   [](const std::string& a, const std::string& b) { return SortsBefore(a, b); });
   std::fill(selected_.begin(), selected_.end(), false);
   Changed();
 }

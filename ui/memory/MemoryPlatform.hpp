@@ -37,6 +37,8 @@ class MemoryWindow : public Window {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetSize(int width, int height) override;
+  bool Maximized() const override { return maximized_; }
+  void SetMaximized(bool maximized) override { maximized_ = maximized; }
   // The user sizes the window: SetSize, then OnResize.
   void Resize(int width, int height);
   // Shows the window for the first time: runs OnShow.
@@ -49,7 +51,7 @@ class MemoryWindow : public Window {
   WindowLayout layout_;
   int left_, top_;
   int width_, height_;
-  bool shown_ = false, closed_ = false;
+  bool shown_ = false, closed_ = false, maximized_ = false;
 };
 
 // What every memory control shares: its name, place and registration with the
@@ -62,6 +64,7 @@ class MemoryControl : public Base {
   const std::string& Name() const override { return name_; }
   void SetFocus() override;
   const ui::Bounds& Place() const { return bounds_; }
+  void SetPlace(ui::Bounds bounds) override { bounds_ = bounds; }
 
  protected:
   // After a change of what the control holds or selects.
@@ -104,8 +107,7 @@ class MemoryEdit : public MemoryControl<Edit> {
   std::optional<std::filesystem::path> path_;
 };
 
-// Sorted mode keeps text::CompareText order: ASCII letters without case,
-// then the Shift-JIS bytes; the same order on every system.
+// Sorted mode keeps the order of SortsBefore, as the Windows list does.
 class MemoryListBox : public MemoryControl<ListBox> {
  public:
   MemoryListBox(MemoryPlatform& platform, std::string name, ui::Bounds bounds, int itemHeight);
@@ -127,7 +129,7 @@ class MemoryListBox : public MemoryControl<ListBox> {
   int ItemHeight() const { return itemHeight_; }
   std::vector<std::string> Items() const { return items_; }
   // Indexes of the selected items, ascending.
-  std::vector<int> SelectedIndexes() const;
+  std::vector<int> SelectedIndexes() const override;
 
  private:
   std::size_t At(int index) const;  // raises std::out_of_range
@@ -181,10 +183,13 @@ class MemoryButton : public MemoryControl<Button> {
  public:
   MemoryButton(MemoryPlatform& platform, std::string name, ui::Bounds bounds, std::string_view caption);
   void Click() override;
+  bool Pressed() const override { return pressed_; }
+  void SetPressed(bool pressed) override { pressed_ = pressed; }
   const std::string& Caption() const { return caption_; }
 
  private:
   std::string caption_;
+  bool pressed_ = false;
 };
 
 class MemoryCheckBox : public MemoryControl<CheckBox> {
@@ -287,6 +292,7 @@ class MemoryPlatform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override { information_.emplace_back(message); }
+  void ShowWarning(std::string_view message) override { warnings_.emplace_back(message); }
   std::unique_ptr<Progress> ShowProgress(std::string_view message) override;
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override { return programPath_; }
@@ -328,6 +334,7 @@ class MemoryPlatform : public Platform {
   };
   const std::vector<ThreeWay>& ThreeWayQuestions() const { return threeWay_; }
   const std::vector<std::string>& Information() const { return information_; }
+  const std::vector<std::string>& Warnings() const { return warnings_; }
   // The progress boxes shown, each with its message and the last step it
   // showed (done, total).
   struct ProgressShown {
@@ -363,6 +370,7 @@ class MemoryPlatform : public Platform {
   std::deque<int> choices_;
   std::vector<ThreeWay> threeWay_;
   std::vector<std::string> information_;
+  std::vector<std::string> warnings_;
   std::vector<ProgressShown> progresses_;
   std::size_t cancelAt_ = 0;
   std::deque<std::vector<std::filesystem::path>> dialogAnswers_;

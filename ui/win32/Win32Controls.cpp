@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/NaturalOrder.hpp"
 #include "ui/win32/Win32Platform.hpp"
 #include "ui/win32/Win32Window.hpp"
 
@@ -80,31 +81,65 @@ void MeasureItems(HWND list) {
   SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
 }
 
-// Order of the platform's own sorted lists: the user's locale, letter case
-// ignored (as the list box's sorted style compares).
+// The order of names as a file manager lists them, numbers by value.
 bool Before(std::wstring_view a, std::wstring_view b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) == CSTR_LESS_THAN;
+  return text::CompareNatural({reinterpret_cast<const char16_t*>(a.data()), a.size()},
+                              {reinterpret_cast<const char16_t*>(b.data()), b.size()}) < 0;
 }
 
-// Name, handle and focus, common to every control.
+// Name, handle and focus, common to every control, and OnChange: after a
+// change the user made (the control's notification) and after one the
+// program made through the wrapper, once. While the wrapper changes the
+// control itself, the notifications that change sends are not passed on.
 template <class Base>
-class Child : public Base {
+class Child : public Base, public Notified {
  public:
-  Child(Win32Platform& platform, std::string name, HWND hwnd, Button* button = nullptr)
-      : platform_(platform), name_(std::move(name)), hwnd_(hwnd), id_(platform.Register(name_, hwnd, button)) {}
+  Child(Win32Platform& platform, std::string name, HWND hwnd)
+      : platform_(platform), name_(std::move(name)), hwnd_(hwnd), id_(platform.Register(name_, hwnd, this)) {}
   // The window itself goes with its parent, the main window.
   ~Child() override { platform_.Unregister(name_, id_); }
   const std::string& Name() const override { return name_; }
   void SetFocus() override { ::SetFocus(hwnd_); }
+  void Notify(UINT code) override {
+    if (!quiet_ && code == ChangeCode()) UserChanged();
+  }
+
+  void SetPlace(Bounds bounds) override {
+    if (auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd_), GWLP_USERDATA)))
+      window->Replace(hwnd_, bounds);
+  }
 
  protected:
   LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendMessageW(hwnd_, msg, wParam, lParam); }
+
+  // The notification that says the user changed the control, if any (a
+  // notification's code has 16 bits).
+  static constexpr UINT kNoCode = 0x10000;
+  virtual UINT ChangeCode() const { return kNoCode; }
+  // The user changed the control: OnChange through the platform's dispatch.
+  virtual void UserChanged() { platform_.Dispatch(this->OnChange); }
+
+  // The program changes the control through change, which says whether
+  // anything changed; OnChange follows when it did.
+  template <class Change>
+  void Quietly(Change change) {
+    quiet_ = true;
+    bool changed = false;
+    try {
+      changed = change();
+    } catch (...) {
+      quiet_ = false;
+      throw;
+    }
+    quiet_ = false;
+    if (changed && this->OnChange) this->OnChange();
+  }
 
   Win32Platform& platform_;
   std::string name_;
   HWND hwnd_;
   int id_;
+  bool quiet_ = false;
 };
 
 class Win32Label : public Child<Label> {
@@ -116,17 +151,36 @@ class Win32Edit : public Child<Edit> {
  public:
   using Child::Child;
   std::string Text() const override { return Lossy(WindowText(hwnd_)); }
-  void SetText(std::string_view text) override { SetWindowTextW(hwnd_, Wide(text).c_str()); }
+  void SetText(std::string_view text) override { Put(Wide(text)); }
   std::filesystem::path PathText() const override { return std::filesystem::path(WindowText(hwnd_)); }
-  void SetPathText(const std::filesystem::path& path) override { SetWindowTextW(hwnd_, path.c_str()); }
+  void SetPathText(const std::filesystem::path& path) override { Put(path.native()); }
+
+ private:
+  UINT ChangeCode() const override { return EN_CHANGE; }
+  void Put(const std::wstring& text) {
+    Quietly([&] {
+      if (WindowText(hwnd_) == text) return false;
+      SetWindowTextW(hwnd_, text.c_str());
+      return true;
+    });
+  }
 };
 
 class Win32ListBox : public Child<ListBox> {
  public:
+  // The list's own procedure goes on behind Keys, which the list's user
+  // data leads to this wrapper: every message the program sends the list
+  // passes through it, so it costs no more than a call.
   Win32ListBox(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd) {
-    SetWindowSubclass(hwnd_, Keys, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Keys)));
   }
-  ~Win32ListBox() override { RemoveWindowSubclass(hwnd_, Keys, 0); }
+  ~Win32ListBox() override {
+    if (IsWindow(hwnd_)) {
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
+  }
 
   int Count() const override { return static_cast<int>(Send(LB_GETCOUNT)); }
 
@@ -137,36 +191,50 @@ class Win32ListBox : public Child<ListBox> {
 
   void SetItem(int index, std::string_view text) override {
     CheckIndex(index);
-    const int focus = ItemIndex();
-    Remove(index);
-    Insert(index, Wide(text));
-    if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
+    Quietly([&] {
+      const int focus = ItemIndex();
+      Remove(index);
+      Insert(index, Wide(text));
+      if (focus >= 0) Send(LB_SETCARETINDEX, focus, FALSE);
+      return true;
+    });
   }
 
   // In sorted mode the new text goes after every item that does not sort
   // after it, found by halving the list.
   int Add(std::string_view text) override {
     const std::wstring wide = Wide(text);
-    if (!sorted_) return Insert(-1, wide);
-    int low = 0, high = Count();
-    while (low < high) {
+    int low = sorted_ ? 0 : -1, high = Count();
+    while (sorted_ && low < high) {
       const int middle = low + (high - low) / 2;
       if (Before(wide, WideItem(middle)))
         high = middle;
       else
         low = middle + 1;
     }
-    return Insert(low, wide);
+    int at = -1;
+    Quietly([&] {
+      at = Insert(low, wide);
+      return true;
+    });
+    return at;
   }
 
   void Delete(int index) override {
     CheckIndex(index);
-    Remove(index);
+    Quietly([&] {
+      Remove(index);
+      return true;
+    });
   }
 
   void Clear() override {
-    Send(LB_RESETCONTENT);
-    Send(LB_SETHORIZONTALEXTENT, 0);
+    Quietly([&] {
+      const bool held = Count() > 0;
+      Send(LB_RESETCONTENT);
+      Send(LB_SETHORIZONTALEXTENT, 0);
+      return held;
+    });
   }
 
   bool Selected(int index) const override {
@@ -176,12 +244,32 @@ class Win32ListBox : public Child<ListBox> {
 
   void SetSelected(int index, bool selected) override {
     CheckIndex(index);
-    Send(LB_SETSEL, selected ? TRUE : FALSE, index);
+    Quietly([&] {
+      if (Selected(index) == selected) return false;
+      Send(LB_SETSEL, selected ? TRUE : FALSE, index);
+      return true;
+    });
+  }
+
+  std::vector<int> SelectedIndexes() const override {
+    const LRESULT count = Send(LB_GETSELCOUNT);
+    if (count <= 0) return {};
+    std::vector<int> selected(static_cast<std::size_t>(count));
+    const LRESULT got = Send(LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
+    selected.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::sort(selected.begin(), selected.end());
+    return selected;
   }
 
   int ItemIndex() const override { return Count() == 0 ? -1 : static_cast<int>(Send(LB_GETCARETINDEX)); }
 
-  void SetItemIndex(int index) override { Send(LB_SETCARETINDEX, index, FALSE); }
+  void SetItemIndex(int index) override {
+    Quietly([&] {
+      const int before = ItemIndex();
+      Send(LB_SETCARETINDEX, index, FALSE);
+      return ItemIndex() != before;
+    });
+  }
 
   int TopIndex() const override { return static_cast<int>(Send(LB_GETTOPINDEX)); }
 
@@ -192,6 +280,16 @@ class Win32ListBox : public Child<ListBox> {
   void SetSorted(bool sorted) override {
     sorted_ = sorted;
     if (!sorted) return;
+    Quietly([&] {
+      Sort();
+      return Count() > 0;
+    });
+  }
+
+ private:
+  UINT ChangeCode() const override { return LBN_SELCHANGE; }
+
+  void Sort() {
     std::vector<std::wstring> items;
     for (int i = 0, n = Count(); i < n; ++i) items.push_back(WideItem(i));
     std::stable_sort(items.begin(), items.end(), Before);
@@ -207,31 +305,35 @@ class Win32ListBox : public Child<ListBox> {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
- private:
   // Delete in the list does what the delete button does; Ctrl+A selects
   // every drawing. Ctrl+A's character would start a search for a name
   // beginning with it: it is swallowed.
-  static LRESULT CALLBACK Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto& self = *reinterpret_cast<Win32ListBox*>(data);
-    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  static LRESULT CALLBACK Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32ListBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     switch (msg) {
-      case WM_KEYDOWN:
+      case WM_KEYDOWN: {
+        const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
         if (wParam == VK_DELETE && !control && !shift) {
-          self.platform_.Dispatch(self.OnDeleteKey);
+          self->platform_.Dispatch(self->OnDeleteKey);
           return 0;
         }
         if (wParam == 'A' && control && !shift) {
-          if (self.Count() > 0) SendMessageW(hwnd, LB_SETSEL, TRUE, -1);
+          if (self->Count() > 0) {
+            SendMessageW(hwnd, LB_SETSEL, TRUE, -1);
+            self->UserChanged();
+          }
           return 0;
         }
         break;
+      }
       case WM_CHAR:
         if (wParam == 1) return 0;  // Ctrl+A
         break;
       default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(self->listProc_, hwnd, msg, wParam, lParam);
   }
 
   void CheckIndex(int index) const {
@@ -241,6 +343,8 @@ class Win32ListBox : public Child<ListBox> {
   }
 
   std::wstring WideItem(int index) const { return ListItem(hwnd_, index); }
+
+  WNDPROC listProc_ = nullptr;
 
   // Room for a text in the list: its width in the list's font, and a few
   // pixels for the margin the list box draws before it.
@@ -277,7 +381,16 @@ class Win32ComboBox : public Child<ComboBox> {
     return Lossy(text);
   }
   int ItemIndex() const override { return static_cast<int>(Send(CB_GETCURSEL)); }
-  void SetItemIndex(int index) override { Send(CB_SETCURSEL, index); }
+  void SetItemIndex(int index) override {
+    Quietly([&] {
+      const int before = ItemIndex();
+      Send(CB_SETCURSEL, index);
+      return ItemIndex() != before;
+    });
+  }
+
+ private:
+  UINT ChangeCode() const override { return CBN_SELCHANGE; }
 };
 
 class Win32RadioGroup : public Child<RadioGroup> {
@@ -285,7 +398,8 @@ class Win32RadioGroup : public Child<RadioGroup> {
   Win32RadioGroup(Win32Platform& platform, std::string name, HWND frame, std::vector<HWND> buttons)
       : Child(platform, name, frame), buttons_(std::move(buttons)) {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-      ids_.push_back(platform.Register(name + "[" + std::to_string(i) + "]", buttons_[i], nullptr));
+      ids_.push_back(platform.Register(name + "[" + std::to_string(i) + "]", buttons_[i], this));
+    shown_ = ItemIndex();
   }
   ~Win32RadioGroup() override {
     for (std::size_t i = 0; i < ids_.size(); ++i) platform_.Unregister(name_ + "[" + std::to_string(i) + "]", ids_[i]);
@@ -296,8 +410,11 @@ class Win32RadioGroup : public Child<RadioGroup> {
     return -1;
   }
   void SetItemIndex(int index) override {
-    for (std::size_t i = 0; i < buttons_.size(); ++i)
-      SendMessageW(buttons_[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    Quietly([&] {
+      for (std::size_t i = 0; i < buttons_.size(); ++i)
+        SendMessageW(buttons_[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+      return Seen();
+    });
   }
   void SetFocus() override {
     const int index = ItemIndex();
@@ -305,21 +422,59 @@ class Win32RadioGroup : public Child<RadioGroup> {
   }
 
  private:
+  // A click on a button of the group, or an arrow key that moves to one;
+  // a click on the chosen one changes nothing.
+  UINT ChangeCode() const override { return BN_CLICKED; }
+  void UserChanged() override {
+    if (Seen()) platform_.Dispatch(OnChange);
+  }
+  // Whether the choice differs from the one seen last.
+  bool Seen() {
+    const int now = ItemIndex();
+    if (now == shown_) return false;
+    shown_ = now;
+    return true;
+  }
+
   std::vector<HWND> buttons_;
   std::vector<int> ids_;
+  int shown_ = -1;
 };
 
 class Win32Button : public Child<Button> {
  public:
-  Win32Button(Win32Platform& platform, std::string name, HWND hwnd) : Child(platform, std::move(name), hwnd, this) {}
+  using Child::Child;
   void Click() override { platform_.Dispatch(OnClick); }
+  void Notify(UINT code) override {
+    if (code == BN_CLICKED) platform_.Dispatch(OnClick);
+  }
+
+  // Pressed in as a push-like check box that only the program checks: a
+  // click still comes as BN_CLICKED.
+  bool Pressed() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
+  void SetPressed(bool pressed) override {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR pushLike = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_CHECKBOX | BS_PUSHLIKE;
+    if (style != pushLike) SetWindowLongPtrW(hwnd_, GWL_STYLE, pushLike);
+    Send(BM_SETCHECK, pressed ? BST_CHECKED : BST_UNCHECKED);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
 };
 
 class Win32CheckBox : public Child<CheckBox> {
  public:
   using Child::Child;
   bool Checked() const override { return Send(BM_GETCHECK) == BST_CHECKED; }
-  void SetChecked(bool checked) override { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+  void SetChecked(bool checked) override {
+    Quietly([&] {
+      if (Checked() == checked) return false;
+      Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+      return true;
+    });
+  }
+
+ private:
+  UINT ChangeCode() const override { return BN_CLICKED; }
 };
 
 // "Description|pattern|..." as the dialog wants it: parts ended by a zero,
@@ -403,12 +558,16 @@ std::unique_ptr<Label> Win32Platform::CreateLabel(Window& parent, std::string na
   // the text fits, so that it never runs under the control beside it; a text
   // still wider is clipped at the label's edge.
   Win32Window& window = WindowOf(parent);
+  // A text without an underscore may take the sizes at which the face
+  // loses it.
   window.SetRefit(hwnd, [this, &window, hwnd, text = Wide(caption), bounds, fontHeight] {
+    const bool underscored = text.find_first_of(L"_\xFF3F") != std::wstring::npos;
+    const auto font = [&](int pixels) { return underscored ? Font(pixels) : ExactFont(pixels); };
     const int width = window.Scale(bounds).Width, smallest = window.Scale(fontHeight - 2);
     int height = window.Scale(fontHeight);
-    while (height > smallest && TextWidth(hwnd, Font(height), text) > width) --height;
-    if (height != window.Scale(fontHeight))
-      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(height)), FALSE);
+    if (TextWidth(hwnd, Font(height), text) <= width) return;
+    while (height > smallest && TextWidth(hwnd, font(height), text) > width) --height;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(height)), FALSE);
   });
   return std::make_unique<Win32Label>(*this, std::move(name), hwnd);
 }

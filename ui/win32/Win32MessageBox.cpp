@@ -32,20 +32,23 @@ int Width(HDC dc, std::wstring_view text) {
 }
 
 // The lines of a paragraph as the portable rule breaks it, measured in the
-// font selected into dc.
+// font selected into dc; a continuation line starts with the paragraph's
+// indent.
 void WrapParagraph(HDC dc, std::wstring_view text, int width, std::vector<std::wstring>& lines) {
   const std::u16string units(text.begin(), text.end());
-  const auto fitting = [&](std::size_t begin) {
+  const auto fitting = [&](std::size_t begin, std::size_t indent) {
     int fit = 0;
     SIZE extent{};
-    GetTextExtentExPointW(dc, text.data() + begin, static_cast<int>(text.size() - begin), width, &fit, nullptr,
+    const int room = std::max(width - Width(dc, text.substr(0, indent)), 1);
+    GetTextExtentExPointW(dc, text.data() + begin, static_cast<int>(text.size() - begin), room, &fit, nullptr,
                           &extent);
     return static_cast<std::size_t>(std::max(fit, 0));
   };
-  for (const LineSpan& line : ui::WrapParagraph(units, fitting)) lines.emplace_back(text.substr(line.Begin, line.Length));
+  for (const LineSpan& line : ui::WrapParagraph(units, fitting))
+    lines.push_back(std::wstring(text.substr(0, line.Indent)) + std::wstring(text.substr(line.Begin, line.Length)));
 }
 
-enum class BoxKind { Error, Question, Information };
+enum class BoxKind { Error, Question, Information, Warning };
 
 // Sizes of the box in pixels at 96 dots per inch.
 constexpr int kMargin = 12;
@@ -86,20 +89,20 @@ struct Box {
     if (!answers.empty()) {
       std::vector<BoxButton> buttons;
       for (std::size_t i = 0; i < answers.size(); ++i)
-        buttons.push_back({Win32Platform::kFirstAnswerId + static_cast<int>(i), answers[i].c_str()});
+        buttons.push_back({kFirstAnswerId + static_cast<int>(i), answers[i].c_str()});
       return buttons;
     }
     if (kind == BoxKind::Question) return {{IDYES, L"\x306F\x3044(&Y)"}, {IDNO, L"\x3044\x3044\x3048(&N)"}};  // はい いいえ
     return {{IDOK, L"OK"}};
   }
   int DefaultButton() const {
-    if (!answers.empty()) return Win32Platform::kFirstAnswerId + safe;
+    if (!answers.empty()) return kFirstAnswerId + safe;
     if (kind != BoxKind::Question) return IDOK;
     return byDefault == DefaultAnswer::Yes ? IDYES : IDNO;
   }
   bool IsAnswer(int id) const {
-    return !answers.empty() && id >= Win32Platform::kFirstAnswerId &&
-           id < Win32Platform::kFirstAnswerId + static_cast<int>(answers.size());
+    return !answers.empty() && id >= kFirstAnswerId &&
+           id < kFirstAnswerId + static_cast<int>(answers.size());
   }
 };
 
@@ -198,6 +201,7 @@ void LayOut(HWND dialog, Box& box) {
   if (box.icon) DestroyIcon(box.icon);
   box.icon = SystemIcon(box.kind == BoxKind::Question      ? IDI_QUESTION
                         : box.kind == BoxKind::Information ? IDI_INFORMATION
+                        : box.kind == BoxKind::Warning     ? IDI_WARNING
                                                            : IDI_ERROR,
                         iconSize);
   InvalidateRect(dialog, nullptr, TRUE);
@@ -228,6 +232,7 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(GetDlgItem(dialog, box->DefaultButton()));
       MessageBeep(box->kind == BoxKind::Question      ? MB_ICONQUESTION
                   : box->kind == BoxKind::Information ? MB_ICONASTERISK
+                  : box->kind == BoxKind::Warning     ? MB_ICONEXCLAMATION
                                                       : MB_ICONHAND);
       return FALSE;  // the focus is set
     }
@@ -343,6 +348,10 @@ int Win32Platform::AskThreeWay(std::string_view question, const std::array<std::
 
 void Win32Platform::ShowInformation(std::string_view message) {
   Tell(*this, message, BoxKind::Information, MB_ICONINFORMATION);
+}
+
+void Win32Platform::ShowWarning(std::string_view message) {
+  Tell(*this, message, BoxKind::Warning, MB_ICONWARNING);
 }
 
 void Win32Platform::ShowError(std::string_view message) { Tell(*this, message, BoxKind::Error, MB_ICONERROR); }

@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -96,6 +98,43 @@ constexpr const wchar_t* kJapaneseFaces[] = {
     L"IPAex\x30B4\x30B7\x30C3\x30AF",  // IPAexゴシック
     L"Noto Sans CJK JP",
 };
+
+// Whether text in font shows an underscore: some pixel of "_" drawn black
+// on white is not white.
+bool DrawsUnderscore(HFONT font) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return true;
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int width = static_cast<int>(metrics.tmMaxCharWidth) + 4, height = static_cast<int>(metrics.tmHeight) + 4;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool drawn = true;  // unless it can be seen not to be
+  if (bitmap && bits) {
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutW(dc, 2, 2, L"_", 1);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    drawn = std::any_of(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                        [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+    SelectObject(dc, oldBitmap);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  return drawn;
+}
 
 }  // namespace
 
@@ -190,6 +229,7 @@ int Win32Platform::Run() {
       result = got == 0 ? static_cast<int>(msg.wParam) : 1;
       break;
     }
+    if (msg.message == WM_MOUSEWHEEL) msg.hwnd = WheelTarget(msg);
     // Tab and the arrow keys move between the controls as in a dialog.
     if (main_ && IsDialogMessageW(main_->Handle(), &msg)) continue;
     TranslateMessage(&msg);
@@ -199,55 +239,74 @@ int Win32Platform::Run() {
   return result;
 }
 
+HFONT Win32Platform::ExactFont(int height) {
+  if (face_.Name.empty()) face_ = ChooseFontFace({});
+  auto& font = exactFonts_[height];
+  // A negative height asks for the character height, not the cell height.
+  if (!font)
+    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+  return font;
+}
+
 HFONT Win32Platform::Font(int height) {
   if (face_.Name.empty()) face_ = ChooseFontFace({});
   auto& font = fonts_[height];
   if (!font) {
-    // A negative height asks for the character height, not the cell height.
-    font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+    const auto make = [&](int pixels) {
+      return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, face_.CharSet, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.Name.c_str());
+    };
+    // A face's hinting may fit the thin bar of its underscore to no row of
+    // pixels at all: IPAGothic draws none at 10 to 12, 16 to 20 and 27 to
+    // 29 pixels, however smoothed, so that "01_配置図" reads "01 配置図" in
+    // every control at those sizes. The nearest size, within a fifth, at
+    // which the underscore shows is taken instead.
+    const int reach = std::max(1, height / 5);
+    for (int step = 0; step <= 2 * reach && !font; ++step) {
+      const int pixels = height + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+      if (pixels < 1) continue;
+      const HFONT candidate = make(pixels);
+      if (candidate && DrawsUnderscore(candidate)) {
+        font = candidate;
+      } else if (candidate) {
+        DeleteObject(candidate);
+      }
+    }
+    if (!font) font = make(height);
   }
   return font;
 }
 
-int Win32Platform::Register(std::string name, HWND hwnd, Button* button) {
+int Win32Platform::Register(std::string name, HWND hwnd, Notified* control) {
   const int id = nextId_++;
   SetWindowLongPtrW(hwnd, GWLP_ID, id);
-  handles_[std::move(name)] = hwnd;
-  if (button) buttons_[id] = button;
+  if (control) controls_[id] = control;
+  Named(name, hwnd);
   return id;
 }
 
 void Win32Platform::Unregister(std::string_view name, int id) {
-  if (auto it = handles_.find(name); it != handles_.end()) handles_.erase(it);
-  buttons_.erase(id);
+  controls_.erase(id);
+  Named(name, nullptr);
 }
 
-Button* Win32Platform::ButtonFor(int id) const {
-  auto it = buttons_.find(id);
-  return it == buttons_.end() ? nullptr : it->second;
+void Win32Platform::Named(std::string_view, HWND) {}
+
+Notified* Win32Platform::ControlFor(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
 }
 
 HWND Win32Platform::MainHandle() const { return main_ ? main_->Handle() : nullptr; }
 
-HWND Win32Platform::Handle(std::string_view name) const {
-  auto it = handles_.find(name);
-  return it == handles_.end() ? nullptr : it->second;
-}
-
-void Win32Platform::Beep() {
-  ++beeps_;
-  MessageBeep(0xFFFF);
-}
+void Win32Platform::Beep() { MessageBeep(0xFFFF); }
 
 std::optional<sys::OpenFailure> Win32Platform::ShellOpen(const std::filesystem::path& path) {
-  ShellOpened.push_back(path);
-  if (!ShellOpenEnabled) return std::nullopt;
   return sys::OpenWithAssociatedProgram(path);
 }
 
 std::filesystem::path Win32Platform::ProgramPath() {
-  if (!programPath_.empty()) return programPath_;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -263,7 +322,6 @@ std::filesystem::path Win32Platform::ProgramPath() {
 // The roaming application data folder (%APPDATA%), which follows the user
 // from one computer to another, and in it a folder of the program's own.
 std::filesystem::path Win32Platform::UserSettingsFolder() {
-  if (!userSettingsFolder_.empty()) return userSettingsFolder_;
   // FOLDERID_RoamingAppData, spelled out: the system's library of folder
   // identifiers brings every identifier Windows has into the program.
   static const KNOWNFOLDERID kRoamingAppData = {

@@ -11,8 +11,8 @@
 //
 // The program creates one Win32Platform, lets the form build its window and
 // controls through it, then calls Run. Tests call ShowMainWindow instead and
-// drive the controls with window messages; the handles, the beep count and
-// the record of shell opens are there for them.
+// drive the controls with window messages, through a platform of their own
+// made from this one.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +27,16 @@
 namespace zorvik::ui {
 
 class Win32Window;
+
+// A control of the main window that hears what its window notifies (the
+// code of a WM_COMMAND: BN_CLICKED, EN_CHANGE, LBN_SELCHANGE ...).
+class Notified {
+ public:
+  virtual void Notify(UINT code) = 0;
+
+ protected:
+  ~Notified() = default;
+};
 
 struct FontFace {
   std::wstring Name;
@@ -88,55 +98,48 @@ class Win32Platform : public Platform {
   int AskThreeWay(std::string_view question, const std::array<std::string, 3>& answers, int safe) override;
   void ShowError(std::string_view message) override;
   void ShowInformation(std::string_view message) override;
+  void ShowWarning(std::string_view message) override;
   std::unique_ptr<Progress> ShowProgress(std::string_view message) override;  // in Win32Progress.cpp
-  // For tests: the id of the button of answer i in a three-answer box.
-  static constexpr int kFirstAnswerId = 0x100;
   std::optional<sys::OpenFailure> ShellOpen(const std::filesystem::path& path) override;
   std::filesystem::path ProgramPath() override;
   std::filesystem::path UserSettingsFolder() override;
 
   sys::FileSystem& Files() override;
 
-  // For tests: the main window, a control by its name ("drawingList"; the
-  // buttons of a radio group as "backgroundGroup[0]"...), nullptr when unknown.
+  // The main window, nullptr before it is made and after it is gone.
   HWND MainHandle() const;
-  HWND Handle(std::string_view name) const;
-  // For tests: beeps sounded so far, and every path handed to ShellOpen.
-  // With ShellOpenEnabled false the shell itself is not asked.
-  int BeepCount() const { return beeps_; }
-  std::vector<std::filesystem::path> ShellOpened;
-  bool ShellOpenEnabled = true;
-  // For tests: a path that stands for the program file, so that the
-  // settings file goes into the test's own folder.
-  void SetProgramPath(std::filesystem::path path) { programPath_ = std::move(path); }
-  // For tests: the user's settings folder, so that nothing is written into
-  // the real one.
-  void SetUserSettingsFolder(std::filesystem::path folder) { userSettingsFolder_ = std::move(folder); }
 
   // The face chosen for the controls when the main window was created.
   const FontFace& Face() const { return face_; }
 
-  // Used by the back end's own windows and controls.
+  // Used by the back end's own windows and controls: the face at a
+  // character height in pixels, or the nearest that draws an underscore;
+  // ExactFont at that height whatever it draws, for fixed texts without one.
   HFONT Font(int height);
+  HFONT ExactFont(int height);
   std::wstring Title() const;
-  int Register(std::string name, HWND hwnd, Button* button);
+  // A control's window gets its id here; what it notifies goes to control.
+  int Register(std::string name, HWND hwnd, Notified* control);
   void Unregister(std::string_view name, int id);
   void MainWindowGone(Win32Window* window);
-  Button* ButtonFor(int id) const;
+  Notified* ControlFor(int id) const;
+
+ protected:
+  // Each control's window with its name ("drawingList"; the buttons of a
+  // radio group as "backgroundGroup[0]"...) once it is made, and nullptr
+  // once it is gone. Nothing by default.
+  virtual void Named(std::string_view name, HWND hwnd);
 
  private:
   HWND appWindow_ = nullptr;
   std::wstring title_;
-  std::filesystem::path programPath_;
-  std::filesystem::path userSettingsFolder_;
   Win32Window* main_ = nullptr;
   FontFace face_;
   bool faceFromLayout_ = false;
   std::map<int, HFONT> fonts_;
-  std::map<std::string, HWND, std::less<>> handles_;
-  std::map<int, Button*> buttons_;
+  std::map<int, HFONT> exactFonts_;
+  std::map<int, Notified*> controls_;
   int nextId_ = 100;
-  int beeps_ = 0;
   bool running_ = false;
 };
 

@@ -46,9 +46,10 @@ HICON ProgramIcon(int size) {
   return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
 }
 
-bool RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.hInstance = Instance();
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
@@ -166,6 +167,8 @@ void Win32Window::Replace(HWND child, Bounds bounds) {
       if (bounds.Left + bounds.Width == shownWidth_) b.Width = client.right - b.Left;
       if (bounds.Top + bounds.Height == shownHeight_) b.Height = client.bottom - b.Top;
       SetWindowPos(child, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+      // A drop-down list's height holds its open list too.
+      if (c.Refit) c.Refit();
     }
 }
 
@@ -175,9 +178,13 @@ SIZE Win32Window::FrameSize(int width, int height) const {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// A size is taken up to kMostClientSize layout pixels: scaled and framed it
+// stays far inside an int at any scale, and the system brings a window
+// larger than the screen down to the screen's size.
 void Win32Window::SetSize(int width, int height) {
-  width_ = std::max(width, layout_.MinClientWidth);
-  height_ = std::max(height, layout_.MinClientHeight);
+  constexpr int kMostClientSize = 1 << 16;
+  width_ = std::clamp(width, layout_.MinClientWidth, std::max(kMostClientSize, layout_.MinClientWidth));
+  height_ = std::clamp(height, layout_.MinClientHeight, std::max(kMostClientSize, layout_.MinClientHeight));
   if (IsZoomed(hwnd_)) return;  // the size it goes back to
   const SIZE frame = FrameSize(width_, height_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -230,16 +237,29 @@ void Win32Window::Rescale(int dpi, const RECT* suggested) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-int Win32Window::Left() const {
+namespace {
+
+// Where the window is, or where it goes back to when it is maximised.
+RECT NormalFrame(HWND hwnd) {
   RECT r{};
-  GetWindowRect(hwnd_, &r);
-  return r.left;
+  GetWindowRect(hwnd, &r);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsZoomed(hwnd) && GetWindowPlacement(hwnd, &placement)) r = placement.rcNormalPosition;
+  return r;
 }
 
-int Win32Window::Top() const {
-  RECT r{};
-  GetWindowRect(hwnd_, &r);
-  return r.top;
+}  // namespace
+
+int Win32Window::Left() const { return NormalFrame(hwnd_).left; }
+
+int Win32Window::Top() const { return NormalFrame(hwnd_).top; }
+
+bool Win32Window::Maximized() const { return IsWindowVisible(hwnd_) ? IsZoomed(hwnd_) != FALSE : showMaximized_; }
+
+void Win32Window::SetMaximized(bool maximized) {
+  showMaximized_ = maximized;
+  if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, maximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
 void Win32Window::SetPosition(int left, int top) {
@@ -263,7 +283,7 @@ void Win32Window::Show() {
   if (OnShow) platform_.Dispatch(OnShow);
   KeepOnScreen();
   if (owner_) ShowWindow(owner_, SW_SHOWNOACTIVATE);
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, showMaximized_ ? SW_SHOWMAXIMIZED : SW_SHOW);
   UpdateWindow(hwnd_);
   SetForegroundWindow(hwnd_);
   SetActiveWindow(hwnd_);
@@ -299,9 +319,10 @@ LRESULT CALLBACK Win32Window::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam) {
-        if (Button* button = platform_.ButtonFor(LOWORD(wParam))) {
-          platform_.Dispatch(button->OnClick);
+      // A control's notification (a menu's or an accelerator's has no window).
+      if (lParam) {
+        if (Notified* control = platform_.ControlFor(LOWORD(wParam))) {
+          control->Notify(HIWORD(wParam));
           return 0;
         }
       }
@@ -324,7 +345,13 @@ LRESULT Win32Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Rescale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) Resized();
+      if (wParam != SIZE_MINIMIZED) {
+        Resized();
+        // The controls the size moved are drawn again over the window's
+        // background, which (without WS_CLIPCHILDREN) is painted under
+        // them: the window first, then each child.
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      }
       break;
     case WM_GETMINMAXINFO:
       if (layout_.MinClientWidth > 0) {

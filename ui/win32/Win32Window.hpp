@@ -29,9 +29,9 @@ Function FromUser32(const char* name) {
       reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 // Registers a window class of the program's (the title window's, the main
-// window's): its icon, the arrow cursor, the dialog background. True also
-// when the class is already there.
-bool RegisterWindowClass(const wchar_t* name, WNDPROC proc);
+// window's): its icon, the arrow cursor, the dialog background, and the
+// class styles given. True also when the class is already there.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style = 0);
 
 // Shift-JIS to UTF-16 and back. A character that Shift-JIS cannot hold
 // becomes "?" in Lossy (a text the user typed); Exact gives nothing then.
@@ -48,6 +48,14 @@ int DpiOf(HWND hwnd);
 // The frame of a window around the given client rectangle, at dpi.
 void FrameAround(HWND hwnd, RECT& client, int dpi);
 
+// The id of the button of answer i in a box of several answers is
+// kFirstAnswerId + i.
+constexpr int kFirstAnswerId = 0x100;
+
+// The window a turn of the wheel goes to: the preview pane when the mouse
+// is over it, else the one the system chose (the focused control's).
+HWND WheelTarget(const MSG& msg);
+
 class Win32Window : public Window {
  public:
   Win32Window(Win32Platform& platform, const WindowLayout& layout, HWND owner);
@@ -60,6 +68,8 @@ class Win32Window : public Window {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetSize(int width, int height) override;
+  bool Maximized() const override;
+  void SetMaximized(bool maximized) override;
 
   HWND Handle() const { return hwnd_; }
 
@@ -116,6 +126,7 @@ class Win32Window : public Window {
   // The client area in layout pixels as last handed to OnResize.
   int shownWidth_ = -1, shownHeight_ = -1;
   bool rescaling_ = false;
+  bool showMaximized_ = false;  // how a window not yet shown will be
   std::vector<Child> children_;
   HICON smallIcon_ = nullptr, bigIcon_ = nullptr;
 };

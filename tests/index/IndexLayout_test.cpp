@@ -1,6 +1,6 @@
-// The scene of an index with its drawings in their cells, and the drawings
-// read once and again only when their files change.
-#include "index/IndexScene.hpp"
+// The layout of an index with its drawings in their cells, decided once and
+// replayed into any picture, by the one budget embedding keeps.
+#include "index/IndexLayout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "index/IndexDrawing.hpp"
 #include "render/Svg.hpp"
 #include "support/Documents.hpp"
 #include "support/RecordedScene.hpp"
@@ -32,9 +33,24 @@ IndexSettings TwoByOne(const fs::path& folder, std::vector<std::string> drawings
   settings.Folder = folder;
   settings.Drawings = std::move(drawings);
   settings.Paper = *PaperNamed("A4L");
-  settings.Columns = 2;
-  settings.Rows = 1;
+  settings.Grid = {2, 1};
   return settings;
+}
+
+// Every drawing read as it is now, exactly; those not in read are not there
+// yet. Counts the drawings asked for.
+struct Source {
+  std::vector<std::string> unread;
+  std::size_t asked = 0;
+  std::shared_ptr<const CellDrawing> operator()(const fs::path& path, const std::string& name) {
+    ++asked;
+    if (std::find(unread.begin(), unread.end(), name) != unread.end()) return nullptr;
+    return std::make_shared<const CellDrawing>(ReadCellDrawing(path, name, {}));
+  }
+};
+
+IndexLayout LayOut(const IndexSettings& settings, Source source = {}) {
+  return LayOutIndex(settings, [&](const fs::path& path, const std::string& name) { return source(path, name); });
 }
 
 bool Inside(const jww::Vec& p, const Area& a) {
@@ -43,17 +59,17 @@ bool Inside(const jww::Vec& p, const Area& a) {
          p.y <= a.Bottom + a.Height + kSlack;
 }
 
-TEST(IndexScene, SheetGuideLabelsAndDrawingsFittedInTheirCells) {
+TEST(IndexLayout, SheetGuideLabelsAndDrawingsFittedInTheirCells) {
   test::TempDir dir;
   WriteDrawing(dir.path() / "a.jww");
   WriteDrawing(dir.path() / "b.jww");
   IndexSettings settings = TwoByOne(dir.path(), {"a.jww", "b.jww", "c.jww"});
-  DrawingCache cache;
-  ReadIndexDrawings(settings, cache);
-  EXPECT_EQ(cache.Reads(), 2u);  // c.jww is beyond the cells
+  Source source;
+  const IndexLayout layout = LayOutIndex(settings, std::ref(source));
+  EXPECT_EQ(source.asked, 2u);  // c.jww is beyond the cells
 
   Recorded scene;
-  const IndexLayout layout = DrawIndexScene(settings, cache, {}, scene);
+  ReplayIndex(layout, {}, scene);
   EXPECT_EQ(scene.Sheet.Width, 297);
   EXPECT_EQ(scene.Sheet.Height, 210);
   EXPECT_EQ(scene.Background, 0xFFFFFF);
@@ -101,35 +117,35 @@ TEST(IndexScene, SheetGuideLabelsAndDrawingsFittedInTheirCells) {
   }
 }
 
-TEST(IndexScene, DrawingsNotShownGetTheirFrameNameAndCause) {
+TEST(IndexLayout, DrawingsNotShownGetTheirFrameNameAndCause) {
   test::TempDir dir;
   WriteDrawing(dir.path() / "a.jww");
   std::ofstream(dir.path() / "junk.jww") << "not a drawing";
   IndexSettings settings = TwoByOne(dir.path(), {"junk.jww", "a.jww"});
-  DrawingCache cache;
-  IndexSceneOptions options;
+  ReplayOptions options;
   options.Cause = [](const NotEmbedded& d) { return "cannot: " + d.Drawing; };
 
   // Nothing read yet: frames and names, no cause.
   Recorded unread;
-  const IndexLayout before = DrawIndexScene(settings, cache, options, unread);
+  const IndexLayout before = LayOut(settings, {{"junk.jww", "a.jww"}});
+  ReplayIndex(before, options, unread);
   EXPECT_EQ(before.NotRead, 2u);
   ASSERT_EQ(unread.All<render::ImageFrame>().size(), 2u);
   EXPECT_EQ(unread.All<render::ImageFrame>()[1].Name, "a.jww");
   EXPECT_EQ(unread.All<render::Label>().size(), 2u);  // the labels alone
 
-  cache.Read(dir.path() / "a.jww", "a.jww");
-  Recorded half;
-  const IndexLayout read = DrawIndexScene(settings, cache, options, half);
+  const IndexLayout read = LayOut(settings, {{"junk.jww"}});
   EXPECT_EQ(read.NotRead, 1u);
   EXPECT_EQ(read.Cells[0].Shows, CellShows::NotRead);
   EXPECT_EQ(read.Cells[1].Shows, CellShows::Drawing);
 
-  ReadIndexDrawings(settings, cache);
   Recorded scene;
-  const IndexLayout layout = DrawIndexScene(settings, cache, options, scene);
+  const IndexLayout layout = LayOut(settings);
+  ReplayIndex(layout, options, scene);
   ASSERT_EQ(layout.Cells[0].Shows, CellShows::Problem);
-  EXPECT_NE(layout.Cells[0].Problem->Cause.find("not a JWW file"), std::string::npos) << layout.Cells[0].Problem->Cause;
+  const auto* refused = std::get_if<ReaderRefused>(&layout.Cells[0].Problem->Cause);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Refusal.What, jww::ReadRefusal::Kind::NotJww);
   const std::vector<render::ImageFrame> frames = scene.All<render::ImageFrame>();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].Name, "junk.jww");
@@ -141,83 +157,53 @@ TEST(IndexScene, DrawingsNotShownGetTheirFrameNameAndCause) {
   EXPECT_TRUE(Inside(labels[1].Start, layout.Cells[0].Image));
 }
 
-// The block entities of all cells share one budget: the cell that would
-// pass it shows its frame and the cause.
-TEST(IndexScene, TheBlockBudgetHoldsForTheWholeIndex) {
+void WriteFan(const fs::path& path, int lines, int inserts) { ASSERT_EQ(test::WriteFan(path, lines, inserts), ""); }
+
+// Embedding and every picture of the index refuse a drawing for the whole
+// index's limit at the same drawing: two fans of 4,999 lines inserted 1,000
+// times stand for 5,000,001 entities each, so that the second takes the
+// index past ten million with the cells' own two entities each (counting
+// the definitions' members alone, 4,999,000 each, it would not), and the
+// small third still fits.
+TEST(IndexLayout, EmbeddingAndThePicturesRefuseAtTheSameDrawing) {
   test::TempDir dir;
-  WriteDrawing(dir.path() / "a.jww", 2);  // 6 block entities
-  WriteDrawing(dir.path() / "b.jww", 2);
-  IndexSettings settings = TwoByOne(dir.path(), {"a.jww", "b.jww"});
-  DrawingCache cache;
-  ReadIndexDrawings(settings, cache);
-  EXPECT_EQ(cache.Find(dir.path() / "a.jww")->BlockEntities, 6u);
-  for (const std::size_t budget : {std::size_t{12}, std::size_t{11}}) {
-    SCOPED_TRACE(budget);
-    IndexSceneOptions options;
-    options.MaxBlockEntities = budget;
-    Recorded scene;
-    const IndexLayout layout = DrawIndexScene(settings, cache, options, scene);
-    EXPECT_EQ(layout.Cells[0].Shows, CellShows::Drawing);
-    if (budget == 12) {
-      EXPECT_EQ(layout.Cells[1].Shows, CellShows::Drawing);
-      continue;
-    }
-    ASSERT_EQ(layout.Cells[1].Shows, CellShows::Problem);
-    EXPECT_EQ(layout.Cells[1].Problem->Limit, NotEmbedded::IndexLimit::Entities);
-    EXPECT_EQ(scene.All<render::ImageFrame>().size(), 1u);
-  }
+  WriteFan(dir.path() / "a.jww", 4'999, 1'000);
+  WriteFan(dir.path() / "b.jww", 4'999, 1'000);
+  WriteFan(dir.path() / "c.jww", 10, 10);
+  IndexSettings settings = TwoByOne(dir.path(), {"a.jww", "b.jww", "c.jww"});
+  settings.Grid = {3, 1};
+  settings.Embed = true;
+
+  jww::Document index;
+  const IndexBuild build = BuildIndexDrawing(settings, index, {});
+  ASSERT_EQ(build.NotEmbedded.size(), 1u);
+  EXPECT_EQ(build.NotEmbedded[0].Drawing, "b.jww");
+  EXPECT_TRUE(std::holds_alternative<IndexTooManyEntities>(build.NotEmbedded[0].Cause));
+
+  const IndexLayout layout = LayOutIndex(settings, [](const fs::path& path, const std::string& name) {
+    return std::make_shared<const CellDrawing>(ReadCellDrawing(path, name, {.Detail = 64}));
+  });
+  ASSERT_EQ(layout.Cells.size(), 3u);
+  EXPECT_EQ(layout.Cells[0].Shows, CellShows::Drawing);
+  ASSERT_EQ(layout.Cells[1].Shows, CellShows::Problem);
+  EXPECT_TRUE(std::holds_alternative<IndexTooManyEntities>(layout.Cells[1].Problem->Cause));
+  EXPECT_EQ(layout.Cells[1].Problem->Drawing, "b.jww");
+  EXPECT_EQ(layout.Cells[2].Shows, CellShows::Drawing);
 }
 
-TEST(DrawingCache, ReadsADrawingAgainOnlyWhenItsFileChanged) {
-  test::TempDir dir;
-  const fs::path a = dir.path() / "a.jww", b = dir.path() / "b.jww";
-  WriteDrawing(a);
-  WriteDrawing(b);
-  DrawingCache cache;
-  EXPECT_EQ(cache.Find(a), nullptr);
-  const PrintedDrawing* first = &cache.Read(a, "a.jww");
-  cache.Read(b, "b.jww");
-  EXPECT_EQ(&cache.Read(a, "a.jww"), first);
-  EXPECT_EQ(cache.Find(a), first);
-  EXPECT_EQ(cache.Reads(), 2u);
-
-  WriteDrawing(a, 1);  // another size
-  EXPECT_EQ(cache.Find(a), nullptr);
-  EXPECT_NE(cache.Find(b), nullptr);
-  EXPECT_EQ(cache.Read(a, "a.jww").Document->Header.EntityCount, 2);
-  EXPECT_EQ(cache.Reads(), 3u);
-
-  // Same size, written later.
-  const auto time = fs::last_write_time(b);
-  fs::last_write_time(b, time + std::chrono::seconds(5));
-  EXPECT_EQ(cache.Find(b), nullptr);
-
-  // Gone: read as a drawing that cannot be read, and again once it is back.
-  fs::remove(a);
-  EXPECT_TRUE(cache.Read(a, "a.jww").Problem.has_value());
-  WriteDrawing(a);
-  EXPECT_EQ(cache.Find(a), nullptr);
-  EXPECT_FALSE(cache.Read(a, "a.jww").Problem.has_value());
-
-  cache.KeepOnly({b});
-  EXPECT_EQ(cache.Find(a), nullptr);
-}
-
-TEST(IndexScene, ItsPictureShowsTheGuideLightly) {
+TEST(IndexLayout, ItsPictureShowsTheGuideLightly) {
   test::TempDir dir;
   WriteDrawing(dir.path() / "a.jww");
   IndexSettings settings = TwoByOne(dir.path(), {"a.jww"});
-  DrawingCache cache;
-  ReadIndexDrawings(settings, cache);
+  const IndexLayout layout = LayOut(settings);
   const std::string svg = [&] {
     std::string out;
     render::RenderSceneSvg(
         [&](render::SceneSink& sink, const render::Transform& frame) {
-          IndexSceneOptions options;
+          ReplayOptions options;
           options.Frame = frame;
-          render::SceneReport report;
-          DrawIndexScene(settings, cache, options, sink, &report);
-          return report;
+          ReplayIndex(layout, options, sink);
+          return render::SceneReport{};
         },
         [&](std::string_view piece) { out += piece; });
     return out;
