@@ -104,12 +104,13 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// The window's size, stored once it differs from the default size; what it
-// reads back as is the window's own affair (the smallest size, the screen).
-constexpr const char* kSizeKeys[] = {"F1_W", "F1_H"};
+// The window's size, stored once it differs from the default size, its
+// being maximised and the grid's following the list: what they read back as
+// is the window's own affair (the smallest size, the screen, the grid shown).
+constexpr const char* kSizeKeys[] = {"F1_W", "F1_H", "F1_M", "AUTO"};
 
-// A line that names one of the eleven keys or the size's two, with or
-// without "=".
+// A line that names one of the eleven keys or the window's four others, with
+// or without "=".
 bool NamesAKey(std::string_view line) {
   const std::string key = text::UpperCase(Trim(line.substr(0, line.find('='))));
   for (const char* k : kKeys)
