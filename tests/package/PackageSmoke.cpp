@@ -121,12 +121,10 @@ std::string IndexDrawingOf(const fs::path& program, const fs::path& folder) {
   for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(50);
   if (IsWindow(dialog)) throw Failure("the file-open dialog stayed");
 
-  // 設定保存してJWW起動 (store the settings and open the drawing); two
-  // drawings for the one cell of a fresh start: the question about the
-  // drawing left out is answered 除いて書き込む (leave it out).
+  // 設定保存してJWW起動 (store the settings and open the drawing): a fresh
+  // start's grid follows the list, so the two drawings get a cell each and
+  // nothing is asked.
   Click(window, ChildWithText(window, L"\u8A2D\u5B9A\u4FDD\u5B58\u3057\u3066JWW\u8D77\u52D5"));
-  const HWND question = WaitForWindow(process.dwProcessId, L"#32770", {}, "question about the drawing left out");
-  Click(question, ChildWithText(question, L"\u9664\u3044\u3066\u66F8\u304D\u8FBC\u3080(&L)"));
   const fs::path index = folder / L"INDEX.JWW";
   for (int i = 0; i < 400 && !fs::exists(index); ++i) Sleep(50);
   if (!fs::exists(index)) throw Failure("no index drawing was written");
