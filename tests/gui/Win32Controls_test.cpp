@@ -299,9 +299,21 @@ TEST(Win32Controls, WakesBeforeATickComeAsOneAndNoneIsLost) {
   ASSERT_EQ(wakes.size(), 1u);
   DispatchMessageW(&wakes[0]);
   EXPECT_EQ(ticks, 1);
-  wakes = waiting();
-  ASSERT_EQ(wakes.size(), 1u);
-  DispatchMessageW(&wakes[0]);
+  // A wake on the window's own thread comes as a timer of the shortest
+  // period, after the user's input: one, whatever the regular ticks do.
+  EXPECT_TRUE(waiting().empty());
+  MSG soon{};
+  for (int i = 0; i < 100 && ticks == 1; ++i) {
+    Sleep(5);
+    while (PeekMessageW(&soon, pane, WM_TIMER, WM_TIMER, PM_REMOVE))
+      if (soon.wParam != 1) DispatchMessageW(&soon);
+  }
+  EXPECT_EQ(ticks, 2);
+  for (int i = 0; i < 6; ++i) {  // and no more after it
+    Sleep(5);
+    while (PeekMessageW(&soon, pane, WM_TIMER, WM_TIMER, PM_REMOVE))
+      if (soon.wParam != 1) DispatchMessageW(&soon);
+  }
   EXPECT_EQ(ticks, 2);
   EXPECT_TRUE(waiting().empty());
 }

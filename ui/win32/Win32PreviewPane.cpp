@@ -30,6 +30,8 @@ constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTickMs = 50;
 // Posted by Wake, from any thread.
 constexpr UINT kWake = WM_APP + 1;
+// A tick as soon as the window has nothing else to do.
+constexpr UINT_PTR kSoonTimer = 2;
 // Characters smaller than this many pixels are drawn as a line along their
 // base line, as a CAD screen does: smaller ones do not read.
 constexpr double kLeastTextPixels = 8;
@@ -483,7 +485,15 @@ class Win32PreviewPane : public PreviewPane {
   }
   // One message however often it is called before the tick runs; a Wake
   // during the tick brings another.
+  // From the window's own thread (more to paint) a timer of the shortest
+  // period: timers come after the user's input, so that a long run of
+  // ticks never holds a click or a key back. From another thread (a
+  // drawing read) a posted message, which a timer cannot be.
   void Wake() override {
+    if (GetWindowThreadProcessId(hwnd_, nullptr) == GetCurrentThreadId()) {
+      SetTimer(hwnd_, kSoonTimer, USER_TIMER_MINIMUM, nullptr);
+      return;
+    }
     if (!wakePosted_.exchange(true) && !PostMessageW(hwnd_, kWake, 0, 0)) wakePosted_ = false;
   }
   void SetStatus(std::string_view utf8) override {
@@ -568,9 +578,10 @@ class Win32PreviewPane : public PreviewPane {
       case WM_TIMER:
       case kWake:
         if (msg == kWake) wakePosted_ = false;
+        if (msg == WM_TIMER && wParam == kSoonTimer) KillTimer(hwnd_, kSoonTimer);
         // A tick that fails is not said: the next one tries again, and a box
         // every 50 ms would stop the window.
-        if ((msg == kWake || wParam == kTimer) && OnTick) try {
+        if ((msg == kWake || wParam == kTimer || wParam == kSoonTimer) && OnTick) try {
             OnTick();
           } catch (...) {
           }
