@@ -2295,6 +2295,7 @@ TEST(MainWindow, ThePaneZoomsAboutTheMousePansAndFitsAndAZoomedTextReadsAsText) 
   EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
   EXPECT_EQ(preview.CellAt(x, y), std::optional<std::size_t>{0});
   ASSERT_TRUE(preview.Settle());
+  Wait(200);
   const Picture zoomed = Capture(pane);
   SavePng(zoomed, PictureFile(program.Main(), L"preview-zoomed"));
   EXPECT_GE(InkRowsNear(zoomed, x, y, reach), Scaled(program.Main(), 5)) << "text once zoomed in";
@@ -2308,6 +2309,7 @@ TEST(MainWindow, ThePaneZoomsAboutTheMousePansAndFitsAndAZoomedTextReadsAsText) 
   SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
   Pump();
   ASSERT_TRUE(preview.Settle());
+  Wait(200);  // the pane's own ticks paint what the repaint's slice left
   const Picture panned = Capture(pane);
   EXPECT_NEAR(preview.Zoom(), std::pow(1.25, 10), 1e-9);
   EXPECT_EQ(program.SelectedRows(), selected);
