@@ -425,10 +425,6 @@ void Preview::ShowStatus() {
     pane_.SetStatus("");
 }
 
-bool Preview::Selected(std::size_t cell) const {
-  return std::binary_search(shown_.Selected.begin(), shown_.Selected.end(), static_cast<int>(cell));
-}
-
 std::string Preview::Describe(const index::LaidOutCell& cell) const {
   switch (cell.Shows) {
     case index::CellShows::Drawing:

@@ -97,7 +97,6 @@ class Preview {
   std::vector<std::string> FootLines() const;
   std::string Describe(const index::LaidOutCell& cell) const;
   void ShowStatus();
-  bool Selected(std::size_t cell) const;
 
   ui::PreviewPane& pane_;
   ui::ListBox& list_;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "cli/Picture.hpp"
+#include "cli/QuietHost.hpp"
 #include "cli/Run.hpp"
 #include "jww/Driver.hpp"
 #include "support/Documents.hpp"
@@ -20,20 +21,6 @@
 namespace zorvik::cli {
 namespace {
 namespace fs = std::filesystem;
-
-class QuietHost : public Host {
- public:
-  void Out(std::string_view text) override { out += text; }
-  void Err(std::string_view text) override { err += text; }
-  bool Interactive() override { return false; }
-  bool ErrorIsTerminal() override { return terminal; }
-  std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const std::filesystem::path&) override {
-    return std::nullopt;
-  }
-  std::string out, err;
-  bool terminal = false;
-};
 
 std::string Utf8(const fs::path& path) {
   const std::u8string u8 = path.u8string();

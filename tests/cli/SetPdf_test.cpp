@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cli/QuietHost.hpp"
 #include "cli/Run.hpp"
 #include "jww/Document.hpp"
 #include "jww/Driver.hpp"
@@ -27,16 +28,6 @@
 namespace zorvik::cli {
 namespace {
 namespace fs = std::filesystem;
-
-class QuietHost : public Host {
- public:
-  void Out(std::string_view text) override { out += text; }
-  void Err(std::string_view text) override { err += text; }
-  bool Interactive() override { return false; }
-  std::optional<std::string> ReadLine() override { return std::nullopt; }
-  std::optional<sys::OpenFailure> OpenWithAssociatedProgram(const fs::path&) override { return std::nullopt; }
-  std::string out, err;
-};
 
 std::string Utf8(const fs::path& path) {
   const std::u8string u8 = path.u8string();
